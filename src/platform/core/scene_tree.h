@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/node.h"
+#include "platform/core/signal.h"
+
+namespace khv::platform {
+
+class InputEvent;
+
+// The tree of nodes under one root, with the tree-wide pause, the frame and physics updates, the input
+// passes, and the end-of-frame flush. The main loop drives it; tests may drive it directly.
+class SceneTree {
+public:
+    // Seconds per physics step.
+    static constexpr double PHYSICS_STEP = 1.0 / 60.0;
+
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    // The root node, named "root"; it is always inside this tree.
+    Node* root() const { return _root.get(); }
+
+    // --- Pause. ---
+    void set_paused(bool paused);
+    bool is_paused() const { return _paused; }
+
+    // --- One frame, in the order the main loop calls them. ---
+    // One physics step: every physics-processing node in tree order, then `physics_frame` (the physics
+    // world steps there). Advances the physics-step counter.
+    void physics_step(double delta = PHYSICS_STEP);
+    // The frame update: every processing node in tree order. Advances the frame counter.
+    void process_frame(double delta);
+    // The end of the frame: deferred calls, then frees, repeated until both queues are empty.
+    void flush_end_of_frame();
+
+    uint64_t physics_frames() const { return _physics_frames; }
+    uint64_t process_frames() const { return _process_frames; }
+    // Total game time advanced by process_frame, in seconds.
+    double elapsed_seconds() const { return _elapsed; }
+
+    // --- Input. ---
+    // Dispatches an event: the `_input` pass (last node in tree order first), then the controls'
+    // pass (set_gui_input_handler), then the `_unhandled_input` pass; each stops once it is handled.
+    void push_input(InputEvent& event);
+    // The controls' pass; it returns true when a control consumed the event.
+    void set_gui_input_handler(std::function<bool(InputEvent&)> handler) { _gui_input = std::move(handler); }
+
+    // --- Application notices, sent from the root down. ---
+    void notify_application(int what);
+    void request_quit() { _quit_requested = true; }
+    bool quit_requested() const { return _quit_requested; }
+
+    // --- Groups, in tree order. ---
+    std::vector<Node*> nodes_in_group(std::string_view group) const;
+    // Every node of the tree in tree order (parents before children, children in order).
+    std::vector<Node*> all_nodes() const;
+    size_t node_count() const;
+
+    // Emitted for every node that enters or leaves this tree (any depth).
+    Signal<Node*> node_added;
+    Signal<Node*> node_removed;
+    // Emitted after the nodes' physics updates of each step, with the step's seconds.
+    Signal<double> physics_frame;
+    // Emitted after the nodes' frame updates, with the frame's seconds.
+    Signal<double> process_frame_done;
+
+private:
+    friend class Node;
+
+    void mark_dirty() { _order_dirty = true; }
+    const std::vector<ObjectId>& order();
+
+    std::unique_ptr<Node> _root;
+    std::vector<ObjectId> _order;  // tree order cache, rebuilt when the tree changes
+    bool _order_dirty = true;
+    bool _paused = false;
+    bool _quit_requested = false;
+    uint64_t _physics_frames = 0;
+    uint64_t _process_frames = 0;
+    double _elapsed = 0.0;
+    std::function<bool(InputEvent&)> _gui_input;
+};
+
+}  // namespace khv::platform
