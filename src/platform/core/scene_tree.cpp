@@ -31,39 +31,63 @@ void SceneTree::set_paused(bool paused) {
     _root->propagate_notification(paused ? NOTIFICATION_PAUSED : NOTIFICATION_UNPAUSED);
 }
 
-const std::vector<ObjectId>& SceneTree::order() {
-    if (_order_dirty) {
-        std::vector<Node*> nodes;
+void SceneTree::rebuild_order() {
+    if (!_order_dirty) return;
+    _order_nodes.clear();
+    collect(_root.get(), _order_nodes);
+    _order_ids.clear();
+    _order_ids.reserve(_order_nodes.size());
+    for (Node* n : _order_nodes) _order_ids.push_back(n->instance_id());
+    _order_dirty = false;
+}
+
+template <class Visit>
+void SceneTree::walk(bool reverse, Visit visit) {
+    // A walk inside a walk (input pushed from a frame update, say) must not rebuild the cache that the
+    // outer walk is reading, so it takes a fresh order of its own and checks every node.
+    const bool nested = _walk_depth > 0;
+    std::vector<Node*> nodes;
+    std::vector<ObjectId> ids;
+    if (nested) {
         collect(_root.get(), nodes);
-        _order.clear();
-        _order.reserve(nodes.size());
-        for (Node* n : nodes) _order.push_back(n->instance_id());
-        _order_dirty = false;
+        for (Node* n : nodes) ids.push_back(n->instance_id());
+    } else {
+        rebuild_order();
     }
-    return _order;
+    const std::vector<Node*>* node_list = nested ? &nodes : &_order_nodes;
+    const std::vector<ObjectId>* id_list = nested ? &ids : &_order_ids;
+    const uint64_t version = _structure_version;
+    ++_walk_depth;
+    const size_t count = node_list->size();
+    for (size_t k = 0; k < count; ++k) {
+        const size_t i = reverse ? count - 1 - k : k;
+        if (nested || _structure_version != version) {
+            // The tree changed under us: a node still listed may have been freed.
+            if (Object::from_id((*id_list)[i]) == nullptr) continue;
+        }
+        Node* node = (*node_list)[i];
+        if (node->_tree != this) continue;
+        if (!visit(node)) break;
+    }
+    --_walk_depth;
 }
 
 void SceneTree::physics_step(double delta) {
     ++_physics_frames;
-    // Copy: nodes may join or leave the tree while we walk it.
-    const std::vector<ObjectId> ids = order();
-    for (ObjectId id : ids) {
-        auto* node = static_cast<Node*>(Object::from_id(id));
-        if (node == nullptr || node->_tree != this || !node->_physics_processing) continue;
-        if (node->can_process()) node->_physics_process(delta);
-    }
+    walk(false, [delta](Node* node) {
+        if (node->_physics_processing && node->can_process()) node->_physics_process(delta);
+        return true;
+    });
     physics_frame.emit(delta);
 }
 
 void SceneTree::process_frame(double delta) {
     ++_process_frames;
     _elapsed += delta;
-    const std::vector<ObjectId> ids = order();
-    for (ObjectId id : ids) {
-        auto* node = static_cast<Node*>(Object::from_id(id));
-        if (node == nullptr || node->_tree != this || !node->_processing) continue;
-        if (node->can_process()) node->_process(delta);
-    }
+    walk(false, [delta](Node* node) {
+        if (node->_processing && node->can_process()) node->_process(delta);
+        return true;
+    });
     process_frame_done.emit(delta);
 }
 
@@ -77,19 +101,16 @@ void SceneTree::flush_end_of_frame() {
 }
 
 void SceneTree::push_input(InputEvent& event) {
-    const std::vector<ObjectId> ids = order();
-    for (auto it = ids.rbegin(); it != ids.rend() && !event.is_handled(); ++it) {
-        auto* node = static_cast<Node*>(Object::from_id(*it));
-        if (node == nullptr || node->_tree != this || !node->_process_input || !node->can_process()) continue;
-        node->_input(event);
-    }
+    walk(true, [&event](Node* node) {
+        if (node->_process_input && node->can_process()) node->_input(event);
+        return !event.is_handled();
+    });
     if (!event.is_handled() && _gui_input && _gui_input(event)) event.set_handled();
-    for (auto it = ids.rbegin(); it != ids.rend() && !event.is_handled(); ++it) {
-        auto* node = static_cast<Node*>(Object::from_id(*it));
-        if (node == nullptr || node->_tree != this || !node->_process_unhandled_input || !node->can_process())
-            continue;
-        node->_unhandled_input(event);
-    }
+    if (event.is_handled()) return;
+    walk(true, [&event](Node* node) {
+        if (node->_process_unhandled_input && node->can_process()) node->_unhandled_input(event);
+        return !event.is_handled();
+    });
 }
 
 void SceneTree::notify_application(int what) { _root->propagate_notification(what); }

@@ -76,12 +76,22 @@ public:
 private:
     friend class Node;
 
-    void mark_dirty() { _order_dirty = true; }
-    const std::vector<ObjectId>& order();
+    void mark_dirty() {
+        _order_dirty = true;
+        ++_structure_version;
+    }
+    void rebuild_order();
+    // Calls `visit` for each node of the tree-order cache. When the tree changes meanwhile, the nodes
+    // still to come are checked against the object registry first, so none freed meanwhile is touched.
+    template <class Visit>
+    void walk(bool reverse, Visit visit);
 
     std::unique_ptr<Node> _root;
-    std::vector<ObjectId> _order;  // tree order cache, rebuilt when the tree changes
+    std::vector<Node*> _order_nodes;  // tree order cache, rebuilt when the tree changes
+    std::vector<ObjectId> _order_ids;
     bool _order_dirty = true;
+    uint64_t _structure_version = 0;
+    int _walk_depth = 0;
     bool _paused = false;
     bool _quit_requested = false;
     uint64_t _physics_frames = 0;

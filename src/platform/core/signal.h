@@ -27,9 +27,9 @@ constexpr bool has_flag(ConnectFlags set, ConnectFlags flag) {
 using ConnectionId = uint64_t;
 
 // A typed signal. Receivers are callables, optionally tied to a receiver object: a connection whose
-// receiver was freed is skipped and dropped. Emitting is safe when a receiver is freed, or a
-// connection is added or removed, during the emission: connections added during an emission are not
-// called by it, and removed ones are not called after their removal.
+// receiver was freed is skipped and dropped. Emitting is safe when a receiver is freed, a connection is
+// added or removed, or the signal itself is destroyed during the emission: connections added during an
+// emission are not called by it, and removed ones are not called after their removal.
 template <class... Args>
 class Signal {
 public:
@@ -39,7 +39,7 @@ public:
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
-        for (auto& slot : _slots) slot->alive = false;
+        if (_destroyed_flag != nullptr) *_destroyed_flag = true;
     }
 
     // A callable with no identity; never refused. Returns 0 only if `callback` is empty.
@@ -62,9 +62,8 @@ public:
 
     bool disconnect(ConnectionId id) {
         for (auto it = _slots.begin(); it != _slots.end(); ++it) {
-            if ((*it)->id == id) {
-                (*it)->alive = false;
-                _slots.erase(it);
+            if ((*it)->id == id && (*it)->alive) {
+                remove(it);
                 return true;
             }
         }
@@ -86,8 +85,12 @@ public:
         return false;
     }
     void disconnect_all() {
-        for (auto& slot : _slots) slot->alive = false;
-        _slots.clear();
+        if (_emitting > 0) {
+            for (auto& slot : _slots) slot->alive = false;
+            _dirty = true;
+        } else {
+            _slots.clear();
+        }
     }
     // Connections whose receivers are still alive.
     size_t connection_count() const {
@@ -99,33 +102,44 @@ public:
 
     void emit(Args... args) {
         if (_slots.empty()) return;
-        // Keep the slots alive for the whole emission, whatever the callbacks do to the signal.
-        std::vector<std::shared_ptr<Slot>> snapshot = _slots;
-        bool prune = false;
-        for (auto& slot : snapshot) {
-            if (!slot->alive) continue;
-            if (!receiver_alive(*slot)) {
-                slot->alive = false;
-                prune = true;
+        // Slots are only marked dead during an emission and erased once the outermost one ends, so
+        // indices stay valid; connections added meanwhile sit past `count` and wait for the next emission.
+        bool destroyed = false;
+        bool* const outer_flag = _destroyed_flag;
+        _destroyed_flag = &destroyed;
+        ++_emitting;
+        const size_t count = _slots.size();
+        for (size_t i = 0; i < count; ++i) {
+            Slot& slot = *_slots[i];
+            if (!slot.alive) continue;
+            if (!receiver_alive(slot)) {
+                slot.alive = false;
+                _dirty = true;
                 continue;
             }
-            if (has_flag(slot->flags, ConnectFlags::ONE_SHOT)) {
-                slot->alive = false;
-                prune = true;
+            if (has_flag(slot.flags, ConnectFlags::ONE_SHOT)) {
+                slot.alive = false;
+                _dirty = true;
             }
-            if (has_flag(slot->flags, ConnectFlags::DEFERRED)) {
-                DeferredQueue::main().push(slot->receiver,
-                                           [callback = slot->callback, tuple = std::make_tuple(args...)]() {
+            if (has_flag(slot.flags, ConnectFlags::DEFERRED)) {
+                DeferredQueue::main().push(slot.receiver,
+                                           [callback = slot.callback, tuple = std::make_tuple(args...)]() {
                                                std::apply(callback, tuple);
                                            });
-            } else {
-                // A copy: the callback may disconnect itself, which destroys the slot's function.
-                Callback callback = slot->callback;
-                callback(args...);
+                continue;
+            }
+            slot.callback(args...);
+            if (destroyed) {
+                // The signal died inside the callback: touch nothing, and tell the emissions around us.
+                if (outer_flag != nullptr) *outer_flag = true;
+                return;
             }
         }
-        if (prune) {
-            std::erase_if(_slots, [](const std::shared_ptr<Slot>& s) { return !s->alive; });
+        --_emitting;
+        _destroyed_flag = outer_flag;
+        if (_emitting == 0 && _dirty) {
+            std::erase_if(_slots, [](const std::unique_ptr<Slot>& slot) { return !slot->alive; });
+            _dirty = false;
         }
     }
     void operator()(Args... args) { emit(args...); }
@@ -153,6 +167,15 @@ private:
         bool alive = true;
     };
 
+    // Erases now, or marks dead while an emission walks the slots.
+    void remove(typename std::vector<std::unique_ptr<Slot>>::iterator it) {
+        if (_emitting > 0) {
+            (*it)->alive = false;
+            _dirty = true;
+        } else {
+            _slots.erase(it);
+        }
+    }
     static bool receiver_alive(const Slot& slot) {
         return slot.receiver == 0 || Object::from_id(slot.receiver) != nullptr;
     }
@@ -162,14 +185,15 @@ private:
     }
     ConnectionId add_slot(ObjectId receiver, std::shared_ptr<Key> key, Callback callback, ConnectFlags flags) {
         if (!callback) return 0;
-        auto slot = std::make_shared<Slot>();
+        auto slot = std::make_unique<Slot>();
         slot->id = next_connection_id();
         slot->receiver = receiver;
         slot->key = std::move(key);
         slot->callback = std::move(callback);
         slot->flags = flags;
-        _slots.push_back(slot);
-        return slot->id;
+        const ConnectionId id = slot->id;
+        _slots.push_back(std::move(slot));
+        return id;
     }
     Slot* find_method(ObjectId receiver, const Key& key) const {
         for (const auto& slot : _slots)
@@ -179,7 +203,10 @@ private:
         return nullptr;
     }
 
-    std::vector<std::shared_ptr<Slot>> _slots;
+    std::vector<std::unique_ptr<Slot>> _slots;
+    int _emitting = 0;
+    bool _dirty = false;
+    bool* _destroyed_flag = nullptr;  // set while emitting; the destructor raises it
 };
 
 }  // namespace khv::platform
