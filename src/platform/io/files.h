@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/io/error_code.h"
+
+namespace khv::platform {
+
+// Whole-file access for the game's persistence. Every operation opens, works and closes within the one
+// call, runs synchronously on the calling thread, never throws and reports through ErrorCode. Paths are
+// UTF-8 texts; an empty path or one holding a NUL character is refused with INVALID_PARAMETER.
+//
+// Which code each operation reports:
+//   read_file      FILE_NOT_FOUND, FILE_CANT_OPEN (also: not a regular file), FILE_TOO_LARGE, FILE_CANT_READ
+//   write_file     FILE_CANT_OPEN (also: the folder is missing), FILE_CANT_WRITE
+//   write_file_atomic  as write_file for the temporary file, then FILE_CANT_RENAME
+//   copy_file      FILE_CANT_COPY          rename_file  FILE_CANT_RENAME
+//   remove_file    FILE_NOT_FOUND, FILE_CANT_REMOVE
+//   make_folder    CANT_CREATE_FOLDER
+class Files {
+public:
+    // The per-user data directory, without a trailing slash: $KHVOSTOBOI_DATA_DIR when set and not
+    // empty (every test sets it), otherwise $XDG_DATA_HOME/khvostoboi when that is an absolute path,
+    // otherwise ~/.local/share/khvostoboi. Read from the environment on every call; never created here.
+    static std::string user_data_dir();
+    // `folder` + "/" + `name` (no doubled slash when `folder` ends in one; `name` alone when `folder` is empty).
+    static std::string join(std::string_view folder, std::string_view name);
+    // The folder part of a path: "a/b/c.json" -> "a/b", "c.json" -> "", "/c" -> "/".
+    static std::string parent_folder(std::string_view path);
+
+    // Reads the whole file into `out` (cleared first). The size is checked before anything is read: a
+    // file longer than `max_bytes` is refused with FILE_TOO_LARGE and not read; a file that grows past
+    // the bound while it is read is refused too. Only regular files are read (a folder or a pipe gives
+    // FILE_CANT_OPEN). On failure `out` is left empty.
+    static ErrorCode read_file(const std::string& path, std::size_t max_bytes, std::string& out);
+    // The same as a value; nothing on any failure.
+    static std::optional<std::string> read_text(const std::string& path, std::size_t max_bytes);
+
+    // Writes `data` as the whole file in place (created or truncated), then flushes it to the system and,
+    // with `sync`, to the disk. The file's error state at the end is the result: SUCCESS only when every
+    // byte was written and the file closed cleanly. A failed write may leave a partial file behind.
+    static ErrorCode write_file(const std::string& path, std::string_view data, bool sync = false);
+    // Writes `data` to a temporary sibling (`temp_path`, default `path` + ".tmp") with a sync, then renames
+    // it over `path`. `path` holds either its old content or all of the new one, never a mix. On any failure
+    // the temporary file is removed and the failing step's code is returned.
+    static ErrorCode write_file_atomic(const std::string& path, std::string_view data,
+                                       const std::string& temp_path = {});
+
+    // Renames `from` to `to`, atomically replacing a file at `to`. Both must be on one file system.
+    static ErrorCode rename_file(const std::string& from, const std::string& to);
+    // Copies the regular file `from` over `to` (created or truncated). Copying a file onto itself succeeds
+    // and changes nothing.
+    static ErrorCode copy_file(const std::string& from, const std::string& to);
+    // Removes a file (not a folder).
+    static ErrorCode remove_file(const std::string& path);
+    // Creates the folder and every missing parent; an existing folder is SUCCESS.
+    static ErrorCode make_folder(const std::string& path);
+
+    static bool exists(const std::string& path);
+    static bool is_file(const std::string& path);
+    static bool is_folder(const std::string& path);
+    // The length in bytes of a regular file; nothing when it is missing or not a regular file.
+    static std::optional<std::uint64_t> file_length(const std::string& path);
+    // The names (not paths) of the regular files directly in `folder`, sorted by byte value (code-point
+    // order), hidden names included. Nothing when the folder cannot be opened (e.g. it does not exist).
+    static std::optional<std::vector<std::string>> list_files(const std::string& folder);
+};
+
+}  // namespace khv::platform

@@ -1,0 +1,249 @@
+#include "platform/io/json.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/io/files.h"
+#include "platform/io/utf8.h"
+
+namespace khv::platform {
+namespace {
+
+using nlohmann::json;
+
+// Builds the value like nlohmann's own DOM reader, and adds the duplicate-key and depth checks.
+class StrictBuilder {
+public:
+    explicit StrictBuilder(const JsonParseOptions& options) : _options(options) {}
+
+    bool null() { return put(json(nullptr)) != nullptr; }
+    bool boolean(bool v) { return put(json(v)) != nullptr; }
+    bool number_integer(json::number_integer_t v) { return put(json(v)) != nullptr; }
+    bool number_unsigned(json::number_unsigned_t v) { return put(json(v)) != nullptr; }
+    bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)) != nullptr; }
+    bool string(json::string_t& v) { return put(json(std::move(v))) != nullptr; }
+    bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
+    bool start_object(std::size_t) { return open(json::object()); }
+    bool start_array(std::size_t) { return open(json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(json::string_t& k) {
+        json& object = *_stack.back();
+        if (!_options.allow_duplicate_keys && object.contains(k)) return fail("duplicate key \"" + k + "\"");
+        _slot = &object[k];
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        return fail(e.what());
+    }
+
+    json& root() { return _root; }
+    const std::string& error() const { return _error; }
+
+private:
+    json* put(json&& value) {
+        if (_stack.empty()) {
+            _root = std::move(value);
+            return &_root;
+        }
+        json& top = *_stack.back();
+        if (top.is_array()) {
+            top.push_back(std::move(value));
+            return &top.back();
+        }
+        *_slot = std::move(value);
+        return _slot;
+    }
+    bool open(json&& container) {
+        if (_stack.size() >= _options.max_depth) return fail("nested deeper than " + std::to_string(_options.max_depth));
+        _stack.push_back(put(std::move(container)));
+        return true;
+    }
+    bool close() {
+        _stack.pop_back();
+        return true;
+    }
+    bool fail(std::string why) {
+        if (_error.empty()) _error = std::move(why);
+        return false;
+    }
+
+    const JsonParseOptions& _options;
+    json _root;
+    std::vector<json*> _stack;  // the open containers; each stays put while it is open
+    json* _slot = nullptr;      // the member named by the last key
+    std::string _error;
+};
+
+void append_escaped(std::string& out, const std::string& text) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                if (byte < 0x20) {
+                    out += "\\u00";
+                    out += HEX[byte >> 4];
+                    out += HEX[byte & 0x0F];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+bool append_canonical(std::string& out, const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: out += "null"; return true;
+        case json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return true;
+        case json::value_t::number_integer: out += std::to_string(value.get<json::number_integer_t>()); return true;
+        case json::value_t::number_unsigned: out += std::to_string(value.get<json::number_unsigned_t>()); return true;
+        case json::value_t::number_float: {
+            const auto text = Json::real_text(value.get<double>());
+            if (!text) return false;
+            out += *text;
+            return true;
+        }
+        case json::value_t::string: {
+            const auto& text = value.get_ref<const json::string_t&>();
+            if (!Utf8::is_valid(text)) return false;
+            append_escaped(out, text);
+            return true;
+        }
+        case json::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const json& item : value) {
+                if (!first) out += ',';
+                first = false;
+                if (!append_canonical(out, item)) return false;
+            }
+            out += ']';
+            return true;
+        }
+        case json::value_t::object: {
+            // nlohmann keeps members in a std::map<std::string, ...>, whose order compares bytes as unsigned
+            // values; for UTF-8 keys that is exactly code-point order.
+            out += '{';
+            bool first = true;
+            for (const auto& [key, item] : value.items()) {
+                if (!first) out += ',';
+                first = false;
+                if (!Utf8::is_valid(key)) return false;
+                append_escaped(out, key);
+                out += ':';
+                if (!append_canonical(out, item)) return false;
+            }
+            out += '}';
+            return true;
+        }
+        case json::value_t::binary:
+        case json::value_t::discarded: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<json> Json::parse(std::string_view text, std::string* error, const JsonParseOptions& options) {
+    auto failed = [&](std::string why) -> std::optional<json> {
+        if (error) *error = std::move(why);
+        return std::nullopt;
+    };
+    if (!Utf8::is_valid(text)) return failed("text is not valid UTF-8");
+    StrictBuilder builder(options);
+    try {
+        const bool ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false);
+        if (!ok) return failed(builder.error().empty() ? "not JSON" : builder.error());
+    } catch (const std::exception& e) {
+        return failed(e.what());
+    }
+    return std::move(builder.root());
+}
+
+std::optional<json> Json::read_file(const std::string& path, std::size_t max_bytes, std::string* error) {
+    std::string text;
+    const ErrorCode code = Files::read_file(path, max_bytes, text);
+    if (code != ErrorCode::SUCCESS) {
+        if (error) *error = std::string(error_description(code));
+        return std::nullopt;
+    }
+    return parse(text, error);
+}
+
+std::optional<std::string> Json::canonical_text(const json& value) {
+    std::string out;
+    if (!append_canonical(out, value)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::string> Json::real_text(double value) {
+    if (!std::isfinite(value)) return std::nullopt;
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return std::nullopt;
+    std::string text(buffer, end);
+    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    return text;
+}
+
+std::optional<double> Json::as_number(const json& value) {
+    if (!value.is_number()) return std::nullopt;  // booleans are not numbers here
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) return std::nullopt;
+    return number;
+}
+
+std::optional<int> Json::as_integer(const json& value) {
+    constexpr double LIMIT = 2147483647.0;
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        const auto n = value.get<json::number_integer_t>();
+        if (n < -2147483647 || n > 2147483647) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    if (value.is_number_unsigned()) {
+        const auto n = value.get<json::number_unsigned_t>();
+        if (n > 2147483647u) return std::nullopt;
+        return static_cast<int>(n);
+    }
+    const auto number = as_number(value);
+    if (!number || std::trunc(*number) != *number || std::fabs(*number) > LIMIT) return std::nullopt;
+    return static_cast<int>(*number);
+}
+
+std::optional<float> Json::as_float(const json& value) {
+    const auto number = as_number(value);
+    if (!number) return std::nullopt;
+    // Converting a double beyond the float range is undefined, so the range is checked first.
+    if (std::fabs(*number) > static_cast<double>(std::numeric_limits<float>::max())) return std::nullopt;
+    return static_cast<float>(*number);
+}
+
+std::string_view Json::type_name(const json& value) {
+    switch (value.type()) {
+        case json::value_t::null: return "null";
+        case json::value_t::boolean: return "boolean";
+        case json::value_t::number_integer:
+        case json::value_t::number_unsigned: return "integer";
+        case json::value_t::number_float: return "real";
+        case json::value_t::string: return "string";
+        case json::value_t::array: return "array";
+        case json::value_t::object: return "object";
+        case json::value_t::binary: return "binary";
+        case json::value_t::discarded: return "discarded";
+    }
+    return "unknown";
+}
+
+}  // namespace khv::platform
