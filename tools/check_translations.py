@@ -2,7 +2,8 @@
 """Checks that every user-visible text of the game has a translation in each catalog.
 
 User-visible texts are found in two places:
-  * the code under src/: every tr("...") call with a string literal (adjacent literals are joined);
+  * the code under src/: every tr("...") or tr_noop("...") call with a string literal (adjacent literals
+    are joined);
   * the content under content/: in every JSON file, the string values (or lists of strings) of the keys
     listed in tools/translatable_keys.txt.
 
@@ -25,7 +26,7 @@ LOCALES = ["en", "zh_CN", "hi", "es", "fr", "ar", "pt", "bn", "ur", "id", "de", 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 MAX_CATALOG_BYTES = 4 << 20
 
-TR_CALL = re.compile(r'(?<![A-Za-z0-9_])tr\s*\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\)')
+TR_CALL = re.compile(r'(?<![A-Za-z0-9_])(?:tr|tr_noop)\s*\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\)')
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PLACEHOLDER = re.compile(r"%(?:(\d+)\$)?[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|z|j|t)?([diouxXeEfFgGcsp%])")
 
@@ -316,6 +317,8 @@ def self_test():
                      'msgid "Привет"\nmsgstr "Hi"\n', '#~ msgid "Старое"\n#~ msgstr "Old"\n'])}, None),
         ("a context entry does not answer a plain text", {"src/a.cpp": 'tr("Привет");',
          **catalogs(['msgctxt "menu"\nmsgid "Привет"\nmsgstr "Menu hi"\n'])}, "has no translation"),
+        ("texts marked without a lookup are checked too", {"src/a.cpp": 'auto x = tr_noop("Метка");',
+         **catalogs(good)}, 'has no translation of "Метка"'),
         ("identifiers ending in tr are not calls", {"src/a.cpp": 'str("x"); attr("y"); x.tr("Привет");',
          **catalogs(good)}, None),
         ("content fields listed as user-visible are checked",

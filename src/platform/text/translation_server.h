@@ -67,4 +67,8 @@ private:
 // so the catalog check finds them. Write the Russian source text as a literal: tr("Хвостобой").
 std::string tr(std::string_view source);
 
+// Marks a source text for the catalogs without looking it up, for tables of constants; look the text up
+// with tr() where it is shown: constexpr std::array LABELS = {tr_noop("Дерево"), ...}.
+constexpr std::string_view tr_noop(std::string_view source) { return source; }
+
 }  // namespace khv::platform
