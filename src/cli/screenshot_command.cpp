@@ -1,0 +1,113 @@
+// khvostoboi screenshot OUT.png [--scene NAME] [--size WxH] [--frames N]: renders a scene offscreen.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+
+#include "cli/args.h"
+#include "cli/command.h"
+#include "cli/screenshot_scene.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene_tree.h"
+#include "platform/render/canvas_renderer.h"
+#include "platform/render/offscreen_renderer.h"
+#include "platform/render/viewport.h"
+
+namespace khv::cli {
+
+namespace {
+
+std::map<std::string_view, ScreenshotScene>& scene_registry() {
+    static std::map<std::string_view, ScreenshotScene> scenes;
+    return scenes;
+}
+
+bool parse_size(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* b = text.data();
+    const auto r1 = std::from_chars(b, b + x, w);
+    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+    return r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() && r2.ptr == b + text.size() && w >= 1 &&
+           h >= 1 && w <= 8192 && h <= 8192;
+}
+
+int run_screenshot(std::span<const std::string> words) {
+    Args args(words);
+    const std::string scene_name = args.take_value("--scene").value_or("canvas");
+    const std::string size_text = args.take_value("--size").value_or("1280x720");
+    const auto frames = args.take_int("--frames", 0, 100000);
+    int w = 0, h = 0;
+    if (!parse_size(size_text, w, h)) {
+        std::fprintf(stderr, "khvostoboi screenshot: --size wants WIDTHxHEIGHT (1 to 8192), got '%s'\n",
+                     size_text.c_str());
+        return 2;
+    }
+    const ScreenshotScene* scene = find_screenshot_scene(scene_name);
+    if (scene == nullptr) {
+        std::fprintf(stderr, "khvostoboi screenshot: unknown scene '%s'; scenes:", scene_name.c_str());
+        for (const auto& s : screenshot_scenes()) std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+
+    platform::SceneTree tree;
+    platform::Viewport::of(tree).set_screen_size({static_cast<float>(w), static_cast<float>(h)});
+    ScreenshotContext context{tree, args, {static_cast<float>(w), static_cast<float>(h)}, platform::Color::hex("dfe9e4"), {}};
+    if (!scene->build(context)) {
+        std::fprintf(stderr, "khvostoboi screenshot: scene '%s' failed: %s\n", scene_name.c_str(), context.error.c_str());
+        return 1;
+    }
+    // The output name is the one positional word left once every option is taken.
+    if (const std::string error = args.error(); !error.empty()) {
+        std::fprintf(stderr, "khvostoboi screenshot: %s\n", error.c_str());
+        return 2;
+    }
+    if (args.rest().size() != 1) {
+        std::fprintf(stderr, "khvostoboi screenshot: needs exactly one output file (OUT.png)\n");
+        return 2;
+    }
+    const std::string out = args.rest().front();
+
+    platform::MainLoop loop(tree);
+    loop.set_fixed_step(true);
+    for (long long i = 0; i < frames.value_or(1); ++i) loop.iterate(0.0);
+
+    platform::OffscreenRenderer renderer(w, h);
+    if (!renderer.is_valid()) {
+        std::fprintf(stderr, "khvostoboi screenshot: cannot create an offscreen renderer\n");
+        return 1;
+    }
+    platform::CanvasRenderer canvas;
+    platform::Mesh mesh;
+    canvas.build(tree, mesh);
+    renderer.render(mesh, context.clear_color);
+    if (!renderer.save_png(out)) {
+        std::fprintf(stderr, "khvostoboi screenshot: cannot write '%s'\n", out.c_str());
+        return 1;
+    }
+    std::printf("%s: %dx%d, scene %s, %zu items, %zu triangles, %d draw calls\n", out.c_str(), w, h,
+                scene_name.c_str(), canvas.item_count(), mesh.triangle_count(), renderer.draw_calls());
+    return 0;
+}
+
+}  // namespace
+
+void register_screenshot_scene(const ScreenshotScene& scene) { scene_registry()[scene.name] = scene; }
+
+std::vector<ScreenshotScene> screenshot_scenes() {
+    std::vector<ScreenshotScene> all;
+    for (const auto& [name, scene] : scene_registry()) all.push_back(scene);
+    return all;
+}
+
+const ScreenshotScene* find_screenshot_scene(std::string_view name) {
+    const auto& all = scene_registry();
+    const auto it = all.find(name);
+    return it == all.end() ? nullptr : &it->second;
+}
+
+}  // namespace khv::cli
+
+KHV_COMMAND(screenshot, "screenshot OUT.png [--scene NAME] [--size WxH] [--frames N]",
+            "Renders a scene offscreen after N fixed-step frames and writes a PNG", khv::cli::run_screenshot);

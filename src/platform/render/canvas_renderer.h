@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/transform2d.h"
+#include "platform/render/mesh.h"
+
+namespace khv::platform {
+
+class CanvasItem;
+class Node;
+class SceneTree;
+
+// Gathers the visible canvas items of a tree into one frame of triangles: records the pictures that
+// asked for a redraw, orders the items (canvas layer, then draw layer, then tree order with
+// behind-parent children first) and tessellates them at their transforms to the screen. Backends then
+// draw the mesh with one call per batch.
+class CanvasRenderer {
+public:
+    // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport).
+    void build(SceneTree& tree, Mesh& mesh);
+    // Off: no fringes (for debugging; the game always antialiases).
+    void set_antialiased(bool on) { _antialiased = on; }
+    // Canvas items drawn by the last build.
+    size_t item_count() const { return _entries.size(); }
+
+private:
+    struct Entry {
+        CanvasItem* item;
+        Transform2D transform;
+        Color modulate;
+        int layer;
+        int z;
+        uint32_t order;
+    };
+    struct State {
+        Transform2D canvas;  // canvas to screen pixels
+        Transform2D item;    // item to canvas
+        Color modulate;
+        int layer;
+        int z;
+    };
+    void visit(Node* node, const State& state);
+    void visit_item(CanvasItem* item, const State& state);
+
+    std::vector<Entry> _entries;
+    Transform2D _screen;
+    Transform2D _world;
+    bool _antialiased = true;
+};
+
+}  // namespace khv::platform

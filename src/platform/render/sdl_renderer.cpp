@@ -1,0 +1,101 @@
+#include "platform/render/sdl_renderer.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+
+#include "platform/render/texture.h"
+
+namespace khv::platform {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(Vertex, position) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(Vertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+// Frames a texture may go unused before it is released.
+constexpr uint64_t TEXTURE_IDLE_FRAMES = 600;
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync) {
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    _renderer = SDL_CreateRenderer(window, -1, flags);
+    if (_renderer == nullptr) _renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (_renderer != nullptr) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
+    if (_renderer != nullptr) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderer::~SdlRenderer() { release(); }
+
+void SdlRenderer::release() {
+    for (auto& [id, cached] : _textures)
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+    _textures.clear();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+}
+
+Vec2 SdlRenderer::output_size() const {
+    int w = 0, h = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+SDL_Texture* SdlRenderer::texture_for(const Texture& texture) {
+    Cached& c = _textures[texture.id()];
+    c.last_frame = _frame;
+    if (c.texture != nullptr && c.version == texture.version()) return c.texture;
+    if (c.texture != nullptr && (c.width != texture.width() || c.height != texture.height())) {
+        SDL_DestroyTexture(c.texture);
+        c.texture = nullptr;
+    }
+    if (c.texture == nullptr) {
+        c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                      texture.height());
+        if (c.texture == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        c.width = texture.width();
+        c.height = texture.height();
+    }
+    SDL_SetTextureScaleMode(c.texture, texture.filter() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_UpdateTexture(c.texture, nullptr, texture.pixels(), texture.width() * 4);
+    c.version = texture.version();
+    return c.texture;
+}
+
+void SdlRenderer::render(const Mesh& mesh, Color clear) {
+    _draw_calls = 0;
+    if (_renderer == nullptr) return;
+    ++_frame;
+    const uint32_t c = clear.to_rgba8();
+    SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
+    SDL_RenderClear(_renderer);
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(mesh.vertices.data());
+    const int vertex_count = static_cast<int>(mesh.vertices.size());
+    for (const MeshBatch& batch : mesh.batches) {
+        if (batch.index_count == 0) continue;
+        SDL_Texture* tex = batch.texture ? texture_for(*batch.texture) : nullptr;
+        if (batch.texture != nullptr && tex == nullptr) continue;
+        SDL_RenderGeometry(_renderer, tex, vertices, vertex_count, mesh.indices.data() + batch.index_start,
+                           static_cast<int>(batch.index_count));
+        ++_draw_calls;
+    }
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (_frame - it->second.last_frame > TEXTURE_IDLE_FRAMES) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SdlRenderer::present() {
+    if (_renderer) SDL_RenderPresent(_renderer);
+}
+
+}  // namespace khv::platform

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/rect2.h"
+#include "platform/math/transform2d.h"
+#include "platform/math/vec2.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/mesh.h"
+#include "platform/render/style_box.h"
+
+namespace khv::platform {
+
+class Texture;
+
+// Turns drawing primitives into triangles in screen pixels, appended to a Mesh.
+//
+// Points are taken through the current transform (drawing frame to screen) first; every fringe is
+// then built in screen pixels: filled shapes get a one-pixel feather (half inside the edge, half
+// outside) whose alpha falls to 0, strokes get a feathered edge on both sides and at open ends.
+// Polygons may be concave (ear clipping); the winding of the triangles follows the polygon's winding
+// on screen. Colours are multiplied by the modulate colour.
+class Tessellator {
+public:
+    // A mitre longer than this many half widths becomes a bevel.
+    static constexpr float MITER_LIMIT = 2.0f;
+
+    explicit Tessellator(Mesh& mesh) : _mesh(mesh) {}
+
+    void set_transform(const Transform2D& transform);
+    const Transform2D& transform() const { return _xf; }
+    void set_modulate(Color modulate) { _modulate = modulate; }
+    // Off: no fringes at all (hard, aliased edges), the bare shape only.
+    void set_antialiased(bool on) { _aa = on; }
+
+    void fill_polygon(std::span<const Vec2> points, Color color);
+    void fill_polygon(std::span<const Vec2> points, std::span<const Color> colors);
+    void stroke_polyline(std::span<const Vec2> points, Color color, float width, bool closed);
+    void stroke_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width, bool closed);
+    void fill_circle(Vec2 center, float radius, Color color);
+    void style_box(const StyleBox& style, const Rect2& rect);
+    void textured_quads(const Texture* texture, std::span<const TexturedQuad> quads);
+
+    // Replays a recorded picture: its drawing transforms are taken relative to the current transform
+    // (the item's transform to the screen), which is restored afterwards.
+    void draw_list(const DrawList& list);
+
+    // How many points a circle of this radius in screen pixels gets (at most 0.25 px from the true curve).
+    static int circle_segments(float screen_radius);
+
+private:
+    uint32_t pack(Color c) const { return (c * _modulate).to_rgba8(); }
+    // Screen points in _pts (and packed colours in _cols when per_point): fill them.
+    void fill_screen(bool per_point, uint32_t color, bool known_convex);
+    void stroke_screen(bool per_point, float width, bool closed);
+    void triangulate(int n, float orientation, bool convex);
+    float half_width_on_screen(Vec2 screen_dir, float width) const;
+    // A ring between two contours of equal point counts (outer first), convex, screen space.
+    void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, uint32_t outer_color,
+              uint32_t inner_color, bool fringe_out, bool fringe_in, float inner_shift);
+    void rounded_contour(const Rect2& rect, const float radii_x[4], const float radii_y[4], const int counts[4],
+                         std::vector<Vec2>& out) const;
+
+    Mesh& _mesh;
+    Transform2D _xf;
+    Transform2D _inverse;
+    float _det = 1.0f;
+    float _uniform_scale = 1.0f;  // > 0 when the transform scales every direction the same
+    Color _modulate{1, 1, 1, 1};
+    bool _aa = true;
+
+    // Scratch space kept between calls so a frame allocates nothing once warm.
+    std::vector<Vec2> _pts;
+    std::vector<Color> _colors;
+    std::vector<uint32_t> _cols;
+    std::vector<Vec2> _normals;
+    std::vector<float> _halves;
+    std::vector<float> _lengths;
+    std::vector<int> _tri;
+    std::vector<int> _prev, _next;
+    std::vector<int> _set_in, _set_out;
+    std::vector<Vec2> _contour_a, _contour_b, _local;
+};
+
+}  // namespace khv::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/rect2.h"
+
+namespace khv::platform {
+
+// A picture in memory, RGBA with straight alpha, rows top to bottom, that the canvas can draw. The
+// renderer uploads it on first use and again whenever its version changes, so a glyph atlas can grow
+// or be filled in between frames. Shared: the draw lists that use a texture keep it alive.
+class Texture {
+public:
+    Texture(int width, int height);
+    static std::shared_ptr<Texture> create(int width, int height) { return std::make_shared<Texture>(width, height); }
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // Unique per texture, never reused (the renderer's cache key).
+    uint64_t id() const { return _id; }
+    // Bumped by mark_changed; the renderer re-uploads when it differs from what it last uploaded.
+    uint64_t version() const { return _version; }
+
+    // Packed as Color::to_rgba8 (bytes R, G, B, A in memory).
+    uint32_t* pixels() { return _pixels.data(); }
+    const uint32_t* pixels() const { return _pixels.data(); }
+    uint32_t pixel(int x, int y) const { return _pixels[static_cast<size_t>(y) * _width + x]; }
+    void set_pixel(int x, int y, uint32_t rgba) { _pixels[static_cast<size_t>(y) * _width + x] = rgba; }
+    // Call after writing pixels, before the next frame is rendered.
+    void mark_changed() { ++_version; }
+    // Resizes to width x height, keeping the overlapping top-left part (new area transparent).
+    void resize(int width, int height);
+
+    // Linear filtering (default) or nearest-pixel sampling.
+    bool filter() const { return _filter; }
+    void set_filter(bool linear) { _filter = linear; ++_version; }
+
+    // The normalised texture coordinates of a pixel rectangle.
+    Rect2 uv_of(const Rect2& pixel_rect) const {
+        return {pixel_rect.position.x / _width, pixel_rect.position.y / _height, pixel_rect.size.x / _width,
+                pixel_rect.size.y / _height};
+    }
+
+private:
+    int _width;
+    int _height;
+    uint64_t _id;
+    uint64_t _version = 1;
+    bool _filter = true;
+    std::vector<uint32_t> _pixels;
+};
+
+}  // namespace khv::platform
