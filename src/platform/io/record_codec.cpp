@@ -1,5 +1,7 @@
 #include "platform/io/record_codec.h"
 
+#include <cstdint>
+
 namespace khv::platform {
 namespace {
 
@@ -71,6 +73,30 @@ bool RecordCodec<Vec2>::read(const nlohmann::json& j, Vec2& out, std::string& wh
     }
     out = Vec2(*x, *y);
     return true;
+}
+
+bool RecordCodec<Color>::read(const nlohmann::json& j, Color& out, std::string& why) {
+    if (!j.is_string()) return refuse(j, type_name(), why);
+    const auto color = Color::parse_hex(j.get_ref<const std::string&>());
+    if (!color) {
+        why = "expected " + type_name() + " (\"rrggbb\" or \"rrggbbaa\"), found \"" + j.get<std::string>() + "\"";
+        return false;
+    }
+    out = *color;
+    return true;
+}
+
+nlohmann::json RecordCodec<Color>::write(const Color& value) {
+    static constexpr char HEX[] = "0123456789abcdef";
+    const std::uint32_t packed = value.to_rgba8();  // 0xAABBGGRR
+    const int bytes = ((packed >> 24) & 0xFF) == 0xFF ? 3 : 4;
+    std::string text;
+    for (int i = 0; i < bytes; ++i) {
+        const std::uint32_t byte = (packed >> (8 * i)) & 0xFF;
+        text += HEX[byte >> 4];
+        text += HEX[byte & 0x0F];
+    }
+    return text;
 }
 
 }  // namespace khv::platform

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/io/json.h"
+#include "platform/math/color.h"
 #include "platform/math/vec2.h"
 
 namespace khv::platform {
@@ -21,6 +22,9 @@ namespace khv::platform {
 //   float                real                         a number finite as a 32-bit real (Json::as_float)
 //   std::string          string                       a string only
 //   Vec2                 [x, y]                       an array of exactly two numbers finite as 32-bit reals
+//   Color                "ed9551" or "ed955180"       a hex text as Color::parse_hex takes it ("#" and upper
+//                        (alpha only when not opaque) case allowed); written with 8 bits per channel, so
+//                                                     only colours that came from hex round-trip exactly
 //   std::vector<E>       array of E's form            an array whose every entry reads as E
 //   nlohmann::json       the value itself             any value (for free-form data the game checks itself)
 //
@@ -75,6 +79,13 @@ struct RecordCodec<Vec2> {
     static nlohmann::json write(Vec2 value) {
         return nlohmann::json::array({static_cast<double>(value.x), static_cast<double>(value.y)});
     }
+};
+
+template <>
+struct RecordCodec<Color> {
+    static std::string type_name() { return "colour hex text"; }
+    static bool read(const nlohmann::json& j, Color& out, std::string& why);
+    static nlohmann::json write(const Color& value);
 };
 
 template <>

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,17 @@ namespace khv::platform {
 //     const RecordSchema<CharacterDefinition>& character_schema() {
 //         static const auto schema = RecordSchema<CharacterDefinition>("CharacterDefinition")
 //                                        .required_field("id", &CharacterDefinition::id)
-//                                        .field("mass", &CharacterDefinition::mass)
+//                                        .field("mass", &CharacterDefinition::mass, 0.1f, 10.0f)
 //                                        .field("outline", &CharacterDefinition::outline);
 //         return schema;
 //     }
 //
-// The member types allowed are those of RecordCodec (bool, int, float, double, std::string, Vec2,
-// nlohmann::json, and std::vector of any of them). Reading the "fields" object of a record
-// (read_fields) is strict and all or nothing:
+// The member types allowed are those of RecordCodec (bool, int, float, double, std::string, Vec2, Color,
+// nlohmann::json, and std::vector of any of them); int, float and double fields may also take a range.
+// Reading the "fields" object of a record (read_fields) is strict and all or nothing:
 //   - every member must be a declared field, else the record is rejected ("unknown field");
-//   - a field present with the wrong JSON type or a value its type refuses rejects the record;
+//   - a field present with the wrong JSON type, a value its type refuses or a number outside its range
+//     rejects the record;
 //   - a missing field keeps the default of a default-constructed T, except a required_field, whose
 //     absence rejects the record.
 // Writing (write_fields) always writes every declared field, defaults included.
@@ -52,6 +54,20 @@ public:
     template <typename M>
     RecordSchema& required_field(std::string name, M T::*member) {
         return add(std::move(name), member, true);
+    }
+    // The same for an int, float or double field whose value must lie in min..max (both included);
+    // a value outside rejects the record.
+    template <typename M>
+        requires(std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>)
+    RecordSchema& field(std::string name, M T::*member, std::type_identity_t<M> min,
+                          std::type_identity_t<M> max) {
+        return add<M>(std::move(name), member, false, Range<M>{min, max});
+    }
+    template <typename M>
+        requires(std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>)
+    RecordSchema& required_field(std::string name, M T::*member, std::type_identity_t<M> min,
+                          std::type_identity_t<M> max) {
+        return add<M>(std::move(name), member, true, Range<M>{min, max});
     }
 
     const std::string& class_name() const { return _class_name; }
@@ -107,18 +123,46 @@ private:
     };
 
     template <typename M>
-    RecordSchema& add(std::string name, M T::*member, bool required) {
+    struct Range {
+        M min;
+        M max;
+    };
+
+    template <typename M>
+    RecordSchema& add(std::string name, M T::*member, bool required, std::optional<Range<M>> range = std::nullopt) {
         assert(!find(name) && "a record field is declared twice");
         Field f;
         f.name = std::move(name);
         f.type_name = RecordCodec<M>::type_name();
         f.required = required;
-        f.read = [member](const nlohmann::json& j, T& record, std::string& why) {
-            return RecordCodec<M>::read(j, record.*member, why);
+        if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>) {
+            if (range) f.type_name += " in " + number_text(range->min) + ".." + number_text(range->max);
+        }
+        f.read = [member, range](const nlohmann::json& j, T& record, std::string& why) {
+            M value{};
+            if (!RecordCodec<M>::read(j, value, why)) return false;
+            if constexpr (std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>) {
+                if (range && !(value >= range->min && value <= range->max)) {
+                    why = number_text(value) + " is outside " + number_text(range->min) + ".." +
+                          number_text(range->max);
+                    return false;
+                }
+            }
+            record.*member = std::move(value);
+            return true;
         };
         f.write = [member](const T& record) { return RecordCodec<M>::write(record.*member); };
         _fields.push_back(std::move(f));
         return *this;
+    }
+
+    template <typename N>
+    static std::string number_text(N value) {
+        if constexpr (std::is_same_v<N, int>) {
+            return std::to_string(value);
+        } else {
+            return Json::real_text(static_cast<double>(value)).value_or("?");
+        }
     }
 
     const Field* find(const std::string& name) const {

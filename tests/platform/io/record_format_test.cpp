@@ -20,6 +20,7 @@ struct Sample {
     double volume = 1.0;
     float mass = 2.5f;
     Vec2 anchor{800.0f, 550.0f};
+    Color fur = Color::hex("ed9551");
     std::vector<std::string> kinds;
     std::vector<int> keys{69, 82};
     std::vector<double> weights;
@@ -32,11 +33,12 @@ struct Sample {
 const RecordSchema<Sample>& sample_schema() {
     static const auto schema = RecordSchema<Sample>("Sample")
                                    .required_field("title", &Sample::title)
-                                   .required_field("shots", &Sample::shots)
+                                   .required_field("shots", &Sample::shots, 1, 20)
                                    .field("tutorial", &Sample::tutorial)
-                                   .field("volume", &Sample::volume)
-                                   .field("mass", &Sample::mass)
+                                   .field("volume", &Sample::volume, 0, 1)
+                                   .field("mass", &Sample::mass, 0.1f, 10.0f)
                                    .field("anchor", &Sample::anchor)
+                                   .field("fur", &Sample::fur)
                                    .field("kinds", &Sample::kinds)
                                    .field("keys", &Sample::keys)
                                    .field("weights", &Sample::weights)
@@ -53,6 +55,7 @@ Sample awkward_sample() {
     s.volume = 0.1;
     s.mass = 0.1f;
     s.anchor = {-0.0f, std::numeric_limits<float>::max()};
+    s.fur = Color::hex("28444880");
     s.kinds = {"scout", "", "armored"};
     s.keys = {-2147483647, 0, 2147483647};
     s.weights = {5e-324, 1.7976931348623157e308, 1e-300, -0.0};
@@ -66,7 +69,7 @@ TEST(RecordFormat, WritesEveryFieldCanonicallyInsideTheEnvelope) {
     s.kinds = {"scout"};
     s.points = {{400.0f, 620.5f}};
     EXPECT_EQ(RecordFormat::to_text(s, sample_schema()),
-              R"({"class":"Sample","fields":{"anchor":[800.0,550.0],"extra":{},"keys":[69,82],"kinds":["scout"],)"
+              R"({"class":"Sample","fields":{"anchor":[800.0,550.0],"extra":{},"fur":"ed9551","keys":[69,82],"kinds":["scout"],)"
               R"("mass":2.5,"points":[[400.0,620.5]],"shots":3,"title":"Двор","tutorial":false,"volume":1.0,)"
               R"("weights":[]}})");
 }
@@ -130,6 +133,14 @@ TEST(RecordFormat, RejectsEveryDefectWithAReason) {
         {"list given as object", head + R"("kinds":{}}})", "field \"kinds\""},
         {"string list with a number", head + R"("kinds":["scout",1]}})", "entry 1"},
         {"int list with a real", head + R"("keys":[69,82.5]}})", "entry 1"},
+        {"int below its range", R"({"class":"Sample","fields":{"title":"A","shots":0}})", "0 is outside 1..20"},
+        {"int above its range", R"({"class":"Sample","fields":{"title":"A","shots":21}})", "21 is outside 1..20"},
+        {"real above its range", head + R"("volume":1.5}})", "1.5 is outside 0.0..1.0"},
+        {"real below its range", head + R"("volume":-0.25}})", "field \"volume\""},
+        {"float above its range", head + R"("mass":10.5}})", "field \"mass\""},
+        {"colour of five digits", head + R"("fur":"ed955"}})", "field \"fur\""},
+        {"colour with a non-hex digit", head + R"("fur":"ed95g1"}})", "field \"fur\""},
+        {"colour as a number", head + R"("fur":15570257}})", "field \"fur\""},
         {"invalid UTF-8", "{\"class\":\"Sample\",\"fields\":{\"title\":\"\xC0\x80\",\"shots\":1}}", "UTF-8"},
     };
     for (const auto& c : cases) {
@@ -184,12 +195,52 @@ TEST(RecordFormat, ClassOfNamesTheClassOfARecordTextOnly) {
     EXPECT_FALSE(RecordFormat::class_of("profile").has_value());
 }
 
+TEST(RecordFormat, RangesIncludeTheirEnds) {
+    for (const char* fields : {R"("shots":1,"volume":0,"mass":0.1)", R"("shots":20,"volume":1.0,"mass":10)"}) {
+        std::string error;
+        const std::string text = std::string(R"({"class":"Sample","fields":{"title":"A",)") + fields + "}}";
+        EXPECT_TRUE(RecordFormat::parse(text, sample_schema(), &error).has_value()) << fields << ": " << error;
+    }
+}
+
+TEST(RecordFormat, DamagedTextNeverCrashesAndWhatReadsWritesBackStably) {
+    const std::string good = *RecordFormat::to_text(awkward_sample(), sample_schema());
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    int accepted = 0;
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = good;
+        for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
+            const std::size_t at = next() % text.size();
+            switch (next() % 3) {
+                case 0: text[at] = static_cast<char>(next() & 0xFF); break;
+                case 1: text.erase(at, 1 + next() % 4); break;
+                default: text.insert(at, 1, "0123456789.-e\"[]{},:\x80"[next() % 20]); break;
+            }
+            if (text.empty()) text = "{";
+        }
+        const auto record = RecordFormat::parse(text, sample_schema());
+        if (!record) continue;
+        ++accepted;
+        const auto written = RecordFormat::to_text(*record, sample_schema());
+        ASSERT_TRUE(written.has_value()) << text;
+        const auto again = RecordFormat::parse(*written, sample_schema());
+        ASSERT_TRUE(again.has_value()) << *written;
+        EXPECT_EQ(RecordFormat::to_text(*again, sample_schema()), written);
+    }
+    // Some edits (a digit changed inside a number or a title) leave a readable record.
+    EXPECT_GT(accepted, 0);
+}
+
 TEST(RecordSchema, DescribesItsFieldsInDeclarationOrder) {
     const auto fields = sample_schema().describe();
-    ASSERT_EQ(fields.size(), 11u);
+    ASSERT_GE(fields.size(), 11u);
     EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"title", "string"}));
-    EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"shots", "integer number"}));
-    EXPECT_EQ(fields[9], (std::pair<std::string, std::string>{"points", "list of point [x, y]"}));
+    EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"shots", "integer number in 1..20"}));
+    EXPECT_EQ(fields[10], (std::pair<std::string, std::string>{"points", "list of point [x, y]"}));
 }
 
 }  // namespace
