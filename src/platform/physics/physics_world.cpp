@@ -1,0 +1,233 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/core/scene_tree.h"
+#include "platform/physics/box2d_units.h"
+#include "platform/physics/collision_object.h"
+#include "platform/physics/physics_area.h"
+#include "platform/physics/physics_body_state.h"
+#include "platform/physics/rigid_body.h"
+
+namespace khv::platform {
+
+using namespace box2d_units;
+
+namespace {
+
+std::vector<std::pair<const SceneTree*, PhysicsWorld*>>& registry() {
+    static auto* worlds = new std::vector<std::pair<const SceneTree*, PhysicsWorld*>>();
+    return *worlds;
+}
+
+CollisionObject* owner(b2Fixture* fixture) {
+    return reinterpret_cast<CollisionObject*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+}  // namespace
+
+// Records what happens during b2World::Step and nothing else; the world hands it out afterwards.
+class PhysicsWorld::Listener : public b2ContactListener, public b2ContactFilter {
+public:
+    struct Record {
+        CollisionObject* a = nullptr;
+        CollisionObject* b = nullptr;
+        int count = 0;
+        b2Vec2 normal;  // from a toward b
+        b2Vec2 point_a[b2_maxManifoldPoints];
+        b2Vec2 point_b[b2_maxManifoldPoints];
+        b2Vec2 velocity_a[b2_maxManifoldPoints];
+        b2Vec2 velocity_b[b2_maxManifoldPoints];
+        float normal_impulse[b2_maxManifoldPoints] = {};
+        float tangent_impulse[b2_maxManifoldPoints] = {};
+    };
+    struct Entry {
+        ObjectId area;
+        ObjectId body;
+    };
+
+    std::vector<Record> records;
+    std::unordered_map<const b2Contact*, size_t> index;
+    std::vector<Entry> entered;
+
+    void begin_step() {
+        records.clear();
+        index.clear();
+        entered.clear();
+    }
+
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        return CollisionObject::can_collide(*owner(fa), *owner(fb));
+    }
+
+    void BeginContact(b2Contact* contact) override {
+        b2Fixture* fa = contact->GetFixtureA();
+        b2Fixture* fb = contact->GetFixtureB();
+        if (fa->IsSensor() == fb->IsSensor()) return;
+        CollisionObject* area = owner(fa->IsSensor() ? fa : fb);
+        CollisionObject* body = owner(fa->IsSensor() ? fb : fa);
+        entered.push_back({area->instance_id(), body->instance_id()});
+    }
+
+    void PreSolve(b2Contact* contact, const b2Manifold* /*old_manifold*/) override {
+        CollisionObject* a = owner(contact->GetFixtureA());
+        CollisionObject* b = owner(contact->GetFixtureB());
+        if (a->_report_cap == 0 && b->_report_cap == 0) return;
+        const int count = contact->GetManifold()->pointCount;
+        if (count == 0) return;
+        b2WorldManifold wm;
+        contact->GetWorldManifold(&wm);
+        auto [it, fresh] = index.try_emplace(contact, records.size());
+        if (fresh) records.emplace_back();
+        Record& r = records[it->second];
+        r.a = a;
+        r.b = b;
+        r.normal = wm.normal;
+        const b2Body* ba = contact->GetFixtureA()->GetBody();
+        const b2Body* bb = contact->GetFixtureB()->GetBody();
+        for (int i = 0; i < count; ++i) {
+            r.point_a[i] = wm.points[i] - 0.5f * wm.separations[i] * wm.normal;
+            r.point_b[i] = wm.points[i] + 0.5f * wm.separations[i] * wm.normal;
+            // The first sighting in a step keeps the velocities from before the solver ran.
+            if (fresh || i >= r.count) {
+                r.velocity_a[i] = ba->GetLinearVelocityFromWorldPoint(r.point_a[i]);
+                r.velocity_b[i] = bb->GetLinearVelocityFromWorldPoint(r.point_b[i]);
+            }
+        }
+        r.count = std::max(r.count, count);
+    }
+
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+        auto it = index.find(contact);
+        if (it == index.end()) return;
+        Record& r = records[it->second];
+        for (int i = 0; i < impulse->count && i < r.count; ++i) {
+            r.normal_impulse[i] += impulse->normalImpulses[i];
+            r.tangent_impulse[i] += impulse->tangentImpulses[i];
+        }
+    }
+};
+
+PhysicsWorld* PhysicsWorld::find(const SceneTree* tree) {
+    for (auto& [t, w] : registry())
+        if (t == tree) return w;
+    return nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::of(SceneTree* tree) {
+    if (tree == nullptr) return nullptr;
+    if (PhysicsWorld* w = find(tree)) return w;
+    auto* w = new PhysicsWorld(tree);
+    registry().emplace_back(tree, w);
+    return w;
+}
+
+PhysicsWorld::PhysicsWorld(SceneTree* tree)
+    : _tree(tree),
+      _world(std::make_unique<b2World>(b2Vec2(0.0f, DEFAULT_GRAVITY * TO_METRES))),
+      _listener(std::make_unique<Listener>()) {
+    _world->SetContactListener(_listener.get());
+    _world->SetContactFilter(_listener.get());
+    _world->SetAllowSleeping(true);
+    _world->SetContinuousPhysics(true);
+    tree->physics_frame.connect(this, [this](double seconds) {
+        if (!_tree->is_paused()) step(seconds);
+    });
+    // The root leaves last, after every body of the tree has left the world.
+    tree->root()->tree_exited.connect(this, [this]() { delete this; });
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    std::erase_if(registry(), [this](const auto& entry) { return entry.second == this; });
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
+        auto* object = reinterpret_cast<CollisionObject*>(b->GetUserData().pointer);
+        if (object != nullptr) {
+            object->_body = nullptr;
+            object->_world_id = 0;
+        }
+    }
+}
+
+Vec2 PhysicsWorld::gravity() const { return pixels(_world->GetGravity()); }
+
+void PhysicsWorld::set_gravity(Vec2 gravity) {
+    _world->SetGravity(metres(gravity));
+    for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
+}
+
+size_t PhysicsWorld::body_count() const { return static_cast<size_t>(_world->GetBodyCount()); }
+
+void PhysicsWorld::_register(CollisionObject* object) {
+    if (dynamic_cast<RigidBody*>(object) != nullptr) _rigid_bodies.push_back(object->instance_id());
+}
+
+void PhysicsWorld::_unregister(CollisionObject* object) {
+    if (dynamic_cast<RigidBody*>(object) == nullptr) return;
+    auto it = std::find(_rigid_bodies.begin(), _rigid_bodies.end(), object->instance_id());
+    if (it != _rigid_bodies.end()) _rigid_bodies.erase(it);
+}
+
+void PhysicsWorld::step(double seconds) {
+    if (_stepping || !(seconds > 0.0)) return;
+    _stepping = true;
+    ++_step_count;
+    _last_step_seconds = seconds;
+    _listener->begin_step();
+    _world->Step(static_cast<float>(seconds), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+
+    // Hand each side of every recorded contact to its body, up to the body's cap.
+    auto deliver = [this](CollisionObject* self, CollisionObject* other, const Listener::Record& r, bool is_a) {
+        if (self->_report_cap == 0) return;
+        auto* body = static_cast<RigidBody*>(self);  // only rigid bodies set a cap
+        if (body->_contacts_step != _step_count) {
+            body->_contacts.clear();
+            body->_contacts_step = _step_count;
+        }
+        const b2Vec2 tangent = b2Cross(r.normal, 1.0f);
+        const float sign = is_a ? -1.0f : 1.0f;  // the solver pushes a by -P and b by +P
+        for (int i = 0; i < r.count; ++i) {
+            if (static_cast<int>(body->_contacts.size()) >= self->_report_cap) return;
+            PhysicsContact c;
+            c.collider_id = other->instance_id();
+            c.local_position = pixels(is_a ? r.point_a[i] : r.point_b[i]);
+            c.collider_position = pixels(is_a ? r.point_b[i] : r.point_a[i]);
+            c.normal = pixels(sign * -r.normal) * TO_METRES;
+            const b2Vec2 p = r.normal_impulse[i] * r.normal + r.tangent_impulse[i] * tangent;
+            c.impulse = pixels(sign * p);
+            c.local_velocity = pixels(is_a ? r.velocity_a[i] : r.velocity_b[i]);
+            c.collider_velocity = pixels(is_a ? r.velocity_b[i] : r.velocity_a[i]);
+            body->_contacts.push_back(c);
+        }
+    };
+    for (const Listener::Record& r : _listener->records) {
+        deliver(r.a, r.b, r, true);
+        deliver(r.b, r.a, r, false);
+    }
+
+    // The bodies may free one another here; walk a copy and skip the ones gone meanwhile.
+    const std::vector<ObjectId> bodies = _rigid_bodies;
+    for (ObjectId id : bodies) {
+        auto* body = static_cast<RigidBody*>(Object::from_id(id));
+        if (body == nullptr || body->_body == nullptr || body->_world_id != instance_id()) continue;
+        if (body->_frozen) continue;
+        if (!body->_body->IsAwake() && body->_contacts_step != _step_count) continue;
+        PhysicsBodyState state(body);
+        body->_integrate_forces(state);
+    }
+
+    const std::vector<Listener::Entry> entered = std::move(_listener->entered);
+    _listener->entered.clear();
+    for (const Listener::Entry& e : entered) {
+        auto* area = dynamic_cast<PhysicsArea*>(Object::from_id(e.area));
+        auto* body = dynamic_cast<CollisionObject*>(Object::from_id(e.body));
+        if (area == nullptr || body == nullptr || area->_body == nullptr || body->_body == nullptr) continue;
+        if (!area->is_monitoring()) continue;
+        area->body_entered.emit(body);
+    }
+    _stepping = false;
+}
+
+}  // namespace khv::platform
