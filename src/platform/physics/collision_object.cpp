@@ -77,7 +77,7 @@ std::vector<b2Vec2> inset(const std::vector<b2Vec2>& poly, float d) {
 
 }  // namespace
 
-CollisionObject::CollisionObject(std::string name) : Node(std::move(name)) {}
+CollisionObject::CollisionObject(std::string name) : Node2D(std::move(name)) {}
 
 CollisionObject::~CollisionObject() {
     // A node freed while inside the tree leaves it from Node's destructor, where this class's
@@ -95,26 +95,62 @@ PhysicsWorld* CollisionObject::world() const {
     return _world_id ? dynamic_cast<PhysicsWorld*>(Object::from_id(_world_id)) : nullptr;
 }
 
-Vec2 CollisionObject::position() const { return _body ? pixels(_body->GetPosition()) : _position; }
-
-float CollisionObject::rotation() const { return _body ? _body->GetAngle() : _rotation; }
-
 void CollisionObject::set_position(Vec2 position) {
-    _position = position;
-    if (_body) {
-        _body->SetTransform(metres(position), _body->GetAngle());
-        if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
-        _wake_touching();
-    }
+    Node2D::set_position(position);
+    _teleport();
 }
 
 void CollisionObject::set_rotation(float radians) {
-    _rotation = radians;
-    if (_body) {
-        _body->SetTransform(_body->GetPosition(), radians);
-        if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
-        _wake_touching();
+    Node2D::set_rotation(radians);
+    _teleport();
+}
+
+void CollisionObject::set_global_position(Vec2 position) {
+    Node2D::set_global_position(position);
+    _teleport();
+}
+
+void CollisionObject::_teleport() {
+    const Transform2D parent = _parent_item ? _parent_item->global_transform() : Transform2D{};
+    const Transform2D g = parent * transform();
+    _synced_position = g.origin;
+    _synced_rotation = _parent_item ? g.rotation() : rotation();
+    _synced_local_position = position();
+    _synced_local_rotation = rotation();
+    _synced_parent = parent;
+    if (_body == nullptr) return;
+    _body->SetTransform(metres(_synced_position), _synced_rotation);
+    if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
+    _wake_touching();
+}
+
+void CollisionObject::_follow_node(PlacementCache& cache) {
+    if (position() == _synced_local_position && rotation() == _synced_local_rotation &&
+        (_parent_item == nullptr || cache.of(_parent_item) == _synced_parent))
+        return;
+    _teleport();
+}
+
+bool CollisionObject::_follow_body(PlacementCache& cache) {
+    const Vec2 at = pixels(_body->GetPosition());
+    const float angle = _body->GetAngle();
+    if (at == _synced_position && angle == _synced_rotation) return false;
+    _synced_position = at;
+    _synced_rotation = angle;
+    if (_parent_item == nullptr) {
+        Node2D::set_position(at);
+        Node2D::set_rotation(angle);
+        _synced_parent = Transform2D{};
+    } else {
+        cache.of(_parent_item);
+        const Transform2D local = cache.inverse * Transform2D::from_parts(at, angle, scale());
+        Node2D::set_position(local.origin);
+        Node2D::set_rotation(local.rotation());
+        _synced_parent = cache.global;
     }
+    _synced_local_position = position();
+    _synced_local_rotation = rotation();
+    return true;
 }
 
 void CollisionObject::set_shapes(std::vector<CollisionShape> shapes) {
@@ -185,8 +221,10 @@ void CollisionObject::_enter_tree() {
     _world_id = w->instance_id();
     b2BodyDef def;
     def.type = to_b2(body_type());
-    def.position = metres(_position);
-    def.angle = _rotation;
+    _parent_item = parent_item();
+    _teleport();
+    def.position = metres(_synced_position);
+    def.angle = _synced_rotation;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     _body = w->b2_world()->CreateBody(&def);
     _rebuild_fixtures();
@@ -197,8 +235,6 @@ void CollisionObject::_enter_tree() {
 void CollisionObject::_exit_tree() {
     if (_body == nullptr) return;
     _body_leaving();
-    _position = pixels(_body->GetPosition());
-    _rotation = _body->GetAngle();
     if (PhysicsWorld* w = world()) {
         _wake_touching();
         w->_unregister(this);
@@ -206,6 +242,7 @@ void CollisionObject::_exit_tree() {
     }
     _body = nullptr;
     _world_id = 0;
+    _parent_item = nullptr;
 }
 
 void CollisionObject::_refilter() {

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/core/node.h"
 #include "platform/core/object.h"
 #include "platform/math/transform2d.h"
 #include "platform/math/vec2.h"
 #include "platform/physics/collision_shape.h"
+#include "platform/render/node_2d.h"
 
 class b2Body;
 
@@ -16,25 +16,25 @@ namespace khv::platform {
 class PhysicsWorld;
 
 // The common base of everything that lives in the physics world: static bodies, rigid bodies and sensor
-// areas. Its position and rotation are world coordinates (px, radians growing from +x toward +y); while
-// the node is inside a tree it has a body in that tree's PhysicsWorld, created on entering and destroyed
-// on leaving.
+// areas. While the node is inside a tree it has a body in that tree's PhysicsWorld, created on entering
+// and destroyed on leaving (or when the node is freed). The body sits at the node's global placement:
+// the world moves the node after each step, and a placement set on the node (through any Node2D setter)
+// moves the body before the next step. Subclasses that override _enter_tree or _exit_tree call the base.
 //
 // Two objects collide (or an area sees a body) when either one's mask holds the other's layer and
 // neither lists the other as a collision exception.
-class CollisionObject : public Node {
+class CollisionObject : public Node2D {
 public:
     enum class Type { STATIC, KINEMATIC, DYNAMIC };
 
     explicit CollisionObject(std::string name = {});
     ~CollisionObject() override;
 
-    // --- Placement, in world px and radians. Setting it moves the body at once and wakes it. ---
-    Vec2 position() const;
+    // --- Placement (px, radians growing from +x toward +y). These move the body at once and wake it
+    // and what touches it; Node2D's other setters take effect before the next physics step. ---
     void set_position(Vec2 position);
-    float rotation() const;
     void set_rotation(float radians);
-    Transform2D global_transform() const { return Transform2D::from_parts(position(), rotation(), {1, 1}); }
+    void set_global_position(Vec2 position);
 
     // --- Shapes, in this object's own frame. Replacing them rebuilds the body's fixtures. ---
     const std::vector<CollisionShape>& shapes() const { return _shapes; }
@@ -86,6 +86,27 @@ protected:
     // Wakes every body that touches this one, so nothing is left hanging in the air when it changes.
     void _wake_touching();
     void _rebuild_fixtures();
+    // The parent item's global transform, remembered across the bodies of one pass of the world.
+    struct PlacementCache {
+        const CanvasItem* parent = nullptr;
+        Transform2D global;
+        Transform2D inverse;
+        const Transform2D& of(const CanvasItem* item) {
+            if (item != parent) {
+                parent = item;
+                global = item->global_transform();
+                inverse = global.affine_inverse();
+            }
+            return global;
+        }
+        void forget() { parent = nullptr; }
+    };
+    // Moves the body to the node's global placement.
+    void _teleport();
+    // Before a step: follows placements set on the node since the last step.
+    void _follow_node(PlacementCache& cache);
+    // After a step: puts the node where the body went. Answers whether it moved.
+    bool _follow_body(PlacementCache& cache);
 
     b2Body* _body = nullptr;
     int _report_cap = 0;  // contact points recorded per step for this object
@@ -96,8 +117,12 @@ private:
     std::vector<CollisionShape> _shapes;
     std::vector<ObjectId> _exceptions;  // sorted
     ObjectId _world_id = 0;
-    Vec2 _position;
-    float _rotation = 0.0f;
+    Vec2 _synced_position;    // the global placement last given to or taken from the body
+    float _synced_rotation = 0.0f;
+    Vec2 _synced_local_position;  // the node's own placement and its parent's at that moment
+    float _synced_local_rotation = 0.0f;
+    Transform2D _synced_parent;
+    const CanvasItem* _parent_item = nullptr;  // fixed while inside the tree
     float _friction = 1.0f;
     uint32_t _layer = 1;
     uint32_t _mask = 1;

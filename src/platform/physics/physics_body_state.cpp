@@ -16,8 +16,8 @@ const std::vector<PhysicsContact>& none() {
 PhysicsBodyState::PhysicsBodyState(CollisionObject* object)
     : _object(object), _rigid(dynamic_cast<RigidBody*>(object)) {}
 
-Vec2 PhysicsBodyState::position() const { return _object ? _object->position() : Vec2{}; }
-float PhysicsBodyState::rotation() const { return _object ? _object->rotation() : 0.0f; }
+Vec2 PhysicsBodyState::position() const { return _object ? _object->global_position() : Vec2{}; }
+float PhysicsBodyState::rotation() const { return _object ? _object->global_rotation() : 0.0f; }
 Transform2D PhysicsBodyState::transform() const { return _object ? _object->global_transform() : Transform2D{}; }
 
 Vec2 PhysicsBodyState::linear_velocity() const { return _rigid ? _rigid->linear_velocity() : Vec2{}; }

@@ -161,10 +161,12 @@ void PhysicsWorld::set_gravity(Vec2 gravity) {
 size_t PhysicsWorld::body_count() const { return static_cast<size_t>(_world->GetBodyCount()); }
 
 void PhysicsWorld::_register(CollisionObject* object) {
+    _objects.push_back(object);
     if (dynamic_cast<RigidBody*>(object) != nullptr) _rigid_bodies.push_back(object->instance_id());
 }
 
 void PhysicsWorld::_unregister(CollisionObject* object) {
+    if (auto o = std::find(_objects.begin(), _objects.end(), object); o != _objects.end()) _objects.erase(o);
     if (dynamic_cast<RigidBody*>(object) == nullptr) return;
     auto it = std::find(_rigid_bodies.begin(), _rigid_bodies.end(), object->instance_id());
     if (it != _rigid_bodies.end()) _rigid_bodies.erase(it);
@@ -176,7 +178,15 @@ void PhysicsWorld::step(double seconds) {
     ++_step_count;
     _last_step_seconds = seconds;
     _listener->begin_step();
+    CollisionObject::PlacementCache cache;
+    for (CollisionObject* o : _objects) o->_follow_node(cache);
     _world->Step(static_cast<float>(seconds), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    cache.forget();
+    for (CollisionObject* o : _objects) {
+        if (o->_body->GetType() == b2_staticBody || !o->_body->IsAwake()) continue;
+        // A body that carries other nodes moved their frame too.
+        if (o->_follow_body(cache) && o->child_count() > 0) cache.forget();
+    }
 
     // Hand each side of every recorded contact to its body, up to the body's cap.
     auto deliver = [this](CollisionObject* self, CollisionObject* other, const Listener::Record& r, bool is_a) {

@@ -18,10 +18,11 @@ class RigidBody;
 
 // The 2D rigid-body world of one scene tree, 100 px to the metre. It steps once per physics step of the
 // tree (on SceneTree::physics_frame, after the nodes' physics updates) unless the tree is paused:
-//   1. Box2D steps; the contact listener only records contact points, velocities and impulses, and the
-//      areas' new overlaps;
-//   2. every rigid body's force-integration step runs, in the order the bodies entered the world;
-//   3. the areas report the bodies that entered them.
+//   1. bodies follow placements set on their nodes since the last step;
+//   2. Box2D steps; the contact listener only records contact points, velocities and impulses, and the
+//      areas' new overlaps; the moving bodies' nodes are placed where their bodies went;
+//   3. every rigid body's force-integration step runs, in the order the bodies entered the world;
+//   4. the areas report the bodies that entered them.
 // The same inputs give the same results, step for step.
 class PhysicsWorld : public Object {
 public:
@@ -65,6 +66,7 @@ private:
     std::unique_ptr<b2World> _world;
     std::unique_ptr<Listener> _listener;
     std::vector<ObjectId> _rigid_bodies;  // entry order, for the force-integration steps
+    std::vector<CollisionObject*> _objects;  // entry order; each removes itself before it goes
     uint64_t _step_count = 0;
     double _last_step_seconds = 0.0;
     bool _stepping = false;

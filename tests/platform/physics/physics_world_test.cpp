@@ -363,6 +363,29 @@ TEST(PhysicsWorld, AnotherBodysStateIsReadable) {
     EXPECT_NEAR(at_rim.y, 70.0f, 1e-3f);
 }
 
+TEST(PhysicsWorld, BodiesAndTheirNodesFollowEachOther) {
+    Yard yard;
+    auto* actors = yard.tree.root()->create_child<Node2D>("Actors");
+    actors->set_position({100, 50});
+    auto body = std::make_unique<ProbeBody>();
+    body->set_position({10, 0});
+    body->set_shape(CollisionShape::circle(5));
+    auto* b = actors->add_child(std::move(body));
+    EXPECT_EQ(b->global_position(), Vec2(110, 50));
+    yard.step(30);
+    // The body fell in the world; the node's local position says the same under its parent.
+    EXPECT_NEAR(b->position().x, 10.0f, 1e-3f);
+    EXPECT_GT(b->position().y, 100.0f);
+    EXPECT_NEAR(b->global_position().y, b->position().y + 50.0f, 1e-3f);
+    // A placement set through Node2D alone reaches the body before the next step.
+    static_cast<Node2D*>(b)->set_transform(Transform2D::from_parts({300, 0}, 0.5f, {1, 1}));
+    b->set_linear_velocity({0, 0});
+    yard.step(1);
+    EXPECT_NEAR(b->global_position().x, 400.0f, 1e-3f);
+    EXPECT_NEAR(b->global_position().y, 50.0f + 980.0f / 3600.0f, 0.01f);
+    EXPECT_NEAR(b->rotation(), 0.5f, 1e-4f);
+}
+
 TEST(PhysicsWorld, PausedTreesDoNotStep) {
     Yard yard;
     auto* body = yard.ball({0, 0}, 10);
