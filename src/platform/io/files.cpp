@@ -70,9 +70,8 @@ bool write_all(int fd, std::string_view data) {
 
 // Makes a finished rename survive a crash; a folder that cannot be synced is no failure of the save.
 void sync_folder_of(const std::string& path) {
-    std::string folder = Files::parent_folder(path);
-    if (folder.empty()) folder = ".";
-    FileDescriptor fd(open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::string folder = Files::parent_folder(path);
+    FileDescriptor fd(open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 

@@ -77,12 +77,16 @@ private:
     std::string _error;
 };
 
-void append_escaped(std::string& out, const std::string& text) {
+void append_escaped(std::string& out, std::string_view text) {
     static constexpr char HEX[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    std::size_t run = 0;  // start of the characters not yet copied
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+        out.append(text, run, i - run);
+        run = i + 1;
+        switch (byte) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\b': out += "\\b"; break;
@@ -91,30 +95,41 @@ void append_escaped(std::string& out, const std::string& text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += HEX[byte >> 4];
-                    out += HEX[byte & 0x0F];
-                } else {
-                    out += c;
-                }
+                out += "\\u00";
+                out += HEX[byte >> 4];
+                out += HEX[byte & 0x0F];
         }
     }
+    out.append(text, run, text.size() - run);
     out += '"';
+}
+
+// Appends the canonical form of a finite double; false for NaN and infinities.
+bool append_real(std::string& out, double value) {
+    if (!std::isfinite(value)) return false;
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc()) return false;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    out += text;
+    if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
+    return true;
+}
+
+template <typename N>
+void append_integer(std::string& out, N value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 bool append_canonical(std::string& out, const json& value) {
     switch (value.type()) {
         case json::value_t::null: out += "null"; return true;
         case json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return true;
-        case json::value_t::number_integer: out += std::to_string(value.get<json::number_integer_t>()); return true;
-        case json::value_t::number_unsigned: out += std::to_string(value.get<json::number_unsigned_t>()); return true;
-        case json::value_t::number_float: {
-            const auto text = Json::real_text(value.get<double>());
-            if (!text) return false;
-            out += *text;
-            return true;
-        }
+        case json::value_t::number_integer: append_integer(out, value.get<json::number_integer_t>()); return true;
+        case json::value_t::number_unsigned: append_integer(out, value.get<json::number_unsigned_t>()); return true;
+        case json::value_t::number_float: return append_real(out, value.get<double>());
         case json::value_t::string: {
             const auto& text = value.get_ref<const json::string_t&>();
             if (!Utf8::is_valid(text)) return false;
@@ -124,7 +139,7 @@ bool append_canonical(std::string& out, const json& value) {
         case json::value_t::array: {
             out += '[';
             bool first = true;
-            for (const json& item : value) {
+            for (const json& item : value.get_ref<const json::array_t&>()) {
                 if (!first) out += ',';
                 first = false;
                 if (!append_canonical(out, item)) return false;
@@ -137,7 +152,7 @@ bool append_canonical(std::string& out, const json& value) {
             // values; for UTF-8 keys that is exactly code-point order.
             out += '{';
             bool first = true;
-            for (const auto& [key, item] : value.items()) {
+            for (const auto& [key, item] : value.get_ref<const json::object_t&>()) {
                 if (!first) out += ',';
                 first = false;
                 if (!Utf8::is_valid(key)) return false;
@@ -189,12 +204,8 @@ std::optional<std::string> Json::canonical_text(const json& value) {
 }
 
 std::optional<std::string> Json::real_text(double value) {
-    if (!std::isfinite(value)) return std::nullopt;
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return std::nullopt;
-    std::string text(buffer, end);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
+    std::string text;
+    if (!append_real(text, value)) return std::nullopt;
     return text;
 }
 
