@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -123,13 +124,14 @@ ErrorCode Files::read_file(const std::string& path, std::size_t max_bytes, std::
     if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes) return ErrorCode::FILE_TOO_LARGE;
 
     // Read one byte past the bound so that a file that grew since fstat is caught.
+    const std::size_t limit = max_bytes < SIZE_MAX ? max_bytes + 1 : SIZE_MAX;
     std::string data;
     data.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
         if (used == data.size()) {
             if (used > max_bytes) return ErrorCode::FILE_TOO_LARGE;
-            data.resize(std::min(max_bytes + 1, used + CHUNK));
+            data.resize(used + std::min(limit - used, CHUNK));
         }
         const ssize_t got = ::read(fd.get(), data.data() + used, data.size() - used);
         if (got < 0) {

@@ -26,8 +26,8 @@ struct JsonParseOptions {
 class Json {
 public:
     // Parses a whole text. Nothing (never an exception) when the text is not valid UTF-8, not JSON, has
-    // trailing content, repeats a key or nests too deeply (see JsonParseOptions); `error`, when given,
-    // then receives a one-line English reason.
+    // trailing content, repeats a key or nests too deeply (see JsonParseOptions); a byte order mark at the
+    // start is skipped. `error`, when given, then receives a one-line English reason.
     static std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr,
                                                const JsonParseOptions& options = {});
     // Reads a file of at most `max_bytes` (the bound is checked before reading, see Files::read_file) and
