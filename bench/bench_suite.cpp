@@ -73,8 +73,8 @@ std::map<std::string, Result> run_benchmarks(const std::string& filter) {
     static bool initialized = false;
     if (!initialized) {
         int argc = 1;
-        char name[] = "khvostoboi";
-        char* argv[] = {name, nullptr};
+        static char name[] = "khvostoboi";  // Google Benchmark keeps argv
+        static char* argv[] = {name, nullptr};
         benchmark::Initialize(&argc, argv);
         initialized = true;
     }
