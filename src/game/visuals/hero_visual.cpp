@@ -220,10 +220,12 @@ void HeroVisual::_ears(Canvas& canvas, const Pose& pose) {
             // Aiming, both ears lean toward the target (+x), not mirrored.
             const Vec2 lean = pose.expression == "aim" ? Vec2{2.5f, -2.5f} : Vec2{};
             tip += lean;
+            // The flanks lean along with the tip so that it keeps its angle instead of turning into a needle.
+            const Vec2 flank = lean * 0.8f;
             const std::array<Vec2, 5> outer{{{s * 22.0f, -10.0f},
-                                             {s * 24.5f, -20.0f},
+                                             Vec2{s * 25.5f, -20.5f} + flank,
                                              tip,
-                                             {s * 15.0f, -27.0f},
+                                             Vec2{s * 14.0f, -26.5f} + flank,
                                              {s * 8.0f, -22.0f}}};
             const std::array<Vec2, 3> inner{
                 {{s * 20.0f, -13.0f}, tip + Vec2{-s * 1.2f, 4.2f}, {s * 12.0f, -21.0f}}};

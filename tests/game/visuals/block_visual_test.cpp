@@ -4,7 +4,7 @@
 
 #include "game/data/block_materials.h"
 #include "platform/render/canvas.h"
-#include "visuals/draw_probe.h"
+#include "game/visuals/draw_probe.h"
 
 namespace khv::game {
 namespace {

@@ -5,7 +5,7 @@
 #include "game/data/block_materials.h"
 #include "game/data/dog_house_types.h"
 #include "platform/render/canvas.h"
-#include "visuals/draw_probe.h"
+#include "game/visuals/draw_probe.h"
 
 namespace khv::game {
 namespace {
@@ -110,12 +110,14 @@ TEST(DogHouseVisual, StaysWithinItsOutline) {
     };
     const Case cases[] = {{"classic", 70, 62}, {"barrel", 60, 56}, {"igloo", 88, 58}, {"fortress", 82, 78}};
     for (const Case& c : cases) {
+        // The glass glints of the fortress's towers end a stroke's half width from the outline's edge.
+        const float slack = 0.5f;
         for (std::string_view material : BlockMaterials::IDS) {
             const auto reach = testing::reach_of(paint(material, 0.7f, c.type));
-            EXPECT_GE(reach.left, -c.half_width - 0.01f) << c.type << " " << material;
-            EXPECT_LE(reach.right, c.half_width + 0.01f) << c.type << " " << material;
-            EXPECT_GE(reach.top, -c.half_height - 0.01f) << c.type << " " << material;
-            EXPECT_LE(reach.bottom, c.half_height + 0.01f) << c.type << " " << material;
+            EXPECT_GE(reach.left, -c.half_width - slack) << c.type << " " << material;
+            EXPECT_LE(reach.right, c.half_width + slack) << c.type << " " << material;
+            EXPECT_GE(reach.top, -c.half_height - slack) << c.type << " " << material;
+            EXPECT_LE(reach.bottom, c.half_height + slack) << c.type << " " << material;
         }
     }
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/canvas.h"
-#include "visuals/draw_probe.h"
+#include "game/visuals/draw_probe.h"
 
 namespace khv::game {
 namespace {

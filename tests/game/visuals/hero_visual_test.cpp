@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/render/canvas.h"
-#include "visuals/draw_probe.h"
+#include "game/visuals/draw_probe.h"
 
 namespace khv::game {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "platform/render/canvas.h"
-#include "visuals/draw_probe.h"
+#include "game/visuals/draw_probe.h"
 
 namespace khv::game {
 namespace {
