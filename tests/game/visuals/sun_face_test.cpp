@@ -129,5 +129,26 @@ TEST(SunFace, ResetRestoresTheStartingFace) {
     EXPECT_EQ(sun.animation_time(), 0.0);
 }
 
+TEST(SunFace, DrawsItsDiscAndHaloWithinTheirRadii) {
+    // The halo reaches 46 + 66 + 1.5 px at the fullest breath; the face and its open mouth stay on the disc.
+    for (std::string_view mood : SunFace::MOODS) {
+        SunFace sun;
+        sun.set_mood(mood);
+        sun.focus_on({-5000, 5000});
+        for (int frame = 0; frame < 40; ++frame) {
+            sun.advance(0.1);
+            sun.update_picture();
+            const auto& list = sun.draw_list();
+            EXPECT_LE(testing::reach_of(list).max_distance, 113.5f + 1e-3f) << mood;
+            platform::DrawList face;
+            face.points = list.points;
+            for (const auto& c : list.commands) {
+                if (!(c.op == platform::DrawList::Op::CIRCLE && c.color.a < 0.05f)) face.commands.push_back(c);
+            }
+            EXPECT_LE(testing::reach_of(face).max_distance, 47.0f + 1e-3f) << mood;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace khv::game
