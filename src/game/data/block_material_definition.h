@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/io/record_schema.h"
 #include "platform/math/color.h"
 
 namespace khv::game {
@@ -18,6 +19,14 @@ struct BlockMaterialDefinition {
     platform::Color edge_color = platform::Color::hex("785035");
     platform::Color detail_color = platform::Color::hex("a46c41");
     platform::Color highlight_color = platform::Color::hex("edb678");
+
+    bool operator==(const BlockMaterialDefinition&) const = default;
+
+    // Whether the numbers lie in their ranges (a positive mass and threshold, hit points 1 to 10,
+    // friction 0 to 1).
+    bool is_in_range() const;
+    // The record class "BlockMaterialDefinition" of the game's content (materials).
+    static const platform::RecordSchema<BlockMaterialDefinition>& schema();
 };
 
 }  // namespace khv::game

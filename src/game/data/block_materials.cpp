@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/data/content_record_fields.h"
+#include "game/data/content_record.h"
 
 namespace khv::game {
 
@@ -16,26 +16,13 @@ BlockMaterialDefinition load_material(std::string_view id, std::string_view labe
     material.id = std::string(id);
     material.display_name = std::string(label);
     const std::string name = "materials/" + std::string(id);
-    const auto fields = ContentRecordFields::load(name, "BlockMaterialDefinition");
-    if (!fields) return material;
-
-    BlockMaterialDefinition loaded = material;
-    ContentRecordFields reader(*fields);
-    reader.text("id", loaded.id);
-    reader.text("display_name", loaded.display_name);
-    reader.real("mass", loaded.mass, 0.01f, 1000.0f);
-    reader.real("impact_threshold", loaded.impact_threshold, 0.0f, 100000.0f);
-    reader.integer("hit_points", loaded.hit_points, 1, 10);
-    reader.real("friction", loaded.friction, 0.0f, 1.0f);
-    reader.color("base_color", loaded.base_color);
-    reader.color("edge_color", loaded.edge_color);
-    reader.color("detail_color", loaded.detail_color);
-    reader.color("highlight_color", loaded.highlight_color);
-    if (!reader.ok() || loaded.id != id) {
-        std::fprintf(stderr, "Bad content record %s: fields\n", name.c_str());
+    const auto loaded = ContentRecord::load(name, BlockMaterialDefinition::schema());
+    if (!loaded) return material;
+    if (loaded->id != id || !loaded->is_in_range()) {
+        std::fprintf(stderr, "Bad content record %s: wrong id or values out of range\n", name.c_str());
         return material;
     }
-    return loaded;
+    return *loaded;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/data/block_material_definition.h"
+#include "platform/text/translation_server.h"
 
 namespace khv::game {
 
@@ -13,7 +14,9 @@ class BlockMaterials {
 public:
     static constexpr std::array<std::string_view, 4> IDS = {"wood", "glass", "stone", "metal"};
     // Russian source texts, shown through the translation lookup in the editor.
-    static constexpr std::array<std::string_view, 4> LABELS = {"Дерево", "Стекло", "Камень", "Металл"};
+    static constexpr std::array<std::string_view, 4> LABELS = {
+        platform::tr_noop("Дерево"), platform::tr_noop("Стекло"), platform::tr_noop("Камень"),
+        platform::tr_noop("Металл")};
 
     // The records, in the order of IDS.
     static const std::vector<BlockMaterialDefinition>& DEFINITIONS();

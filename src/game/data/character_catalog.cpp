@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/data/content_record_fields.h"
+#include "game/data/content_record.h"
 
 namespace khv::game {
 
@@ -16,25 +16,14 @@ CharacterDefinition load_hero(std::string_view folder, std::string_view id, std:
     hero.id = std::string(id);
     hero.species = std::string(species);
     const std::string name = "characters/" + std::string(folder) + "/" + std::string(id);
-    const auto fields = ContentRecordFields::load(name, "CharacterDefinition");
-    if (!fields) return hero;
-
-    CharacterDefinition loaded = hero;
-    ContentRecordFields reader(*fields);
-    reader.text("id", loaded.id);
-    reader.text("species", loaded.species);
-    reader.text("display_name", loaded.display_name);
-    reader.text("tagline", loaded.tagline);
-    reader.text("description", loaded.description);
-    reader.text("ability_hint", loaded.ability_hint);
-    reader.text("ability_action", loaded.ability_action);
-    reader.color("fur_color", loaded.fur_color);
-    reader.color("accent_color", loaded.accent_color);
-    if (!reader.ok() || loaded.id != id || loaded.species != species) {
-        std::fprintf(stderr, "Bad content record %s: fields\n", name.c_str());
+    const auto loaded = ContentRecord::load(name, CharacterDefinition::schema());
+    if (!loaded) return hero;
+    if (loaded->id != id || loaded->species != species) {
+        std::fprintf(stderr, "Bad content record %s: not the %s %s\n", name.c_str(), hero.species.c_str(),
+                     hero.id.c_str());
         return hero;
     }
-    return loaded;
+    return *loaded;
 }
 
 template <size_t N>

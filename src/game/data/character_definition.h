@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/io/record_schema.h"
 #include "platform/math/color.h"
 
 namespace khv::game {
@@ -19,6 +20,11 @@ struct CharacterDefinition {
     std::string ability_action;
     platform::Color fur_color = platform::Color::hex("ed9551");
     platform::Color accent_color = platform::Color::hex("387c73");
+
+    bool operator==(const CharacterDefinition&) const = default;
+
+    // The record class "CharacterDefinition" of the game's content (characters/cats, characters/dogs).
+    static const platform::RecordSchema<CharacterDefinition>& schema();
 };
 
 }  // namespace khv::game

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/data/content_record_fields.h"
+#include "game/data/content_record.h"
 
 namespace khv::game {
 
@@ -15,23 +15,13 @@ DogHouseDefinition load_house(std::string_view id, std::string_view label) {
     house.id = std::string(id);
     house.display_name = std::string(label);
     const std::string name = "houses/" + std::string(id);
-    const auto fields = ContentRecordFields::load(name, "DogHouseDefinition");
-    if (!fields) return house;
-
-    DogHouseDefinition loaded = house;
-    ContentRecordFields reader(*fields);
-    reader.text("id", loaded.id);
-    reader.text("display_name", loaded.display_name);
-    reader.text("description", loaded.description);
-    reader.point("size", loaded.size);
-    reader.point("dog_offset", loaded.dog_offset);
-    reader.integer("extra_hit_points", loaded.extra_hit_points, 0, 10);
-    reader.real("mass_multiplier", loaded.mass_multiplier, 0.1f, 10.0f);
-    if (!reader.ok() || loaded.id != id || !(loaded.size.x > 0.0f) || !(loaded.size.y > 0.0f)) {
-        std::fprintf(stderr, "Bad content record %s: fields\n", name.c_str());
+    const auto loaded = ContentRecord::load(name, DogHouseDefinition::schema());
+    if (!loaded) return house;
+    if (loaded->id != id || !loaded->is_in_range()) {
+        std::fprintf(stderr, "Bad content record %s: wrong id or values out of range\n", name.c_str());
         return house;
     }
-    return loaded;
+    return *loaded;
 }
 
 }  // namespace

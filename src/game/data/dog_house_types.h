@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/data/dog_house_definition.h"
+#include "platform/text/translation_server.h"
 
 namespace khv::game {
 
@@ -13,7 +14,9 @@ class DogHouseTypes {
 public:
     static constexpr std::array<std::string_view, 4> IDS = {"classic", "barrel", "igloo", "fortress"};
     // Russian source texts, shown through the translation lookup in the editor.
-    static constexpr std::array<std::string_view, 4> LABELS = {"Классическая", "Бочка", "Иглу", "Крепость"};
+    static constexpr std::array<std::string_view, 4> LABELS = {
+        platform::tr_noop("Классическая"), platform::tr_noop("Бочка"), platform::tr_noop("Иглу"),
+        platform::tr_noop("Крепость")};
 
     // The records, in the order of IDS.
     static const std::vector<DogHouseDefinition>& DEFINITIONS();

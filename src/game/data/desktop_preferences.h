@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/io/error_code.h"
+#include "platform/text/translation_server.h"
+
+namespace khv::game {
+
+// The desktop-only settings and the key bindings of the four input actions. Lives inside the player
+// profile and is stored in its file under "desktop". Key codes are the platform's physical key codes.
+class DesktopPreferences {
+public:
+    using Keys = std::array<int, 4>;
+
+    // By action index.
+    static constexpr std::array<std::string_view, 4> ACTIONS = {"ability", "restart", "pause",
+                                                                "camera_reset"};
+    // Russian source texts, shown through the translation lookup in the settings dialog.
+    static constexpr std::array<std::string_view, 4> TITLES = {
+        platform::tr_noop("Способность"), platform::tr_noop("Перезапуск"), platform::tr_noop("Пауза"),
+        platform::tr_noop("Весь двор")};
+    static const Keys DEFAULT_KEYS;  // E, R, Space, Home
+
+    bool fullscreen = false;
+    bool screen_shake = true;
+    bool reduced_particles = false;
+    // Invariant: four allowed keys, pairwise different.
+    Keys keys = DEFAULT_KEYS;
+
+    // Takes over the flags of a stored "desktop" value and, when all four entries pass, its key list.
+    // A value that is not an object changes nothing.
+    void load_data(const nlohmann::json& value);
+    // The stored form: "fullscreen", "screen_shake", "reduced_particles", "keys".
+    nlohmann::json to_data() const;
+
+    // Letters A-Z, main-row digits 0-9, Space, Home, End, Insert, Delete and the four arrows.
+    static bool allowed_key(long long key_code);
+    // INVALID_PARAMETER for a bad index or a key that is not allowed, ALREADY_IN_USE when another
+    // action holds the key; SUCCESS otherwise (rebinding an action to its own key included). The
+    // caller saves the profile.
+    platform::ErrorCode bind_key(int action_index, long long key_code);
+    // Installs the bindings into the platform's input actions, in action order: each action is created
+    // when missing, emptied, and bound to its key; "pause" also answers to Escape.
+    void apply_input() const;
+    // The display name of the key bound to an action ("E", "Space"); empty for a bad index.
+    std::string key_name(int action_index) const;
+};
+
+}  // namespace khv::game

@@ -1,0 +1,218 @@
+#include "game/data/player_profile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/data/character_catalog.h"
+#include "game/data/reward_catalog.h"
+#include "game/ui/game_localization.h"
+#include "platform/io/files.h"
+#include "platform/io/json.h"
+
+namespace khv::game {
+
+using platform::ErrorCode;
+using platform::Files;
+using platform::Json;
+
+namespace {
+
+constexpr int PROFILE_VERSION = 1;
+
+// A stored volume: a finite number clamped to 0..1; anything else 1.0.
+double read_volume(const nlohmann::json& data, std::string_view key) {
+    const auto it = data.find(key);
+    if (it == data.end()) return 1.0;
+    const auto number = Json::as_number(*it);
+    return number ? std::clamp(*number, 0.0, 1.0) : 1.0;
+}
+
+double written_volume(double volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 1.0; }
+
+// A stored hero id: any value is taken as text and looked up; the found record's id is kept, so an id
+// that names no hero becomes the roster's first.
+std::string read_hero(const nlohmann::json& data, std::string_view key, bool cat) {
+    const auto it = data.find(key);
+    std::string text;
+    if (it != data.end()) text = it->is_string() ? it->get<std::string>() : it->dump();
+    return cat ? CharacterCatalog::find_cat(text).id : CharacterCatalog::find_dog(text).id;
+}
+
+// A result entry: an object whose "stars" and "shots" (0 when missing) are whole finite numbers, stars
+// 1..3 and shots 0..20.
+std::optional<LevelResult> read_result(const nlohmann::json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    auto whole = [&](std::string_view key) -> std::optional<double> {
+        const auto it = entry.find(key);
+        if (it == entry.end()) return 0.0;
+        const auto number = Json::as_number(*it);
+        if (!number || std::floor(*number) != *number) return std::nullopt;
+        return number;
+    };
+    const auto stars = whole("stars");
+    const auto shots = whole("shots");
+    if (!stars || !shots) return std::nullopt;
+    if (*stars < 1 || *stars > 3 || *shots < 0 || *shots > PlayerProfile::MAX_SHOTS) return std::nullopt;
+    return LevelResult{static_cast<int>(*stars), static_cast<int>(*shots)};
+}
+
+}  // namespace
+
+std::string PlayerProfile::DEFAULT_PATH() { return Files::join(Files::user_data_dir(), FILE_NAME); }
+
+PlayerProfile::PlayerProfile(std::string path_) : path(std::move(path_)) {}
+
+void PlayerProfile::_reset() {
+    cat_id = "classic";
+    dog_id = "scout";
+    sound_muted = false;
+    music_volume = 1.0;
+    effects_volume = 1.0;
+    locale = "ru";
+    results.clear();
+    rewards.clear();
+    desktop = DesktopPreferences();
+    last_error = ErrorCode::SUCCESS;
+}
+
+std::optional<nlohmann::json> PlayerProfile::read_profile_file(const std::string& file_path) {
+    std::string text;
+    if (Files::read_file(file_path, MAX_FILE_BYTES, text) != ErrorCode::SUCCESS) return std::nullopt;
+    auto data = Json::parse(text);
+    if (!data || !data->is_object()) return std::nullopt;
+    const auto version = data->find("version");
+    if (version == data->end()) return std::nullopt;
+    const auto number = Json::as_number(*version);
+    if (!number || *number != PROFILE_VERSION) return std::nullopt;
+    return data;
+}
+
+void PlayerProfile::load_data() {
+    _reset();
+    if (path.empty()) return;
+    auto data = read_profile_file(path);
+    if (!data) data = read_profile_file(backup_path());
+    if (!data) return;
+    load_dictionary(*data);
+}
+
+void PlayerProfile::load_dictionary(const nlohmann::json& data) {
+    _reset();
+    if (!data.is_object()) return;
+    cat_id = read_hero(data, "cat", true);
+    dog_id = read_hero(data, "dog", false);
+    const auto muted = data.find("muted");
+    sound_muted = muted != data.end() && muted->is_boolean() && muted->get<bool>();
+    music_volume = read_volume(data, "music_volume");
+    effects_volume = read_volume(data, "effects_volume");
+    const auto stored_locale = data.find("locale");
+    locale = stored_locale != data.end() && stored_locale->is_string()
+                 ? GameLocalization::normalize_locale(stored_locale->get<std::string>())
+                 : "ru";
+
+    const auto stored_desktop = data.find("desktop");
+    desktop.load_data(stored_desktop != data.end() ? *stored_desktop : nlohmann::json::object());
+
+    const auto stored_rewards = data.find("rewards");
+    if (stored_rewards != data.end() && stored_rewards->is_array()) {
+        for (const nlohmann::json& entry : *stored_rewards) {
+            if (!entry.is_string()) continue;
+            const std::string id = entry.get<std::string>();
+            if (RewardCatalog::is_known(id) && !has_reward(id)) rewards.push_back(id);
+        }
+    }
+
+    const auto stored_results = data.find("results");
+    if (stored_results != data.end() && stored_results->is_object()) {
+        for (const auto& [level_id, entry] : stored_results->items()) {
+            if (const auto result = read_result(entry)) results[level_id] = *result;
+        }
+    }
+    RewardCatalog::synchronize(*this);
+}
+
+nlohmann::json PlayerProfile::to_data() const {
+    nlohmann::json stored_results = nlohmann::json::object();
+    for (const auto& [level_id, result] : results) {
+        stored_results[level_id] = {{"shots", result.shots}, {"stars", result.stars}};
+    }
+    return {
+        {"version", PROFILE_VERSION},
+        {"cat", cat_id},
+        {"dog", dog_id},
+        {"muted", sound_muted},
+        {"music_volume", written_volume(music_volume)},
+        {"effects_volume", written_volume(effects_volume)},
+        {"locale", locale},
+        {"results", stored_results},
+        {"rewards", rewards},
+        {"desktop", desktop.to_data()},
+    };
+}
+
+std::string PlayerProfile::to_text() const { return Json::canonical_text(to_data()).value_or(std::string()); }
+
+ErrorCode PlayerProfile::save_data() {
+    last_error = ErrorCode::SUCCESS;
+    if (path.empty()) return last_error;
+
+    // A profile that has no JSON text (text that is not UTF-8) or that the reader would refuse as too
+    // large is never written: it would replace a readable file with a damaged one.
+    const auto text = Json::canonical_text(to_data());
+    if (!text || text->size() > MAX_FILE_BYTES) {
+        last_error = ErrorCode::INVALID_DATA;
+        return last_error;
+    }
+    // On a first run the data folder may not exist yet; a failure here shows as the open error below.
+    const std::string folder = Files::parent_folder(path);
+    if (!folder.empty() && !Files::is_folder(folder)) Files::make_folder(folder);
+
+    // The temporary file reaches the disk before the rename, so a crash leaves either the old profile or
+    // the whole new one under `path`.
+    last_error = Files::write_file(temp_path(), *text, true);
+    if (last_error != ErrorCode::SUCCESS) return last_error;
+
+    // Only a readable profile becomes the backup: a damaged file never replaces a good backup.
+    if (Files::exists(path) && read_profile_file(path)) {
+        last_error = Files::copy_file(path, backup_path());
+        if (last_error != ErrorCode::SUCCESS) return last_error;
+    }
+    last_error = Files::rename_file(temp_path(), path);
+    return last_error;
+}
+
+int PlayerProfile::stars_for(std::string_view level_id) const {
+    const auto it = results.find(level_id);
+    return it == results.end() ? 0 : it->second.stars;
+}
+
+int PlayerProfile::best_shots_for(std::string_view level_id) const {
+    const auto it = results.find(level_id);
+    return it == results.end() ? -1 : it->second.shots;
+}
+
+bool PlayerProfile::has_reward(std::string_view reward_id) const {
+    return std::find(rewards.begin(), rewards.end(), reward_id) != rewards.end();
+}
+
+ErrorCode PlayerProfile::record_win(std::string_view level_id, int shots, int stars) {
+    if (level_id.empty() || shots < 0 || shots > MAX_SHOTS || stars < 1 || stars > 3) {
+        return ErrorCode::INVALID_PARAMETER;
+    }
+    const auto it = results.find(level_id);
+    if (it == results.end()) {
+        results.emplace(std::string(level_id), LevelResult{stars, shots});
+    } else {
+        it->second.stars = std::max(it->second.stars, stars);
+        it->second.shots = std::min(it->second.shots, shots);
+    }
+    RewardCatalog::synchronize(*this);
+    return save_data();
+}
+
+ErrorCode PlayerProfile::record_editor_win() {
+    if (!has_reward(RewardCatalog::EDITOR_REWARD)) rewards.emplace_back(RewardCatalog::EDITOR_REWARD);
+    return save_data();
+}
+
+}  // namespace khv::game

@@ -1,0 +1,36 @@
+#include "game/levels/campaign_catalog.h"
+
+#include <cstdio>
+#include <string>
+
+#include "game/data/player_profile.h"
+
+namespace khv::game {
+
+std::string CampaignCatalog::record_name(int index) {
+    if (index < 0 || index >= static_cast<int>(IDS.size())) return {};
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d_", index + 1);
+    return number + std::string(IDS[static_cast<size_t>(index)]);
+}
+
+bool CampaignCatalog::is_unlocked(int index, const PlayerProfile& profile) {
+    if (index < 0 || index >= static_cast<int>(IDS.size())) return false;
+    if (index == 0) return true;
+    return profile.stars_for(IDS[static_cast<size_t>(index - 1)]) > 0;
+}
+
+int CampaignCatalog::chapter_for_level(int index) {
+    for (int chapter = static_cast<int>(CHAPTER_TITLES.size()) - 1; chapter >= 0; --chapter) {
+        if (CHAPTER_STARTS[static_cast<size_t>(chapter)] <= index) return chapter;
+    }
+    return 0;
+}
+
+int CampaignCatalog::total_stars(const PlayerProfile& profile) {
+    int total = 0;
+    for (std::string_view id : IDS) total += profile.stars_for(id);
+    return total;
+}
+
+}  // namespace khv::game
