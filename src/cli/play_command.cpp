@@ -2,8 +2,8 @@
 
 #include "cli/args.h"
 #include "cli/command.h"
-#include "platform/core/main_loop.h"
-#include "platform/core/scene_tree.h"
+#include "platform/app/application.h"
+#include "platform/core/node.h"
 
 namespace {
 
@@ -15,16 +15,15 @@ int run_play(std::span<const std::string> words) {
         std::fprintf(stderr, "khvostoboi: %s\n", error.empty() ? "unexpected arguments" : error.c_str());
         return 2;
     }
-    if (!headless) std::fprintf(stderr, "khvostoboi: no display backend yet; running headless\n");
-    khv::platform::SceneTree tree;
-    khv::platform::MainLoop loop(tree);
-    loop.set_fixed_step(true);
-    const long long count = frames.value_or(60);
-    for (long long i = 0; i < count && !tree.quit_requested(); ++i) loop.iterate(0.0);
-    return 0;
+    khv::platform::Application::Options options;
+    options.headless = headless;
+    options.frames = frames.value_or(-1);
+    khv::platform::Application app(options);
+    // The game's root node joins here once it exists; until then the window shows an empty scene.
+    return app.run(std::make_unique<khv::platform::Node>("Game"));
 }
 
 }  // namespace
 
-KHV_COMMAND(play, "[play] [--headless] [--frames N]", "Plays the game (headless: runs N frames, no window)",
-            run_play);
+KHV_COMMAND(play, "[play] [--headless] [--frames N]",
+            "Plays the game in a window (headless without a display: runs N frames, default 60)", run_play);

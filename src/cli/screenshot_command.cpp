@@ -11,6 +11,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas_renderer.h"
 #include "platform/render/offscreen_renderer.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/viewport.h"
 
 namespace khv::cli {
@@ -37,6 +38,7 @@ int run_screenshot(std::span<const std::string> words) {
     const std::string scene_name = args.take_value("--scene").value_or("canvas");
     const std::string size_text = args.take_value("--size").value_or("1280x720");
     const auto frames = args.take_int("--frames", 0, 100000);
+    const std::string crop_text = args.take_value("--crop").value_or("");
     int w = 0, h = 0;
     if (!parse_size(size_text, w, h)) {
         std::fprintf(stderr, "khvostoboi screenshot: --size wants WIDTHxHEIGHT (1 to 8192), got '%s'\n",
@@ -82,7 +84,24 @@ int run_screenshot(std::span<const std::string> words) {
     platform::Mesh mesh;
     canvas.build(tree, mesh);
     renderer.render(mesh, context.clear_color);
-    if (!renderer.save_png(out)) {
+    bool saved = false;
+    if (!crop_text.empty()) {
+        // X,Y,W,H in output pixels: for looking closely at a part of the picture.
+        int cx = 0, cy = 0, cw = 0, ch = 0;
+        if (std::sscanf(crop_text.c_str(), "%d,%d,%d,%d", &cx, &cy, &cw, &ch) != 4 || cx < 0 || cy < 0 || cw < 1 ||
+            ch < 1 || cx + cw > w || cy + ch > h) {
+            std::fprintf(stderr, "khvostoboi screenshot: --crop wants X,Y,W,H inside the picture\n");
+            return 2;
+        }
+        const std::vector<uint32_t> all = renderer.pixels();
+        std::vector<uint32_t> part(static_cast<size_t>(cw) * ch);
+        for (int y = 0; y < ch; ++y)
+            std::copy_n(all.begin() + static_cast<ptrdiff_t>(cy + y) * w + cx, cw, part.begin() + static_cast<ptrdiff_t>(y) * cw);
+        saved = platform::write_png(out, cw, ch, part.data());
+    } else {
+        saved = renderer.save_png(out);
+    }
+    if (!saved) {
         std::fprintf(stderr, "khvostoboi screenshot: cannot write '%s'\n", out.c_str());
         return 1;
     }
@@ -109,5 +128,5 @@ const ScreenshotScene* find_screenshot_scene(std::string_view name) {
 
 }  // namespace khv::cli
 
-KHV_COMMAND(screenshot, "screenshot OUT.png [--scene NAME] [--size WxH] [--frames N]",
+KHV_COMMAND(screenshot, "screenshot OUT.png [--scene NAME] [--size WxH] [--frames N] [--crop X,Y,W,H]",
             "Renders a scene offscreen after N fixed-step frames and writes a PNG", khv::cli::run_screenshot);

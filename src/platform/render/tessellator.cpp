@@ -142,14 +142,29 @@ void Tessellator::triangulate(int n, float s, bool convex) {
         _next[i] = (i + 1) % n;
     }
     const Vec2* p = _pts.data();
+    // Points on a straight run add no area; they are dropped (without a triangle) wherever they turn up.
+    auto straight = [&](int a, int b, int c) {
+        const Vec2 e1 = p[b] - p[a], e2 = p[c] - p[b];
+        return std::fabs(e1.cross(e2)) <= 1e-5f * std::sqrt(e1.length_squared() * e2.length_squared());
+    };
     int remaining = n;
     int v = 0;
+    for (int i = 0, seen = 0; seen < n && remaining > 3; ++seen) {
+        const int a = _prev[i], c = _next[i];
+        if (straight(a, i, c)) {
+            _next[a] = c;
+            _prev[c] = a;
+            --remaining;
+        }
+        i = c;
+        v = c;
+    }
     while (remaining > 3) {
         bool clipped = false;
         for (int tries = 0; tries < remaining; ++tries, v = _next[v]) {
             const int a = _prev[v], c = _next[v];
             const float turn = s * (p[v] - p[a]).cross(p[c] - p[v]);
-            if (turn == 0.0f) {
+            if (straight(a, v, c)) {
                 // A point on a straight run adds no area: drop it without a triangle.
                 _next[a] = c;
                 _prev[c] = a;
@@ -195,7 +210,7 @@ void Tessellator::triangulate(int n, float s, bool convex) {
         }
     }
     const int a = _prev[v], c = _next[v];
-    if (s * (p[v] - p[a]).cross(p[c] - p[v]) != 0.0f) {
+    if (!straight(a, v, c)) {
         _tri.push_back(a);
         _tri.push_back(v);
         _tri.push_back(c);
@@ -461,7 +476,10 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         fix_thin(in, centre);
         fix_thin(out, centre);
         const int oc = so > 0 ? 1 : 2, of = so > 0 ? 0 : 3;
-        if (!thin) tri(centre, in.s[oc], out.s[oc]);
+        // The wedge closes the outer gap from the point both segments' inner edges end at: the inner
+        // mitre point when they share one, the centre when each ends square at the corner.
+        const int hub = inner_ok && !thin ? in.s[si > 0 ? 1 : 2] : centre;
+        if (!thin) tri(hub, in.s[oc], out.s[oc]);
         if (_aa) quad(in.s[oc], in.s[of], out.s[of], out.s[oc]);
         store(_set_in, i, in);
         store(_set_out, i, out);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/math/color.h"
+#include "platform/math/vec2.h"
+
+namespace khv::platform {
+
+class Node;
+class SceneTree;
+
+// Runs a game: a scene tree with the given root node, driven by the main loop, drawn by the canvas
+// renderer into a window, fed by the window's events. Without a display (or when asked) it runs
+// headless: a fixed number of fixed-step frames with no window.
+class Application {
+public:
+    struct Options {
+        std::string title = "Хвостобой";
+        Vec2 window_size{1280, 720};
+        bool headless = false;
+        // Headless: frames to run (fixed step). With a window: stop after this many frames (for
+        // smoke tests); negative runs until quit.
+        long long frames = -1;
+        bool vsync = true;
+        Color clear_color{0.86f, 0.91f, 0.89f, 1.0f};
+    };
+
+    explicit Application(Options options);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Adds `root` under the tree's root and runs until the tree asks to quit (or the frames run out).
+    // Returns the process exit code: 0, or 1 when a window was wanted and could not be made while a
+    // display is there.
+    int run(std::unique_ptr<Node> root);
+
+    SceneTree& tree() { return *_tree; }
+    // Whether the last run had a window.
+    bool had_window() const { return _had_window; }
+
+private:
+    int run_headless();
+    int run_windowed();
+
+    Options _options;
+    std::unique_ptr<SceneTree> _tree;
+    bool _had_window = false;
+};
+
+}  // namespace khv::platform

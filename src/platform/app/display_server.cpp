@@ -1,0 +1,151 @@
+#include "platform/app/display_server.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace khv::platform {
+
+namespace {
+SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
+}  // namespace
+
+DisplayServer& DisplayServer::main() {
+    static DisplayServer server;
+    return server;
+}
+
+bool DisplayServer::display_available() {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
+        if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
+    }
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
+#endif
+    return true;
+}
+
+bool DisplayServer::open_window(const std::string& title, Vec2 size, std::string* error) {
+    if (_window != nullptr) return true;
+    _title = title;
+    _size = size;
+    if (!display_available()) {
+        if (error) *error = "no display";
+        return false;
+    }
+    if (!_video_started) {
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // mouse stays mouse
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");   // touches also move the mouse, marked as such
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        _video_started = true;
+    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (_mode == WindowMode::FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) |
+                         (_mode == WindowMode::EXCLUSIVE_FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     static_cast<int>(size.x), static_cast<int>(size.y), flags);
+    if (w == nullptr) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(w, 320, 200);
+    _window = w;
+    if (!_clipboard.empty()) SDL_SetClipboardText(_clipboard.c_str());
+    return true;
+}
+
+void DisplayServer::close_window() {
+    if (_window == nullptr) return;
+    _size = window_size();
+    SDL_DestroyWindow(win(_window));
+    _window = nullptr;
+}
+
+void DisplayServer::window_set_title(const std::string& title) {
+    _title = title;
+    if (_window) SDL_SetWindowTitle(win(_window), title.c_str());
+}
+
+WindowMode DisplayServer::window_mode() const {
+    if (_window == nullptr) return _mode;
+    const Uint32 f = SDL_GetWindowFlags(win(_window));
+    if ((f & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return WindowMode::FULLSCREEN;
+    if (f & SDL_WINDOW_FULLSCREEN) return WindowMode::EXCLUSIVE_FULLSCREEN;
+    if (f & SDL_WINDOW_MINIMIZED) return WindowMode::MINIMIZED;
+    if (f & SDL_WINDOW_MAXIMIZED) return WindowMode::MAXIMIZED;
+    return WindowMode::WINDOWED;
+}
+
+void DisplayServer::window_set_mode(WindowMode mode) {
+    _mode = mode;
+    if (_window == nullptr) return;
+    SDL_Window* w = win(_window);
+    switch (mode) {
+        case WindowMode::FULLSCREEN: SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP); break;
+        case WindowMode::EXCLUSIVE_FULLSCREEN: SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN); break;
+        case WindowMode::MINIMIZED: SDL_MinimizeWindow(w); break;
+        case WindowMode::MAXIMIZED:
+            SDL_SetWindowFullscreen(w, 0);
+            SDL_MaximizeWindow(w);
+            break;
+        case WindowMode::WINDOWED:
+            SDL_SetWindowFullscreen(w, 0);
+            SDL_RestoreWindow(w);
+            break;
+    }
+}
+
+Vec2 DisplayServer::window_size() const {
+    if (_window == nullptr) return _size;
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(win(_window), &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void DisplayServer::window_set_size(Vec2 size) {
+    _size = size;
+    if (_window) SDL_SetWindowSize(win(_window), static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+Vec2 DisplayServer::screen_size() const {
+    if (_window == nullptr) return _size;
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(win(_window));
+    if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return window_size();
+    return {static_cast<float>(mode.w), static_cast<float>(mode.h)};
+}
+
+Rect2 DisplayServer::safe_area() const { return {{0, 0}, screen_size()}; }
+
+bool DisplayServer::is_touchscreen_available() const {
+    if (!_video_started) return false;
+    for (int i = 0; i < SDL_GetNumTouchDevices(); ++i)
+        if (SDL_GetTouchDeviceType(SDL_GetTouchDevice(i)) == SDL_TOUCH_DEVICE_DIRECT) return true;
+    return false;
+}
+
+void DisplayServer::clipboard_set(const std::string& text) {
+    _clipboard = text;
+    if (_window) SDL_SetClipboardText(text.c_str());
+}
+
+std::string DisplayServer::clipboard_get() const {
+    if (_window == nullptr) return _clipboard;
+    char* text = SDL_GetClipboardText();
+    std::string result = text ? text : "";
+    SDL_free(text);
+    return result;
+}
+
+bool DisplayServer::clipboard_has() const {
+    if (_window == nullptr) return !_clipboard.empty();
+    return SDL_HasClipboardText() == SDL_TRUE;
+}
+
+}  // namespace khv::platform

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+#include "platform/math/rect2.h"
+#include "platform/math/vec2.h"
+
+namespace khv::platform {
+
+enum class WindowMode { WINDOWED, MINIMIZED, MAXIMIZED, FULLSCREEN, EXCLUSIVE_FULLSCREEN };
+
+// The window and the display: title, modes, sizes, safe area, touch screen, clipboard. One per
+// application (main()). Without a window (headless: no display, tests, tools) every setter only
+// remembers its value, sizes report the last window size asked for, and the clipboard lives in memory.
+class DisplayServer {
+public:
+    static DisplayServer& main();
+
+    // Opens the one window (resizable, high-DPI aware). False, and headless, when there is no display
+    // or SDL cannot make a window; `error` then says why.
+    bool open_window(const std::string& title, Vec2 size, std::string* error = nullptr);
+    void close_window();
+    bool has_window() const { return _window != nullptr; }
+    // True without a window: nothing is shown and input comes only from code.
+    bool is_headless() const { return _window == nullptr; }
+    // Whether a display is there to open a window on (checked without opening one).
+    static bool display_available();
+
+    const std::string& window_title() const { return _title; }
+    void window_set_title(const std::string& title);
+    WindowMode window_mode() const;
+    void window_set_mode(WindowMode mode);
+    // The window's drawable area in pixels.
+    Vec2 window_size() const;
+    void window_set_size(Vec2 size);
+
+    // The display's size in pixels (the window's when headless).
+    Vec2 screen_size() const;
+    // The part of the screen not covered by notches and system bars, in screen pixels: the whole
+    // screen on desktops.
+    Rect2 safe_area() const;
+    bool is_touchscreen_available() const;
+
+    // The system clipboard (an in-memory one when headless). Desktop builds always have one.
+    bool has_clipboard() const { return true; }
+    void clipboard_set(const std::string& text);
+    std::string clipboard_get() const;
+    bool clipboard_has() const;
+
+    // The SDL window, for the backends (an SDL_Window*), nullptr when headless.
+    void* native_window() const { return _window; }
+
+private:
+    void* _window = nullptr;
+    std::string _title = "Хвостобой";
+    Vec2 _size{1280, 720};
+    WindowMode _mode = WindowMode::WINDOWED;
+    std::string _clipboard;
+    bool _video_started = false;
+};
+
+}  // namespace khv::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/signal.h"
+
+namespace khv::platform {
+
+// What kind of build and device this is, and the application-level switches of the platform.
+class PlatformInfo {
+public:
+    static PlatformInfo& main();
+
+    // "web", "mobile", "desktop", "pc", "linux", "windows", "macos", "android", "ios".
+    static bool has_feature(std::string_view feature);
+    static bool is_mobile() { return has_feature("mobile"); }
+    static bool is_web() { return has_feature("web"); }
+
+    // Quit the application when the system back request arrives (phones). On by default.
+    bool quit_on_go_back() const { return _quit_on_go_back; }
+    void set_quit_on_go_back(bool quit) { _quit_on_go_back = quit; }
+    // Quit when the window's close button is used. On by default; off leaves it to the close notice.
+    bool auto_accept_quit() const { return _auto_accept_quit; }
+    void set_auto_accept_quit(bool accept) { _auto_accept_quit = accept; }
+
+    // The system back button or gesture (also sent to every node as NOTIFICATION_WM_GO_BACK_REQUEST).
+    Signal<> go_back_requested;
+
+private:
+    bool _quit_on_go_back = true;
+    bool _auto_accept_quit = true;
+};
+
+}  // namespace khv::platform

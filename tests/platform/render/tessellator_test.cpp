@@ -1,0 +1,335 @@
+#include "platform/render/tessellator.h"
+
+#include "platform/render/texture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace khv::platform {
+namespace {
+
+constexpr float PI = std::numbers::pi_v<float>;
+
+float tri_area(const Mesh& m, size_t t) {
+    const Vec2 a = m.vertices[m.indices[3 * t]].position, b = m.vertices[m.indices[3 * t + 1]].position,
+               c = m.vertices[m.indices[3 * t + 2]].position;
+    return 0.5f * (b - a).cross(c - a);
+}
+
+float polygon_area(const std::vector<Vec2>& p, const Transform2D& xf) {
+    float a = 0;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) a += xf.xform(p[j]).cross(xf.xform(p[i]));
+    return 0.5f * a;
+}
+
+uint8_t alpha(const Vertex& v) { return static_cast<uint8_t>(v.color >> 24); }
+
+bool in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+    const float d1 = (b - a).cross(p - a), d2 = (c - b).cross(p - b), d3 = (a - c).cross(p - c);
+    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(neg && pos);
+}
+
+// Whether p lies in a triangle whose three corners are all fully opaque (the solid part of a shape).
+bool covered_solid(const Mesh& m, Vec2 p) {
+    for (size_t t = 0; t < m.triangle_count(); ++t) {
+        const Vertex& a = m.vertices[m.indices[3 * t]];
+        const Vertex& b = m.vertices[m.indices[3 * t + 1]];
+        const Vertex& c = m.vertices[m.indices[3 * t + 2]];
+        if (alpha(a) == 255 && alpha(b) == 255 && alpha(c) == 255 && in_triangle(p, a.position, b.position, c.position))
+            return true;
+    }
+    return false;
+}
+
+float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 d = b - a;
+    const float len2 = d.length_squared();
+    const float t = len2 > 0 ? std::clamp((p - a).dot(d) / len2, 0.0f, 1.0f) : 0.0f;
+    return p.distance_to(a + d * t);
+}
+
+float distance_to_polyline(Vec2 p, const std::vector<Vec2>& pts) {
+    float best = std::numeric_limits<float>::max();
+    for (size_t i = 0; i + 1 < pts.size(); ++i) best = std::min(best, distance_to_segment(p, pts[i], pts[i + 1]));
+    return best;
+}
+
+struct PolygonCase {
+    std::string name;
+    std::vector<Vec2> points;
+};
+
+std::vector<PolygonCase> concave_cases() {
+    std::vector<Vec2> star;
+    for (int i = 0; i < 10; ++i) star.push_back(Vec2::from_angle(PI * i / 5) * (i % 2 ? 12.0f : 30.0f));
+    std::vector<Vec2> comb{{-40, 30}, {-40, -30}};
+    for (int i = 0; i < 5; ++i) {
+        comb.push_back({-40.0f + 16 * i + 8, 10});
+        comb.push_back({-40.0f + 16 * (i + 1), -30});
+    }
+    comb.push_back({40, 30});
+    // A hill line with a valley that dips below its neighbours, as scenery outlines do.
+    std::vector<Vec2> hills{{0, 100}, {0, 40}, {20, 10}, {35, 60}, {50, 5}, {70, 70}, {90, 20}, {110, 50}, {110, 100}};
+    return {
+        {"L", {{0, 0}, {20, 0}, {20, 50}, {60, 50}, {60, 70}, {0, 70}}},
+        {"arrow", {{0, 10}, {40, 10}, {40, 0}, {60, 20}, {40, 40}, {40, 30}, {0, 30}}},
+        {"star", star},
+        {"comb", comb},
+        {"hills", hills},
+        {"collinear_run", {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {30, 10}, {15, 5}, {0, 10}}},
+    };
+}
+
+std::vector<std::pair<std::string, Transform2D>> transforms() {
+    return {
+        {"identity", Transform2D{}},
+        {"scaled_0.62", Transform2D::from_parts({100, 50}, 0, {0.62f, 0.62f})},
+        {"zoomed_2_rotated", Transform2D::from_parts({300, 200}, 0.7f, {2, 2})},
+        {"mirrored_x", Transform2D::from_parts({200, 100}, 0, {-1, 1})},
+        {"mirrored_both_squashed", Transform2D::from_parts({200, 100}, 0.3f, {-1.5f, -0.5f})},
+    };
+}
+
+TEST(Tessellator, ConcavePolygonsTriangulateExactlyWithOneWinding) {
+    for (const auto& pc : concave_cases()) {
+        for (const bool reversed : {false, true}) {
+            for (const auto& [xf_name, xf] : transforms()) {
+                SCOPED_TRACE(pc.name + (reversed ? " reversed " : " ") + xf_name);
+                std::vector<Vec2> pts = pc.points;
+                if (reversed) std::reverse(pts.begin(), pts.end());
+                Mesh mesh;
+                Tessellator t(mesh);
+                t.set_antialiased(false);
+                t.set_transform(xf);
+                t.fill_polygon(pts, Color(1, 0, 0));
+                size_t corners = pts.size();
+                if (pc.name == "collinear_run") corners -= 2;  // points on a straight run add no triangle
+                // n - 2 triangles at most: fewer when clipping leaves a point on a straight run, which
+                // is dropped without one.
+                ASSERT_LE(mesh.triangle_count(), corners - 2);
+                ASSERT_GE(mesh.triangle_count(), corners - 4);
+                const float expected = polygon_area(pts, xf);
+                float sum = 0;
+                for (size_t i = 0; i < mesh.triangle_count(); ++i) {
+                    const float a = tri_area(mesh, i);
+                    EXPECT_GT(a * expected, 0.0f) << "triangle " << i << " winds the other way";
+                    sum += a;
+                }
+                // Equal areas with one winding: the triangles tile the polygon without overlap.
+                EXPECT_NEAR(sum, expected, std::fabs(expected) * 1e-4f);
+            }
+        }
+    }
+}
+
+TEST(Tessellator, FillFringeIsHalfAPixelEachWayOnScreenAtAnyScale) {
+    const std::vector<Vec2> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    for (const float s : {0.62f, 1.0f, 2.0f, 7.0f}) {
+        SCOPED_TRACE(s);
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_transform(Transform2D::scaling({s, s}));
+        t.fill_polygon(square, Color(0, 0, 1));
+        // Two inside triangles and a two-triangle fringe quad per edge.
+        ASSERT_EQ(mesh.triangle_count(), 2u + 8u);
+        for (const Vertex& v : mesh.vertices) {
+            // Distance outside (+) or inside (-) the screen square's edge.
+            const float size = 10 * s;
+            const float dx = std::max(-v.position.x, v.position.x - size);
+            const float dy = std::max(-v.position.y, v.position.y - size);
+            const float d = std::max(dx, dy);
+            if (alpha(v) == 0)
+                EXPECT_NEAR(d, 0.5f, 1e-3f);
+            else
+                EXPECT_NEAR(d, -0.5f, 1e-3f);
+        }
+    }
+}
+
+TEST(Tessellator, DegeneratePolygonsDrawNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::pair<std::string, std::vector<Vec2>>> cases = {
+        {"empty", {}},
+        {"two points", {{0, 0}, {10, 10}}},
+        {"collinear", {{0, 0}, {5, 5}, {10, 10}, {20, 20}}},
+        {"one point repeated", {{3, 3}, {3, 3}, {3, 3}, {3, 3}}},
+        {"a triangle whose corners coincide", {{0, 0}, {10, 0}, {10, 0}, {0, 0}}},
+        {"not a number", {{0, 0}, {nan, 5}, {10, 10}}},
+    };
+    for (const auto& [name, pts] : cases) {
+        SCOPED_TRACE(name);
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.fill_polygon(pts, Color(1, 1, 1));
+        EXPECT_EQ(mesh.triangle_count(), 0u);
+        // A stroke needs two distinct points; a point that is not a number drops the whole line.
+        if (name == "empty" || name == "one point repeated" || name == "not a number") {
+            t.stroke_polyline(pts, Color(1, 1, 1), 2, true);
+            EXPECT_EQ(mesh.triangle_count(), 0u);
+        }
+    }
+}
+
+TEST(Tessellator, SelfIntersectingPolygonFinishes) {
+    // A bow tie crosses itself: no clean triangulation exists; the tessellator must still end.
+    Mesh mesh;
+    Tessellator t(mesh);
+    t.set_antialiased(false);
+    t.fill_polygon(std::vector<Vec2>{{0, 0}, {40, 40}, {40, 0}, {0, 40}, {20, -10}}, Color(1, 1, 1));
+    EXPECT_LE(mesh.triangle_count(), 3u);
+}
+
+TEST(Tessellator, SharpJoinsNeitherCrackNorSpike) {
+    const float width = 10.0f, half = width / 2;
+    // The turn at the corner, from straight on (0) to almost straight back (179).
+    for (const float angle_deg : {0.0f, 2.0f, 30.0f, 60.0f, 90.0f, 119.0f, 121.0f, 150.0f, 170.0f, 179.0f}) {
+        for (const float scale : {1.0f, 0.62f, 2.0f}) {
+            SCOPED_TRACE("angle " + std::to_string(angle_deg) + " scale " + std::to_string(scale));
+            const float a = angle_deg * PI / 180.0f;
+            // Two 60-unit arms meeting at the origin, the second turned by `angle` from the first.
+            const std::vector<Vec2> local{{-60, 0}, {0, 0}, Vec2::from_angle(PI - a) * -60.0f};
+            const Transform2D xf = Transform2D::from_parts({400, 300}, 0.4f, {scale, scale});
+            Mesh mesh;
+            Tessellator t(mesh);
+            t.set_transform(xf);
+            t.stroke_polyline(local, Color(0, 0, 0), width, false);
+            ASSERT_GT(mesh.triangle_count(), 0u);
+            std::vector<Vec2> screen;
+            for (Vec2 p : local) screen.push_back(xf.xform(p));
+            const float h = half * scale;
+            // No spikes: nothing reaches further from the line than the mitre limit allows.
+            for (const Vertex& v : mesh.vertices)
+                EXPECT_LE(distance_to_polyline(v.position, screen), h * Tessellator::MITER_LIMIT + 1.01f);
+            // No cracks: every point well inside the stroke is solidly covered: points beside either arm
+            // (their foot on the arm), and points of the corner's bevel wedge between the arms' edges.
+            const Vec2 corner = screen[1];
+            const Vec2 n0 = (screen[1] - screen[0]).normalized().orthogonal();
+            const Vec2 n1 = (screen[2] - screen[1]).normalized().orthogonal();
+            const float r = h - 0.75f;
+            auto beside_arm = [&](Vec2 p) {
+                for (int k = 0; k < 2; ++k) {
+                    const Vec2 a = screen[k], d = screen[k + 1] - a;
+                    const float t = (p - a).dot(d) / d.length_squared();
+                    if (t > 0.0f && t < 1.0f && std::fabs((p - a).cross(d)) / d.length() < r) return true;
+                }
+                return false;
+            };
+            auto in_wedge = [&](Vec2 p) {
+                return in_triangle(p, corner, corner + n0 * r, corner + n1 * r) ||
+                       in_triangle(p, corner, corner - n0 * r, corner - n1 * r);
+            };
+            int inside = 0;
+            for (float y = -70 * scale; y <= 70 * scale; y += 0.75f) {
+                for (float x = -70 * scale; x <= 70 * scale; x += 0.75f) {
+                    const Vec2 p = Vec2{400, 300} + Vec2{x, y};
+                    if (p.distance_to(screen.front()) < h + 1 || p.distance_to(screen.back()) < h + 1) continue;
+                    if (beside_arm(p) || in_wedge(p)) {
+                        ++inside;
+                        ASSERT_TRUE(covered_solid(mesh, p)) << "crack at " << x << ", " << y;
+                    }
+                }
+            }
+            EXPECT_GT(inside, 0);
+        }
+    }
+}
+
+TEST(Tessellator, ZeroLengthSegmentsAreSkipped) {
+    auto build = [](const std::vector<Vec2>& pts) {
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.stroke_polyline(pts, Color(0, 0, 0), 3, false);
+        return mesh;
+    };
+    const Mesh plain = build({{0, 0}, {30, 0}, {30, 30}});
+    const Mesh repeated = build({{0, 0}, {0, 0}, {30, 0}, {30, 0}, {30, 30}, {30, 30}});
+    EXPECT_EQ(repeated.triangle_count(), plain.triangle_count());
+    ASSERT_EQ(repeated.vertices.size(), plain.vertices.size());
+    for (size_t i = 0; i < plain.vertices.size(); ++i) {
+        EXPECT_FLOAT_EQ(repeated.vertices[i].position.x, plain.vertices[i].position.x);
+        EXPECT_FLOAT_EQ(repeated.vertices[i].position.y, plain.vertices[i].position.y);
+    }
+    for (const Vertex& v : repeated.vertices) EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+    EXPECT_EQ(build({{5, 5}, {5, 5}}).triangle_count(), 0u);
+}
+
+TEST(Tessellator, ThinLinesFadeInsteadOfVanishing) {
+    struct Case {
+        float width, scale;
+        int min_alpha, max_alpha;
+    };
+    // Screen widths 0.25, 0.5 and 0.62 px fade by their width; 2 px and more are solid.
+    const Case cases[] = {{0.25f, 1, 60, 68}, {1.0f, 0.5f, 124, 131}, {1.0f, 0.62f, 155, 162},
+                          {0.5f, 4, 255, 255}, {1.3f, 2, 255, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.scale));
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_transform(Transform2D::scaling({c.scale, c.scale}));
+        t.stroke_polyline(std::vector<Vec2>{{0, 0}, {100, 40}}, Color(0, 0, 0), c.width, false);
+        int peak = 0;
+        for (const Vertex& v : mesh.vertices) peak = std::max(peak, static_cast<int>(alpha(v)));
+        EXPECT_GE(peak, c.min_alpha);
+        EXPECT_LE(peak, c.max_alpha);
+    }
+}
+
+TEST(Tessellator, StrokeWidthFollowsNonUniformScale) {
+    // Squashed to half height, a horizontal line gets half as thick, a vertical one keeps its width.
+    const Transform2D squash = Transform2D::scaling({1, 0.5f});
+    auto thickness = [&](Vec2 a, Vec2 b, bool vertical) {
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_transform(squash);
+        t.stroke_polyline(std::vector<Vec2>{a, b}, Color(0, 0, 0), 8, false);
+        float lo = 1e9f, hi = -1e9f;
+        for (const Vertex& v : mesh.vertices) {
+            if (alpha(v) != 255) continue;
+            const float c = vertical ? v.position.x : v.position.y;
+            lo = std::min(lo, c);
+            hi = std::max(hi, c);
+        }
+        return hi - lo + 1.0f;  // the solid core plus the half-pixel fringes either side
+    };
+    EXPECT_NEAR(thickness({0, 100}, {100, 100}, false), 4.0f, 1e-3f);
+    EXPECT_NEAR(thickness({50, 0}, {50, 100}, true), 8.0f, 1e-3f);
+}
+
+TEST(Tessellator, ClosedStrokeHasNoEndCaps) {
+    const std::vector<Vec2> square{{0, 0}, {20, 0}, {20, 20}, {0, 20}};
+    Mesh open, closed;
+    Tessellator(open).stroke_polyline(square, Color(0, 0, 0), 4, false);
+    Tessellator(closed).stroke_polyline(square, Color(0, 0, 0), 4, true);
+    // Closed: four mitred corners, four segments of three quads each.
+    EXPECT_EQ(closed.triangle_count(), 4u * 6u);
+    EXPECT_EQ(closed.vertices.size(), 4u * 4u);
+    // Open: three segments plus a fading strip at each end.
+    EXPECT_EQ(open.triangle_count(), 3u * 6u + 2u * 6u);
+}
+
+TEST(Tessellator, TexturedQuadsBatchByTexture) {
+    Texture a(4, 4), b(4, 4);
+    Mesh mesh;
+    Tessellator t(mesh);
+    const TexturedQuad q{{0, 0, 10, 10}};
+    t.textured_quads(&a, std::span(&q, 1));
+    t.textured_quads(&a, std::span(&q, 1));
+    t.fill_circle({50, 50}, 10, Color(1, 0, 0));
+    t.textured_quads(&b, std::span(&q, 1));
+    mesh.close_batch();
+    ASSERT_EQ(mesh.batches.size(), 3u);
+    EXPECT_EQ(mesh.batches[0].texture, &a);
+    EXPECT_EQ(mesh.batches[0].index_count, 12u);
+    EXPECT_EQ(mesh.batches[1].texture, nullptr);
+    EXPECT_EQ(mesh.batches[2].texture, &b);
+    EXPECT_EQ(mesh.batches[2].index_start + mesh.batches[2].index_count, mesh.indices.size());
+}
+
+}  // namespace
+}  // namespace khv::platform
