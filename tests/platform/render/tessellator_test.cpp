@@ -225,8 +225,10 @@ TEST(Tessellator, SharpJoinsNeitherCrackNorSpike) {
                        in_triangle(p, corner, corner - n0 * r, corner - n1 * r);
             };
             int inside = 0;
-            for (float y = -70 * scale; y <= 70 * scale; y += 0.75f) {
-                for (float x = -70 * scale; x <= 70 * scale; x += 0.75f) {
+            // Joins go wrong near the corner: look there closely.
+            const float box = 4 * h + 4;
+            for (float y = -box; y <= box; y += 0.5f) {
+                for (float x = -box; x <= box; x += 0.5f) {
                     const Vec2 p = Vec2{400, 300} + Vec2{x, y};
                     if (p.distance_to(screen.front()) < h + 1 || p.distance_to(screen.back()) < h + 1) continue;
                     if (beside_arm(p) || in_wedge(p)) {

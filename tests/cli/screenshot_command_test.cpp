@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "support/run_command.h"
+
+namespace khv::testing {
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Width and height from a PNG's header chunk.
+std::pair<int, int> png_size(const std::string& data) {
+    auto be32 = [&](size_t at) {
+        return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+               (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
+    };
+    if (data.size() < 24 || data.compare(1, 3, "PNG") != 0) return {0, 0};
+    return {be32(16), be32(20)};
+}
+
+TEST(ScreenshotCommand, RendersTheCanvasSceneOffscreenToAPng) {
+    TempDir dir;
+    const std::string out = dir.path() + "/shot.png";
+    const CommandResult r = run_khvostoboi("screenshot '" + out + "' --scene canvas --size 320x180 --frames 2");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{320, 180}));
+
+    const std::string crop = dir.path() + "/crop.png";
+    ASSERT_EQ(run_khvostoboi("screenshot '" + crop + "' --size 320x180 --crop 10,20,30,40").exit_code, 0);
+    EXPECT_EQ(png_size(read_all(crop)), (std::pair<int, int>{30, 40}));
+}
+
+TEST(ScreenshotCommand, RejectsBadOptions) {
+    TempDir dir;
+    const std::string out = "'" + dir.path() + "/x.png'";
+    const std::string bad[] = {
+        "screenshot",                                   // no output
+        "screenshot " + out + " --scene no_such_scene", // unknown scene
+        "screenshot " + out + " --size 0x10",           // empty picture
+        "screenshot " + out + " --size 100",            // not WxH
+        "screenshot " + out + " --size 99999x10",       // too large
+        "screenshot " + out + " --frames -1",
+        "screenshot " + out + " --crop 0,0,500,10 --size 100x100",
+        "screenshot " + out + " --bogus",
+        "screenshot " + out + " second.png",
+    };
+    for (const std::string& args : bad) EXPECT_EQ(run_khvostoboi(args).exit_code, 2) << args;
+    // A folder that does not exist cannot take the file.
+    EXPECT_EQ(run_khvostoboi("screenshot '" + dir.path() + "/missing/x.png' --size 10x10").exit_code, 1);
+}
+
+}  // namespace
+}  // namespace khv::testing
