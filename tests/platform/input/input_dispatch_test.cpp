@@ -9,14 +9,7 @@
 #include "platform/app/sdl_event_translator.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
-#include "platform/input/input_event_key.h"
-#include "platform/input/input_event_mouse_button.h"
-#include "platform/input/input_event_mouse_motion.h"
-#include "platform/input/input_event_screen_drag.h"
-#include "platform/input/input_event_screen_touch.h"
-#include "platform/input/input_map.h"
-#include "platform/input/key_codes.h"
-#include "platform/input/key_names.h"
+#include "platform/input/input_event.h"
 #include "platform/render/viewport.h"
 
 namespace khv::platform {
@@ -69,7 +62,7 @@ TEST(InputDispatch, InputPassThenControlsThenUnhandledStoppingWhenHandled) {
         });
         InputEventKey key;
         key.pressed = true;
-        key.physical_keycode = keys::E;
+        key.physical_key = Key::E;
         tree.push_input(key);
         EXPECT_EQ(log, c.expected);
         EXPECT_EQ(key.is_handled(), !c.handler.empty());
@@ -117,8 +110,8 @@ TEST_F(Translation, MouseEventsFromTouchesAreMarked) {
         auto* b = dynamic_cast<InputEventMouseButton*>(down[0].get());
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->pressed);
-        EXPECT_EQ(b->button_index, MouseButton::LEFT);
-        EXPECT_EQ(b->is_emulated_from_touch(), from_touch);
+        EXPECT_EQ(b->button, MouseButton::LEFT);
+        EXPECT_EQ(b->emulated_from_touch, from_touch);
         // Window pixels become view units.
         EXPECT_EQ(b->position, (Vec2{640, 360}));
         SDL_Event motion{};
@@ -129,9 +122,9 @@ TEST_F(Translation, MouseEventsFromTouchesAreMarked) {
         auto moved = run(motion);
         auto* m = dynamic_cast<InputEventMouseMotion*>(moved.at(0).get());
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->is_emulated_from_touch(), from_touch);
+        EXPECT_EQ(m->emulated_from_touch, from_touch);
         EXPECT_EQ(m->relative, (Vec2{20, 0}));
-        EXPECT_NE(m->button_mask & mouse_button_bit(MouseButton::LEFT), 0);
+        EXPECT_NE(m->button_mask & mouse_button_bit(MouseButton::LEFT), 0u);
     }
 }
 
@@ -147,7 +140,7 @@ TEST_F(Translation, WheelNotchesArePressAndReleaseOfWheelButtons) {
     auto* press = dynamic_cast<InputEventMouseButton*>(out[0].get());
     auto* release = dynamic_cast<InputEventMouseButton*>(out[1].get());
     ASSERT_TRUE(press && release);
-    EXPECT_EQ(press->button_index, MouseButton::WHEEL_DOWN);
+    EXPECT_EQ(press->button, MouseButton::WHEEL_DOWN);
     EXPECT_TRUE(press->pressed);
     EXPECT_FALSE(release->pressed);
     EXPECT_EQ(press->position, (Vec2{20, 40}));
@@ -200,136 +193,40 @@ TEST_F(Translation, KeysCarryPhysicalAndLogicalCodesModifiersAndRepeat) {
     ASSERT_NE(k, nullptr);
     EXPECT_TRUE(k->pressed);
     EXPECT_TRUE(k->echo);
-    EXPECT_EQ(k->physical_keycode, keys::E);
-    EXPECT_EQ(k->keycode, SDLK_t);
-    EXPECT_TRUE(k->shift_pressed);
-    EXPECT_FALSE(k->ctrl_pressed);
+    EXPECT_EQ(k->physical_key, Key::E);
+    EXPECT_EQ(k->key, SDLK_t);
+    EXPECT_TRUE(k->modifiers.shift);
+    EXPECT_FALSE(k->modifiers.ctrl);
 
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
     std::snprintf(text.text.text, sizeof(text.text.text), "%s", "ж!");
     auto typed = run(text);
-    ASSERT_EQ(typed.size(), 2u);
-    EXPECT_EQ(dynamic_cast<InputEventKey*>(typed[0].get())->unicode, 0x436u);
-    EXPECT_EQ(dynamic_cast<InputEventKey*>(typed[1].get())->unicode, static_cast<uint32_t>('!'));
-}
-
-std::shared_ptr<InputEventKey> key(int32_t physical, int32_t logical = 0) {
-    auto k = std::make_shared<InputEventKey>();
-    k->physical_keycode = physical;
-    k->keycode = logical;
-    return k;
-}
-
-TEST(InputMap, ActionsMatchKeysByPhysicalCode) {
-    InputMap map;
-    map.add_action("ability");
-    map.add_action("pause");
-    map.action_add_event("ability", key(keys::E, 'e'));
-    map.action_add_event("pause", key(keys::SPACE));
-    map.action_add_event("pause", key(keys::ESCAPE));
-    map.action_add_event("pause", key(keys::ESCAPE));  // same binding twice: kept once
-    EXPECT_EQ(map.action_get_events("pause").size(), 2u);
-
-    struct Case {
-        int32_t physical, logical;
-        bool shift;
-        const char* action;
-        bool matches;
-    };
-    const Case cases[] = {
-        {keys::E, 'e', false, "ability", true},
-        {keys::E, 't', false, "ability", true},  // another layout: same place, same action
-        {keys::T, 'e', false, "ability", false}, // the letter e elsewhere is not the binding
-        {keys::E, 'e', true, "ability", true},   // modifiers are ignored when not exact
-        {keys::ESCAPE, 0, false, "pause", true},
-        {keys::E, 'e', false, "pause", false},
-        {keys::E, 'e', false, "missing", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.physical) + " " + std::to_string(c.logical));
-        InputEventKey e;
-        e.pressed = true;
-        e.physical_keycode = c.physical;
-        e.keycode = c.logical;
-        e.shift_pressed = c.shift;
-        EXPECT_EQ(map.event_is_action(e, c.action), c.matches);
-        EXPECT_EQ(is_action_pressed(e, c.action, false, map), c.matches);
-    }
-    InputEventKey shifted;
-    shifted.physical_keycode = keys::E;
-    shifted.shift_pressed = true;
-    EXPECT_FALSE(map.event_is_action(shifted, "ability", true));
-
-    InputEventKey repeat;
-    repeat.pressed = true;
-    repeat.echo = true;
-    repeat.physical_keycode = keys::SPACE;
-    EXPECT_FALSE(is_action_pressed(repeat, "pause", false, map));
-    EXPECT_TRUE(is_action_pressed(repeat, "pause", true, map));
-    repeat.pressed = false;
-    EXPECT_TRUE(is_action_released(repeat, "pause", map));
-
-    map.action_erase_event("pause", *key(keys::SPACE));
-    EXPECT_FALSE(map.event_is_action(*key(keys::SPACE), "pause"));
-    EXPECT_EQ(map.action_for(*key(keys::ESCAPE)), "pause");
-    map.erase_action("pause");
-    EXPECT_FALSE(map.has_action("pause"));
-    EXPECT_TRUE(map.action_get_events("pause").empty());
-    // Binding to an action that does not exist does nothing.
-    map.action_add_event("pause", key(keys::SPACE));
-    EXPECT_FALSE(map.has_action("pause"));
-}
-
-TEST(InputMap, MouseButtonsBindByButton) {
-    InputMap map;
-    map.add_action("zoom_in");
-    auto wheel = std::make_shared<InputEventMouseButton>();
-    wheel->button_index = MouseButton::WHEEL_UP;
-    map.action_add_event("zoom_in", wheel);
-    InputEventMouseButton e;
-    e.pressed = true;
-    e.button_index = MouseButton::WHEEL_UP;
-    EXPECT_TRUE(is_action_pressed(e, "zoom_in", false, map));
-    e.button_index = MouseButton::WHEEL_DOWN;
-    EXPECT_FALSE(is_action_pressed(e, "zoom_in", false, map));
-    // A key never matches a mouse binding.
-    EXPECT_FALSE(map.event_is_action(*key(keys::E), "zoom_in"));
-}
-
-TEST(KeyNames, NamesPhysicalCodesAndReadsThemBack) {
-    const std::pair<int32_t, std::string> cases[] = {
-        {keys::E, "E"}, {keys::SPACE, "Space"}, {keys::HOME, "Home"}, {keys::ESCAPE, "Escape"}, {keys::KEY_1, "1"}};
-    for (const auto& [code, name] : cases) {
-        EXPECT_EQ(key_name(code), name);
-        EXPECT_EQ(key_from_name(name), code);
-    }
-    EXPECT_EQ(key_name(0), "");
-    EXPECT_EQ(key_name(-5), "");
-    EXPECT_EQ(key_name(100000), "");
-    EXPECT_EQ(key_from_name("no such key"), 0);
-    EXPECT_EQ(key_from_name(""), 0);
+    ASSERT_EQ(typed.size(), 1u);
+    auto* t = dynamic_cast<InputEventText*>(typed[0].get());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->text, "ж!");
 }
 
 TEST(Input, TracksHeldKeysAndButtons) {
     Input input;
     InputEventKey down;
     down.pressed = true;
-    down.physical_keycode = keys::R;
+    down.physical_key = Key::R;
     input.feed(down);
-    EXPECT_TRUE(input.is_key_pressed(keys::R));
+    EXPECT_TRUE(input.is_key_pressed(Key::R));
     down.pressed = false;
     input.feed(down);
-    EXPECT_FALSE(input.is_key_pressed(keys::R));
+    EXPECT_FALSE(input.is_key_pressed(Key::R));
     InputEventMouseButton b;
     b.pressed = true;
-    b.button_index = MouseButton::LEFT;
+    b.button = MouseButton::LEFT;
     b.position = {5, 6};
     input.feed(b);
-    EXPECT_TRUE(input.is_mouse_button_pressed(1));
+    EXPECT_TRUE(input.is_mouse_button_pressed(MouseButton::LEFT));
     EXPECT_EQ(input.mouse_position(), (Vec2{5, 6}));
     input.release_all();
-    EXPECT_FALSE(input.is_mouse_button_pressed(1));
+    EXPECT_FALSE(input.is_mouse_button_pressed(MouseButton::LEFT));
 }
 
 }  // namespace
