@@ -38,7 +38,8 @@ void BackgroundMusic::_process(double delta) {
     AudioStreamPlayer::_process(delta);
     if (!_fading || _suspended) return;
     _fade_elapsed += delta;
-    const double t = std::min(1.0, _fade_elapsed / _fade_in_seconds);
+    // Within a microsecond of the end is the end: frame times do not add up exactly.
+    const double t = _fade_elapsed >= _fade_in_seconds - 1e-6 ? 1.0 : _fade_elapsed / _fade_in_seconds;
     set_volume_linear(_target_linear *
                       platform::ease(t, platform::TransitionType::SINE, platform::EaseType::IN_OUT));
     if (t >= 1.0) _fading = false;

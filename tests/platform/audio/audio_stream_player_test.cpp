@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/audio/audio_server.h"
 #include "platform/audio/audio_stream_wav.h"
@@ -156,6 +157,29 @@ TEST_F(AudioStreamPlayerTest, ALockedOutputStillKeepsTime) {
     server.set_output_unlocked(true);
     EXPECT_TRUE(player->is_playing());
     EXPECT_FALSE(player->has_output_source());  // still silent: forced
+}
+
+TEST_F(AudioStreamPlayerTest, ARealDeviceChangesNothingThatPlayersReport) {
+    // OpenAL Soft's "null" backend: a real device and context that output nowhere, on any machine.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    AudioServer& server = AudioServer::get();
+    server.set_forced_silent(false);
+    ASSERT_TRUE(server.has_output());
+    auto* player = tree.root()->create_child<AudioStreamPlayer>();
+    player->set_stream(tone(1.0));
+    player->set_volume_db(-30.0);
+    player->play();
+    EXPECT_TRUE(player->has_output_source());
+    frames(30);
+    player->set_stream_paused(true);
+    server.set_bus_volume_linear(server.get_bus_index("SFX"), 0.5);
+    frames(30);
+    EXPECT_NEAR(player->get_playback_position(), 0.5, 1e-9);
+    player->set_stream_paused(false);
+    frames(31);
+    EXPECT_FALSE(player->is_playing());
+    EXPECT_FALSE(player->has_output_source());
+    server.set_forced_silent(true);
 }
 
 TEST(AudioServer, DecibelsAndLinearGainsConvert) {
