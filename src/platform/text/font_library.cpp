@@ -25,8 +25,20 @@ int file_weight(FontLibrary::Role role, int weight) {
 }  // namespace
 
 FontLibrary& FontLibrary::singleton() {
-    static FontLibrary* library = new FontLibrary();
+    static FontLibrary* library = new FontLibrary(default_roots());
     return *library;
+}
+
+std::vector<std::string> FontLibrary::default_roots() {
+    std::vector<std::string> roots;
+    if (const char* dir = std::getenv("KHVOSTOBOI_FONT_DIR"); dir && *dir) roots.emplace_back(dir);
+    if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
+        roots.push_back(std::string(dir) + "/assets/fonts");
+    }
+    roots.push_back(std::string(KHV_SOURCE_CONTENT_DIR) + "/assets/fonts");
+    roots.emplace_back("/usr/share/fonts");
+    roots.emplace_back("/usr/local/share/fonts");
+    return roots;
 }
 
 std::string FontLibrary::file_name(Role role, int weight) {
@@ -55,15 +67,7 @@ void FontLibrary::index_files() {
     if (_indexed) return;
     _indexed = true;
     namespace fs = std::filesystem;
-    std::vector<std::string> roots;
-    if (const char* dir = std::getenv("KHVOSTOBOI_FONT_DIR"); dir && *dir) roots.emplace_back(dir);
-    if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
-        roots.push_back(std::string(dir) + "/assets/fonts");
-    }
-    roots.push_back(std::string(KHV_SOURCE_CONTENT_DIR) + "/assets/fonts");
-    roots.emplace_back("/usr/share/fonts");
-    roots.emplace_back("/usr/local/share/fonts");
-    for (const auto& root : roots) {
+    for (const auto& root : _roots) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;

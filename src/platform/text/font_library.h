@@ -20,7 +20,12 @@ class FontLibrary {
 public:
     enum class Role : uint8_t { INTERFACE, ARABIC, URDU, DEVANAGARI, BENGALI, CJK_SC, CJK_JP, COUNT };
 
+    // The library of the running program, searching the default folders.
     static FontLibrary& singleton();
+    // A library that searches only `roots` (tests, tools).
+    explicit FontLibrary(std::vector<std::string> roots) : _roots(std::move(roots)) {}
+    // The default search folders, in order.
+    static std::vector<std::string> default_roots();
 
     // Whether every face's file can be found and opened. False names each missing or unreadable file
     // in `error`: the game refuses to start without its fonts rather than draw empty boxes.
@@ -44,9 +49,9 @@ public:
     static int face_index(Role role);
 
 private:
-    FontLibrary() = default;
     void index_files();
 
+    std::vector<std::string> _roots;
     std::map<std::string, std::string> _files;  // file name -> path
     bool _indexed = false;
     std::map<std::pair<int, int>, std::unique_ptr<FontFace>> _faces;  // (role, weight) -> face

@@ -1,0 +1,131 @@
+#include "platform/text/text_server.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/render/canvas.h"
+#include "platform/render/texture.h"
+#include "platform/text/font_library.h"
+#include "platform/text/translation_server.h"
+
+namespace khv::platform {
+
+TextServer::TextServer() : _fonts(FontLibrary::singleton()), _shaper(_fonts) {}
+
+TextServer& TextServer::singleton() {
+    static TextServer* server = new TextServer();
+    return *server;
+}
+
+bool TextServer::load_fonts(std::string* error) { return _fonts.check(error); }
+
+std::shared_ptr<const TextLayout> TextServer::layout(std::string_view text, const TextStyle& style) {
+    const TranslationServer& tr = TranslationServer::singleton();
+    // The key: every field that changes the result, then the text.
+    _key_buffer.clear();
+    auto put = [&](const void* data, std::size_t n) { _key_buffer.append(static_cast<const char*>(data), n); };
+    put(&style.size, sizeof style.size);
+    put(&style.weight, sizeof style.weight);
+    put(&style.direction, sizeof style.direction);
+    put(&style.align, sizeof style.align);
+    put(&style.max_width, sizeof style.max_width);
+    put(&style.wrap, sizeof style.wrap);
+    put(&style.max_lines, sizeof style.max_lines);
+    put(&style.ellipsis, sizeof style.ellipsis);
+    put(&style.line_spacing, sizeof style.line_spacing);
+    const std::string& language = style.language.empty() ? tr.locale() : style.language;
+    const char rtl = static_cast<char>(style.language.empty() && tr.is_layout_rtl());
+    _key_buffer.push_back(rtl);
+    _key_buffer.append(language);
+    _key_buffer.push_back('\0');
+    _key_buffer.append(text);
+
+    if (auto it = _index.find(_key_buffer); it != _index.end()) {
+        _lru.splice(_lru.begin(), _lru, it->second);
+        return it->second->layout;
+    }
+    ++_misses;
+    auto made = std::make_shared<const TextLayout>(_shaper.layout(text, style));
+    _lru.push_front(Cached{_key_buffer, made});
+    _index.emplace(_lru.front().key, _lru.begin());
+    while (_lru.size() > _capacity) {
+        _index.erase(_lru.back().key);
+        _lru.pop_back();
+    }
+    return made;
+}
+
+void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, Color color) {
+    if (layout.glyphs.empty() || layout.font_size <= 0.0f) return;
+    const Transform2D to_screen = canvas.screen_transform();
+    const float scale = std::max(to_screen.max_scale(), 1e-3f);
+    const float pixel_size = GlyphAtlas::quantize(layout.font_size * scale);
+    const float k = pixel_size / layout.font_size;  // rendered pixels per drawing unit
+    // Unrotated, unflipped text lands on whole screen pixels: glyph edges stay sharp.
+    const bool axis_aligned = std::abs(to_screen.x_axis.y) < 1e-4f && std::abs(to_screen.y_axis.x) < 1e-4f &&
+                              to_screen.x_axis.x > 0.0f && to_screen.y_axis.y > 0.0f;
+    const Transform2D from_screen = to_screen.affine_inverse();
+
+    struct Batch {
+        std::shared_ptr<Texture> page;
+        std::vector<TexturedQuad> quads;
+    };
+    thread_local std::vector<Batch> batches;
+    for (auto& b : batches) b.quads.clear();
+    std::size_t used = 0;
+
+    for (const TextLayout::Glyph& g : layout.glyphs) {
+        if (!g.face) continue;
+        const GlyphAtlas::Entry* entry = _atlas.get(*g.face, g.glyph, pixel_size);
+        if (!entry || !entry->page) continue;
+        Vec2 pen = position + g.origin;
+        if (axis_aligned) {
+            const Vec2 s = to_screen.xform(pen);
+            pen = from_screen.xform(Vec2{std::round(s.x), std::round(s.y)});
+        }
+        TexturedQuad quad;
+        quad.rect = Rect2{pen.x + entry->left / k, pen.y - entry->top / k, entry->width / k, entry->height / k};
+        quad.uv = entry->uv;
+        quad.color = color;
+        std::size_t b = 0;
+        while (b < used && batches[b].page != entry->page) ++b;
+        if (b == used) {
+            if (used == batches.size()) batches.emplace_back();
+            batches[used].page = entry->page;
+            batches[used].quads.clear();
+            ++used;
+        }
+        batches[b].quads.push_back(quad);
+    }
+    for (std::size_t b = 0; b < used; ++b) {
+        canvas.draw_textured_quads(batches[b].page, batches[b].quads);
+        batches[b].page.reset();
+    }
+}
+
+void TextServer::draw_string(Canvas& canvas, Vec2 position, std::string_view text, const TextStyle& style,
+                             Color color) {
+    const auto made = layout(text, style);
+    draw(canvas, *made, position, color);
+}
+
+void TextServer::clear_caches() {
+    _index.clear();
+    _lru.clear();
+    _atlas.clear();
+}
+
+void TextServer::set_cache_capacity(std::size_t capacity) {
+    _capacity = std::max<std::size_t>(capacity, 1);
+    while (_lru.size() > _capacity) {
+        _index.erase(_lru.back().key);
+        _lru.pop_back();
+    }
+}
+
+void draw_string(Canvas& canvas, Vec2 position, std::string_view text, const TextStyle& style, Color color) {
+    TextServer::singleton().draw_string(canvas, position, text, style, color);
+}
+
+}  // namespace khv::platform
