@@ -1,6 +1,7 @@
 // Screenshot scene "structures": each material as upright and lying blocks at damage 0, 0.4 and 0.6, stone
 // blocks 50, 56 and 84 px tall, the four house types in the four materials without and with cracks, and the
-// hanging weight suspended and released. `--zoom Z` scales the whole sheet (pair it with a matching --size).
+// hanging weight suspended and released. A larger --size shows the whole sheet larger; `--zoom Z` magnifies
+// its top-left corner.
 #include <array>
 #include <charconv>
 #include <functional>
