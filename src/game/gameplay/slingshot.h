@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "game/gameplay/slingshot_projectile.h"
+#include "platform/core/object.h"
+#include "platform/core/signal.h"
+#include "platform/render/node_2d.h"
+
+namespace khv::platform {
+class InputEvent;
+}
+
+namespace khv::game {
+
+// The forked branch with its rubber band that holds the loaded cat. The player grabs the cat with the
+// mouse or one finger, pulls it back within `max_pull`, sees the predicted path as a row of dots, and lets
+// go; the cat flies away from the pull at `launch_speed` px/s per pixel of pull.
+//
+// The node's origin is the cat's rest point in the pouch; the node is expected to stand unturned and
+// unscaled in the world. One pointer owns a drag from press to release; other fingers, other mouse buttons
+// and mouse events made up from touches are left alone. Grabbing runs in the unhandled-input pass (controls
+// in front get the press first); dragging runs in the input pass (a drag across the HUD keeps working).
+class Slingshot : public platform::Node2D {
+public:
+    static constexpr float GRAB_RADIUS = 54.0f;  // px around the cat's centre
+    static constexpr float MIN_PULL = 10.0f;     // px; shorter pulls do nothing
+    static constexpr int NO_POINTER = -2;
+    static constexpr int MOUSE_POINTER = -1;
+    // The preview: dots at 0.065 s steps over the first 1.235 s of flight.
+    static constexpr int PREVIEW_DOTS = 19;
+    static constexpr double PREVIEW_STEP = 0.065;
+
+    explicit Slingshot(std::string name = "Slingshot");
+
+    float max_pull = 105.0f;     // px: the pull is cut to this length
+    float launch_speed = 10.0f;  // px/s of launch speed per pixel of pull
+
+    // Cancels any drag and puts `projectile` (owned elsewhere, usually under "Actors") in the pouch:
+    // frozen, still, unturned, at the origin, without its aiming look.
+    void load_projectile(SlingshotProjectile* projectile);
+    SlingshotProjectile* loaded_projectile() const { return _loaded.get(); }
+    void set_enabled(bool enabled);
+    bool is_enabled() const { return _enabled; }
+    // Ends any drag without launching: the loaded cat goes back to the pouch.
+    void cancel_drag();
+    // Throws the loaded cat for a pull (world px, from the origin to the cat); answers whether it did.
+    // Refused while disabled, with no cat, or for a pull shorter than MIN_PULL (which cancels the drag).
+    bool launch_from_pull(platform::Vec2 pull);
+
+    bool is_dragging() const { return _dragging; }
+    int pointer() const { return _pointer; }
+    platform::Vec2 pull() const { return _pull; }
+    // The preview dots in this node's frame, as drawn now (empty unless dragging at least MIN_PULL).
+    std::array<platform::Vec2, PREVIEW_DOTS> preview_points() const;
+    bool is_preview_shown() const;
+
+    platform::Signal<SlingshotProjectile*> launched;
+    platform::Signal<> tension_started;
+
+protected:
+    void _enter_tree() override;
+    void _input(platform::InputEvent& event) override;
+    void _unhandled_input(platform::InputEvent& event) override;
+    void _notification(int what) override;
+    void _draw(platform::Canvas& canvas) override;
+
+private:
+    platform::Vec2 _to_world(platform::Vec2 view_position) const;
+    void _try_grab(platform::Vec2 view_position, int pointer, platform::InputEvent& event);
+    void _update_drag(platform::Vec2 view_position);
+    void _release(platform::Vec2 view_position);
+    void _end_drag();
+    float _gravity() const;
+
+    platform::WeakRef<SlingshotProjectile> _loaded;
+    platform::Vec2 _pull;
+    int _pointer = NO_POINTER;
+    bool _enabled = true;
+    bool _dragging = false;
+    bool _tension_reported = false;
+};
+
+}  // namespace khv::game
