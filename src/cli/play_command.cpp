@@ -4,6 +4,7 @@
 #include "cli/command.h"
 #include "platform/app/application.h"
 #include "platform/core/node.h"
+#include "platform/text/text_server.h"
 
 namespace {
 
@@ -14,6 +15,11 @@ int run_play(std::span<const std::string> words) {
     if (const std::string error = args.error(); !error.empty() || !args.rest().empty()) {
         std::fprintf(stderr, "khvostoboi: %s\n", error.empty() ? "unexpected arguments" : error.c_str());
         return 2;
+    }
+    // Without its fonts the game would draw nothing readable: refuse to start, naming what is missing.
+    if (std::string font_error; !khv::platform::TextServer::singleton().load_fonts(&font_error)) {
+        std::fprintf(stderr, "khvostoboi: cannot start without its fonts:\n%s\n", font_error.c_str());
+        return 1;
     }
     khv::platform::Application::Options options;
     options.headless = headless;

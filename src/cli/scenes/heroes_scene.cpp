@@ -1,6 +1,6 @@
 // Screenshot scene "heroes": every cat and dog kind in every expression it shows in the game, at two clock
-// values, the armored dog with its shield up and down. `--zoom Z` scales the whole sheet (pair it with a
-// matching --size); each hero's clock runs on with --frames.
+// values, the armored dog with its shield up and down. A larger --size shows the whole sheet
+// larger; `--zoom Z` magnifies its top-left corner; each hero's clock runs on with --frames.
 #include <array>
 #include <charconv>
 #include <string>

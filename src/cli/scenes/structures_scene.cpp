@@ -1,6 +1,7 @@
 // Screenshot scene "structures": each material as upright and lying blocks at damage 0, 0.4 and 0.6, stone
 // blocks 50, 56 and 84 px tall, the four house types in the four materials without and with cracks, and the
-// hanging weight suspended and released. `--zoom Z` scales the whole sheet (pair it with a matching --size).
+// hanging weight suspended and released. A larger --size shows the whole sheet larger; `--zoom Z` magnifies
+// its top-left corner.
 #include <array>
 #include <charconv>
 #include <functional>
@@ -91,21 +92,21 @@ bool build_structures_scene(khv::cli::ScreenshotContext& ctx) {
             const std::string type(DogHouseTypes::IDS[t]);
             for (int cracked = 0; cracked < 2; ++cracked) {
                 const float damage = cracked ? 0.6f : 0.0f;
-                add({64.0f + 196.0f * static_cast<float>(t) + 94.0f * static_cast<float>(cracked),
-                     220.0f + 124.0f * static_cast<float>(m)},
-                    0.5f, [=](Canvas& c) { DogHouseVisual::paint(c, material, damage, type); });
+                add({70.0f + 232.0f * static_cast<float>(t) + 110.0f * static_cast<float>(cracked),
+                     232.0f + 124.0f * static_cast<float>(m)},
+                    0.6f, [=](Canvas& c) { DogHouseVisual::paint(c, material, damage, type); });
             }
         }
     }
 
     // The weight on its rope and after the rope broke.
-    add({900.0f, 396.0f}, 1.0f, [](Canvas& c) { HangingWeightVisual::paint(c, true); });
-    add({1000.0f, 396.0f}, 1.0f, [](Canvas& c) { HangingWeightVisual::paint(c, false); });
+    add({1000.0f, 400.0f}, 1.0f, [](Canvas& c) { HangingWeightVisual::paint(c, true); });
+    add({1092.0f, 400.0f}, 1.0f, [](Canvas& c) { HangingWeightVisual::paint(c, false); });
 
-    // A fortress and an igloo large, with one crack, to look at the detail.
-    add({1180.0f, 330.0f}, 0.62f, [](Canvas& c) { DogHouseVisual::paint(c, "stone", 0.3f, "fortress"); });
-    add({1000.0f, 620.0f}, 1.0f, [](Canvas& c) { DogHouseVisual::paint(c, "glass", 0.3f, "igloo"); });
-    add({1180.0f, 560.0f}, 0.62f, [](Canvas& c) { DogHouseVisual::paint(c, "metal", 0.3f, "barrel"); });
+    // Three houses larger, each with a single crack, to look at the detail.
+    add({1206.0f, 330.0f}, 0.62f, [](Canvas& c) { DogHouseVisual::paint(c, "stone", 0.3f, "fortress"); });
+    add({1040.0f, 600.0f}, 0.72f, [](Canvas& c) { DogHouseVisual::paint(c, "glass", 0.3f, "igloo"); });
+    add({1200.0f, 600.0f}, 0.72f, [](Canvas& c) { DogHouseVisual::paint(c, "metal", 0.3f, "barrel"); });
     return true;
 }
 

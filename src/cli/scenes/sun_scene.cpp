@@ -1,5 +1,6 @@
 // Screenshot scene "sun": the sun face in each mood, looking different ways, and a reaction caught as it
-// eases in over the mood and out again. `--zoom Z` scales the whole sheet (pair it with a matching --size).
+// eases in over the mood and out again. A larger --size shows the whole sheet larger; `--zoom Z` magnifies
+// its top-left corner.
 #include <charconv>
 #include <string>
 

@@ -47,7 +47,6 @@ void frame(Canvas& c, Vec2 at, Vec2 size) { c.draw_rect(Rect2{at, size}, MUTED.w
 
 void paint_page(Canvas& c, Vec2 screen) {
     TextServer& text = TextServer::singleton();
-    const bool rtl = TranslationServer::singleton().is_layout_rtl();
     c.draw_rect(Rect2{16, 16, screen.x * 0.5f - 24, screen.y - 32}, PAPER);
     c.draw_rect(Rect2{screen.x * 0.5f + 8, 16, screen.x * 0.5f - 24, screen.y - 32}, PAPER);
 
@@ -55,15 +54,17 @@ void paint_page(Canvas& c, Vec2 screen) {
     const float col = screen.x * 0.5f - 64;
     const float x0 = 40;
     TextStyle title = style(56, 900, col);
-    text.draw_string(c, {x0, 28}, tr("Хвостобой"), title, INK);
+    const auto title_layout = text.layout(tr("Хвостобой"), title);
+    text.draw(c, *title_layout, {x0, 24}, INK);
     TextStyle caption = style(17, 600, col);
     caption.align = TextAlign::START;
     const std::string locale = TranslationServer::singleton().locale();
     const int index = GameLocalization::locale_index(locale);
-    text.draw_string(c, {x0, 104}, std::string(index >= 0 ? GameLocalization::LANGUAGE_NAMES[index] : locale) + " · " + locale,
-                     caption, TEAL);
-
-    float y = 140;
+    const std::string language =
+        std::string(index >= 0 ? GameLocalization::LANGUAGE_NAMES[index] : locale) + " · " + locale;
+    float y = 24 + title_layout->size.y;
+    text.draw_string(c, {x0, y}, language, caption, TEAL);
+    y += text.measure(language, caption).y + 10;
     TextStyle name = style(26, 900, col);
     TextStyle body = style(18, 400, col);
     const std::string names = tr("Рыжик") + " · " + tr("Снежок") + " · " + tr("Тень") + " · " + tr("Разведчик");
@@ -96,7 +97,6 @@ void paint_page(Canvas& c, Vec2 screen) {
     // A fraction in an isolate, as the game's texts in right-to-left languages show counts.
     TextStyle level = style(22, 600, col);
     text.draw_string(c, {x0, y}, tr("Тройка") + " \u2066" + "3 / 20" + "\u2069 ★★☆", level, INK);
-    (void)rtl;
 
     // Right: every script at once, whatever the locale.
     const float rx = screen.x * 0.5f + 32;
@@ -138,7 +138,7 @@ void paint_page(Canvas& c, Vec2 screen) {
     float wx = rx;
     for (int weight : {400, 600, 900}) {
         const std::string label = "Хвостобой " + std::to_string(weight);
-        TextStyle st = style(24, weight);
+        TextStyle st = style(20, weight);
         text.draw_string(c, {wx, ry}, label, st, TEAL);
         wx += text.measure(label, st).x + 24;
     }
@@ -161,9 +161,9 @@ bool build_text_scene(khv::cli::ScreenshotContext& ctx) {
         TextStyle s = style(16, 600);
         TextServer::singleton().draw_string(c, {0, 0}, tr("Хвостобой"), s, Color::hex("c0392b"));
     });
-    turned->set_position(Vec2{screen.x * 0.5f - 250, screen.y - 70});
-    turned->set_rotation(-0.2f);
-    turned->set_scale(Vec2{2.5f, 2.5f});
+    turned->set_position(Vec2{screen.x - 330, screen.y - 80});
+    turned->set_rotation(-0.08f);
+    turned->set_scale(Vec2{2.0f, 2.0f});
     return true;
 }
 

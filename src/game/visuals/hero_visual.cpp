@@ -47,12 +47,27 @@ struct HeroVisual::Pose {
 
 // --- Shared drawing operations. ---
 
+namespace {
+
+// Points of the unit circle at N equal angles from angle 0: constants, so an ellipse costs no trigonometry.
+template <int N>
+const std::array<Vec2, N>& unit_circle() {
+    static const std::array<Vec2, N> points = [] {
+        std::array<Vec2, N> p;
+        for (int k = 0; k < N; ++k) p[k] = Vec2::from_angle(static_cast<float>(2.0 * PI_D * k / N));
+        return p;
+    }();
+    return points;
+}
+
+}  // namespace
+
 void HeroVisual::_ellipse(Canvas& canvas, Vec2 centre, Vec2 radii, Color color, bool outline) {
-    const int count = radii.x > 10.0f ? 40 : 16;
     PointList<40> points;
-    for (int k = 0; k < count; ++k) {
-        const float a = static_cast<float>(k) * 2.0f * PI / static_cast<float>(count);
-        points.push({centre.x + radii.x * std::cos(a), centre.y + radii.y * std::sin(a)});
+    if (radii.x > 10.0f) {
+        for (const Vec2 u : unit_circle<40>()) points.push(centre + u * radii);
+    } else {
+        for (const Vec2 u : unit_circle<16>()) points.push(centre + u * radii);
     }
     fill(canvas, points.span(), color);
     if (outline) stroke_closed(canvas, points.span(), INK, 1.3f);

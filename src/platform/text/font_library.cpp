@@ -31,7 +31,8 @@ FontLibrary& FontLibrary::singleton() {
 
 std::vector<std::string> FontLibrary::default_roots() {
     std::vector<std::string> roots;
-    if (const char* dir = std::getenv("KHVOSTOBOI_FONT_DIR"); dir && *dir) roots.emplace_back(dir);
+    // An override folder replaces the usual places: it must hold every face.
+    if (const char* dir = std::getenv("KHVOSTOBOI_FONT_DIR"); dir && *dir) return {dir};
     if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
         roots.push_back(std::string(dir) + "/assets/fonts");
     }

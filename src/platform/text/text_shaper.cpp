@@ -202,6 +202,13 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     }
     hb_buffer_destroy(buffer);
     for (const Run& run : p.runs) p.cluster_start[run.start] = true;
+    // A consonant after a virama (or a joiner) belongs to the same syllable: no line ends or cut there,
+    // even where the font draws the half form as a glyph cluster of its own.
+    for (std::size_t i = 1; i < n; ++i) {
+        if (p.cps[i - 1] == 0x200D || hb_unicode_combining_class(uf, p.cps[i - 1]) == HB_UNICODE_COMBINING_CLASS_VIRAMA) {
+            p.cluster_start[i] = false;
+        }
+    }
 
     // Break opportunities.
     p.breaks.assign(n, LINEBREAK_NOBREAK);

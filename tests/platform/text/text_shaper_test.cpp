@@ -280,6 +280,29 @@ TEST_F(TextShaperTest, AlignsToTheParagraphsStartAndSurvivesBadUtf8) {
     EXPECT_FALSE(broken.glyphs.empty());
 }
 
+TEST_F(TextShaperTest, NeverBreaksAConjunctAfterItsVirama) {
+    // A word too long for the line breaks between syllables: never between ल् and का of "हल्का",
+    // which would leave a bare virama at the line's end.
+    const std::string word = "हल्काहल्काहल्काहल्काहल्का";
+    int breaks = 0;
+    for (float width = 20.0f; width < 120.0f; width += 2.0f) {
+        TextStyle s = style(width);
+        s.language = "hi";
+        const TextLayout layout = set(word, s);
+        for (std::size_t line = 1; line < layout.lines.size(); ++line) {
+            std::size_t start = word.size();
+            const auto& l = layout.lines[line];
+            for (std::size_t g = l.first_glyph; g < l.first_glyph + l.glyph_count; ++g) {
+                start = std::min(start, layout.glyphs[g].source);
+            }
+            ASSERT_GE(start, 3u);
+            EXPECT_NE(word.substr(start - 3, 3), "\u094D") << "line " << line << " at width " << width;
+            ++breaks;
+        }
+    }
+    EXPECT_GT(breaks, 10);
+}
+
 TEST(FontLibrary, NamesTheMissingFontFiles) {
     testing::TempDir empty;
     FontLibrary fonts({empty.path()});
