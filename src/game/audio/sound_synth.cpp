@@ -197,10 +197,13 @@ struct Mode {
 void add_modes(std::vector<double>& out, double at, const std::vector<Mode>& modes, double level = 1.0) {
     const size_t start = static_cast<size_t>(at * RATE);
     for (const Mode& m : modes) {
+        if (m.hz >= RATE * 0.45) continue;  // above what the rate can carry: it would fold back as a click
         const size_t len = std::min(out.size() - std::min(out.size(), start), static_cast<size_t>(m.decay * 7 * RATE));
         for (size_t i = 0; i < len; ++i) {
             const double t = time_of(i);
-            out[start + i] += level * m.level * hit_envelope(t, 0.0015, m.decay) * std::sin(TAU * m.hz * t);
+            // The last stretch tapers to zero: a mode cut off mid-swing would click, however quiet.
+            const double taper = 1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
+            out[start + i] += level * m.level * taper * hit_envelope(t, 0.0015, m.decay) * std::sin(TAU * m.hz * t);
         }
     }
 }
@@ -209,9 +212,11 @@ void add_noise_burst(std::vector<double>& out, double at, double seconds, Biquad
                      double decay) {
     Noise noise(seed);
     const size_t start = static_cast<size_t>(at * RATE);
-    for (size_t i = 0; i < static_cast<size_t>(seconds * RATE) && start + i < out.size(); ++i) {
+    const size_t len = static_cast<size_t>(seconds * RATE);
+    for (size_t i = 0; i < len && start + i < out.size(); ++i) {
         const double t = time_of(i);
-        out[start + i] += level * hit_envelope(t, 0.001, decay) * filter.process(noise.white());
+        const double taper = 1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
+        out[start + i] += level * taper * hit_envelope(t, 0.001, decay) * filter.process(noise.white());
     }
 }
 
@@ -244,7 +249,7 @@ std::vector<double> sfx_glass() {
     Noise dice(52);
     for (int k = 0; k < 10; ++k) {
         const double at = 0.02 + 0.28 * dice.unit();
-        const double hz = 3000 + 5000 * dice.unit();
+        const double hz = 3000 + 3800 * dice.unit();
         add_modes(out, at, {{hz, 0.03 + 0.03 * dice.unit(), 1.0}, {hz * 1.47, 0.02, 0.5}}, 0.35 * (1.0 - at / 0.5));
     }
     return out;
