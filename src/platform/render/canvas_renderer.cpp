@@ -10,6 +10,9 @@
 
 namespace khv::platform {
 
+CanvasRenderer::CanvasRenderer() = default;
+CanvasRenderer::~CanvasRenderer() = default;
+
 void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
     mesh.clear();
     _entries.clear();
@@ -24,7 +27,9 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.z < b.z;
     });
-    Tessellator tess(mesh);
+    if (!_tessellator) _tessellator = std::make_unique<Tessellator>(mesh);
+    Tessellator& tess = *_tessellator;
+    tess.set_mesh(mesh);
     tess.set_antialiased(_antialiased);
     for (const Entry& e : _entries) {
         const DrawList& list = e.item->draw_list();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/math/color.h"
@@ -12,6 +13,7 @@ namespace khv::platform {
 class CanvasItem;
 class Node;
 class SceneTree;
+class Tessellator;
 
 // Gathers the visible canvas items of a tree into one frame of triangles: records the pictures that
 // asked for a redraw, orders the items (canvas layer, then draw layer, then tree order with
@@ -21,6 +23,9 @@ class CanvasRenderer {
 public:
     // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport).
     void build(SceneTree& tree, Mesh& mesh);
+
+    CanvasRenderer();
+    ~CanvasRenderer();
     // Off: no fringes (for debugging; the game always antialiases).
     void set_antialiased(bool on) { _antialiased = on; }
     // Canvas items drawn by the last build.
@@ -46,6 +51,7 @@ private:
     void visit_item(CanvasItem* item, const State& state);
 
     std::vector<Entry> _entries;
+    std::unique_ptr<Tessellator> _tessellator;  // kept: its scratch space stays warm between frames
     Transform2D _screen;
     Transform2D _world;
     bool _antialiased = true;

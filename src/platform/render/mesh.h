@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/pod_vector.h"
+
 #include "platform/math/vec2.h"
 
 namespace khv::platform {
@@ -27,8 +29,8 @@ struct MeshBatch {
 // Triangles in screen pixels, in drawing order, cut into batches where the texture changes.
 class Mesh {
 public:
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    PodVector<Vertex> vertices;
+    PodVector<int> indices;
     std::vector<MeshBatch> batches;
 
     void clear() {

@@ -6,6 +6,11 @@
 
 #include "platform/render/texture.h"
 
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define KHV_TESSELLATOR_SSE 1
+#endif
+
 namespace khv::platform {
 
 namespace {
@@ -24,16 +29,42 @@ inline uint32_t scale_alpha(uint32_t rgba, float f) {
     return (rgba & 0x00FFFFFFu) | (ai << 24);
 }
 
+// 1 / sqrt(x) and 1 / x to about 1e-7 relative: the hardware estimate refined by one Newton step,
+// several times cheaper than a square root and a division in the per-point loops.
+inline float inv_sqrt(float x) {
+#ifdef KHV_TESSELLATOR_SSE
+    const float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+    return y * (1.5f - 0.5f * x * y * y);
+#else
+    return 1.0f / std::sqrt(x);
+#endif
+}
+
+inline float reciprocal(float x) {
+#ifdef KHV_TESSELLATOR_SSE
+    const float y = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+    return y * (2.0f - x * y);
+#else
+    return 1.0f / x;
+#endif
+}
+
 // Vertex miter of two unit outward normals, its length capped (a sharp corner's fringe may not
-// reach further than `cap` fringe widths).
+// reach further than `cap` fringe widths). No square roots: |(n0 + n1) / 2|^2 = (1 + n0.n1) / 2.
 inline Vec2 miter(Vec2 n0, Vec2 n1, float cap) {
-    const Vec2 sum = n0 + n1;
-    const float d = 1.0f + n0.dot(n1);
-    if (d < 1e-4f) return n1;  // a reversal: no sensible mitre, use one side's normal
-    Vec2 m = sum / d;
-    const float len2 = m.length_squared();
-    if (len2 > cap * cap) m = m * (cap / std::sqrt(len2));
-    return m;
+    const Vec2 half{(n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f};
+    const float d2 = half.x * half.x + half.y * half.y;
+    if (d2 < 1e-6f) return n1;  // a reversal: no sensible mitre, use one side's normal
+    // |m| = 1 / sqrt(d2); capping |m| at `cap` means d2 >= 1 / cap^2, where m = half * (cap / sqrt(d2)).
+    if (d2 * cap * cap >= 1.0f) return half * reciprocal(d2);
+    return half * (cap * inv_sqrt(d2));
+}
+
+inline Vec2 unit_normal(Vec2 from, Vec2 to, float s) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float l2 = dx * dx + dy * dy;
+    const float inv = l2 > 0.0f ? s * inv_sqrt(l2) : 0.0f;
+    return {dy * inv, -dx * inv};
 }
 
 inline float signed_area(const Vec2* p, int n) {
@@ -80,14 +111,24 @@ float Tessellator::half_width_on_screen(Vec2 screen_dir, float width) const {
 // ---------------------------------------------------------------------------------------------
 // Fills
 
+bool Tessellator::take_points(std::span<const Vec2> points) {
+    _pts.resize(points.size());
+    Vec2* out = _pts.data();
+    size_t n = 0;
+    float bad = 0.0f;
+    const Transform2D& m = _xf;
+    for (const Vec2& p : points) {
+        const Vec2 s{m.x_axis.x * p.x + m.y_axis.x * p.y + m.origin.x, m.x_axis.y * p.x + m.y_axis.y * p.y + m.origin.y};
+        bad += s.x * 0.0f + s.y * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
+        if (n == 0 || (s - out[n - 1]).length_squared() > SAME_POINT) out[n++] = s;
+    }
+    _pts.resize(n);
+    return bad == 0.0f;
+}
+
 void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
     if (points.size() < 3) return;
-    _pts.clear();
-    for (const Vec2& p : points) {
-        const Vec2 s = _xf.xform(p);
-        if (!std::isfinite(s.x) || !std::isfinite(s.y)) return;
-        if (_pts.empty() || (s - _pts.back()).length_squared() > SAME_POINT) _pts.push_back(s);
-    }
+    if (!take_points(points)) return;
     fill_screen(false, pack(color), false);
 }
 
@@ -221,67 +262,87 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex)
     int n = static_cast<int>(_pts.size());
     while (n > 1 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;  // closing repeat
     if (n < 3) return;
-    const float area = signed_area(_pts.data(), n);
-    if (!(std::fabs(area) > 1e-6f)) return;  // degenerate (also catches NaN)
-    const float s = area > 0.0f ? 1.0f : -1.0f;
-
-    bool convex = known_convex;
-    if (!convex) {
-        convex = true;
-        for (int i = 0; i < n && convex; ++i) {
-            const Vec2 a = _pts[(i + n - 1) % n], b = _pts[i], c = _pts[(i + 1) % n];
-            if (s * (b - a).cross(c - b) < 0.0f) convex = false;
+    // One pass for the area and the turns: convex when every turn has the area's sign.
+    float area2 = 0.0f;
+    bool left = false, right = false;
+    {
+        Vec2 a = _pts[n - 2], b = _pts[n - 1];
+        for (int i = 0; i < n; ++i) {
+            const Vec2 c = _pts[i];
+            area2 += b.cross(c);
+            const float turn = (b - a).cross(c - b);
+            left |= turn > 0.0f;
+            right |= turn < 0.0f;
+            a = b;
+            b = c;
         }
     }
-    triangulate(n, s, convex);
+    if (!(std::fabs(area2) > 2e-6f)) return;  // degenerate (also catches NaN)
+    const float s = area2 > 0.0f ? 1.0f : -1.0f;
+    const bool convex = known_convex || (s > 0.0f ? !right : !left);
+    if (!convex) triangulate(n, s, false);
+    const size_t inside = convex ? 3 * static_cast<size_t>(n - 2) : _tri.size();
 
-    _mesh.use_texture(nullptr);
-    const int base = static_cast<int>(_mesh.vertices.size());
+    _mesh->use_texture(nullptr);
+    const int base = static_cast<int>(_mesh->vertices.size());
     const uint32_t* cols = per_point ? _cols.data() : nullptr;
+    const int stride = _aa ? 2 : 1;
+    const size_t ib = _mesh->indices.size();
+    _mesh->indices.resize(ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0));
+    int* idx = _mesh->indices.data() + ib;
+    if (convex) {
+        for (int i = 1; i + 1 < n; ++i) {
+            *idx++ = base;
+            *idx++ = base + stride * i;
+            *idx++ = base + stride * (i + 1);
+        }
+    } else {
+        for (size_t i = 0; i < _tri.size(); ++i) *idx++ = base + stride * _tri[i];
+    }
     if (!_aa) {
-        _mesh.vertices.resize(base + n);
-        Vertex* vtx = _mesh.vertices.data() + base;
+        _mesh->vertices.resize(base + n);
+        Vertex* vtx = _mesh->vertices.data() + base;
         for (int i = 0; i < n; ++i) vtx[i] = {_pts[i], cols ? cols[i] : color, {}};
-        const size_t ib = _mesh.indices.size();
-        _mesh.indices.resize(ib + _tri.size());
-        int* idx = _mesh.indices.data() + ib;
-        for (size_t i = 0; i < _tri.size(); ++i) idx[i] = base + _tri[i];
         return;
     }
 
-    // Outward edge normals, then per vertex an inner (opaque) and an outer (clear) point.
-    _normals.resize(n);
-    for (int i = 0; i < n; ++i) {
-        const Vec2 d = (_pts[(i + 1) % n] - _pts[i]).normalized();
-        _normals[i] = Vec2{d.y, -d.x} * s;
+    // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
+    // outward normals.
+    _mesh->vertices.resize(base + 2 * n);
+    Vertex* vtx = _mesh->vertices.data() + base;
+    const Vec2* pts = _pts.data();
+    Vec2 prev = unit_normal(pts[n - 1], pts[0], s);
+    const uint32_t clear = transparent(color);
+    auto corner = [&](int i) {
+        const Vec2 next = unit_normal(pts[i], pts[i + 1 < n ? i + 1 : 0], s);
+        const Vec2 m = miter(prev, next, 4.0f) * FEATHER;
+        prev = next;
+        return m;
+    };
+    if (cols) {
+        for (int i = 0; i < n; ++i) {
+            const Vec2 m = corner(i);
+            vtx[2 * i] = {pts[i] - m, cols[i], {}};
+            vtx[2 * i + 1] = {pts[i] + m, transparent(cols[i]), {}};
+        }
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const Vec2 m = corner(i);
+            vtx[2 * i] = {pts[i] - m, color, {}};
+            vtx[2 * i + 1] = {pts[i] + m, clear, {}};
+        }
     }
-    _mesh.vertices.resize(base + 2 * n);
-    Vertex* vtx = _mesh.vertices.data() + base;
+    // Fringe quads wound like the inside.
+    const bool flip = s < 0.0f;
     for (int i = 0; i < n; ++i) {
-        const Vec2 m = miter(_normals[(i + n - 1) % n], _normals[i], 4.0f) * FEATHER;
-        const uint32_t c = cols ? cols[i] : color;
-        vtx[2 * i] = {_pts[i] - m, c, {}};
-        vtx[2 * i + 1] = {_pts[i] + m, transparent(c), {}};
-    }
-    const size_t ib = _mesh.indices.size();
-    _mesh.indices.resize(ib + _tri.size() + 6 * static_cast<size_t>(n));
-    int* idx = _mesh.indices.data() + ib;
-    for (size_t i = 0; i < _tri.size(); ++i) *idx++ = base + 2 * _tri[i];
-    for (int i = 0; i < n; ++i) {
-        const int j = (i + 1) % n;
-        const int ii = base + 2 * i, jj = base + 2 * j;
-        // Same winding as the inside.
-        *idx++ = ii;
-        *idx++ = ii + 1;
-        *idx++ = jj + 1;
-        *idx++ = ii;
-        *idx++ = jj + 1;
-        *idx++ = jj;
-    }
-    if (s < 0.0f) {
-        // The fringe quads above wind like a polygon of positive area; flip them for the other winding.
-        int* f = _mesh.indices.data() + ib + _tri.size();
-        for (int i = 0; i < 2 * n; ++i) std::swap(f[3 * i + 1], f[3 * i + 2]);
+        const int ii = base + 2 * i, jj = i + 1 < n ? ii + 2 : base;
+        idx[0] = ii;
+        idx[1] = flip ? jj + 1 : ii + 1;
+        idx[2] = flip ? ii + 1 : jj + 1;
+        idx[3] = ii;
+        idx[4] = flip ? jj : jj + 1;
+        idx[5] = flip ? jj + 1 : jj;
+        idx += 6;
     }
 }
 
@@ -290,13 +351,9 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex)
 
 void Tessellator::stroke_polyline(std::span<const Vec2> points, Color color, float width, bool closed) {
     if (points.size() < 2 || !(width > 0.0f)) return;
-    _pts.clear();
-    for (const Vec2& p : points) {
-        const Vec2 s = _xf.xform(p);
-        if (!std::isfinite(s.x) || !std::isfinite(s.y)) return;
-        if (_pts.empty() || (s - _pts.back()).length_squared() > SAME_POINT) _pts.push_back(s);
-    }
-    _colors.assign(1, color);
+    if (!take_points(points)) return;
+    _colors.resize(1);
+    _colors[0] = color;
     stroke_screen(false, width, closed);
 }
 
@@ -330,9 +387,10 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     _halves.resize(segs);
     float max_half = 0.0f;
     for (int i = 0; i < segs; ++i) {
-        const Vec2 d = _pts[(i + 1) % n] - _pts[i];
-        const float len = d.length();
-        const Vec2 u = d / len;
+        const Vec2 d = _pts[i + 1 < n ? i + 1 : 0] - _pts[i];
+        const float inv = inv_sqrt(d.length_squared());
+        const float len = d.length_squared() * inv;
+        const Vec2 u = d * inv;
         _normals[i] = u.orthogonal();
         _lengths[i] = len;
         _halves[i] = half_width_on_screen(u, width);
@@ -355,14 +413,14 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     }
     auto col = [&](int i) { return per_point ? _cols[i] : _cols[0]; };
 
-    _mesh.use_texture(nullptr);
+    _mesh->use_texture(nullptr);
     // Upper bounds: per point an in-set and an out-set of four and a bevel centre; caps add eight.
-    const size_t vbase = _mesh.vertices.size();
-    const size_t ibase = _mesh.indices.size();
-    _mesh.vertices.resize(vbase + static_cast<size_t>(n) * 9 + 8);
-    _mesh.indices.resize(ibase + static_cast<size_t>(segs) * 18 + static_cast<size_t>(n) * 9 + 36);
-    Vertex* const v0 = _mesh.vertices.data();
-    int* const i0 = _mesh.indices.data();
+    const size_t vbase = _mesh->vertices.size();
+    const size_t ibase = _mesh->indices.size();
+    _mesh->vertices.resize(vbase + static_cast<size_t>(n) * 9 + 8);
+    _mesh->indices.resize(ibase + static_cast<size_t>(segs) * 18 + static_cast<size_t>(n) * 9 + 36);
+    Vertex* const v0 = _mesh->vertices.data();
+    int* const i0 = _mesh->indices.data();
     size_t vc = vbase, ic = ibase;
     auto vert = [&](Vec2 p, uint32_t c) {
         v0[vc] = {p, c, {}};
@@ -408,10 +466,27 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         return set;
     };
 
-    _set_in.resize(4 * static_cast<size_t>(n));
-    _set_out.resize(4 * static_cast<size_t>(n));
-    auto store = [](std::vector<int>& where, int i, const Set& set) { std::copy_n(set.s, 4, where.begin() + 4 * i); };
     auto dir_of = [](Vec2 nrm) { return Vec2{nrm.y, -nrm.x}; };  // inverse of Vec2::orthogonal
+    // Segments are emitted as soon as both their end sets exist, so no set is stored beyond the
+    // previous point's (and the first point's, for closing the line and for its cap).
+    auto segment = [&](const Set& s, const Set& e) {
+        if (_aa) {
+            quad(s.s[0], s.s[1], e.s[1], e.s[0]);
+            quad(s.s[2], s.s[3], e.s[3], e.s[2]);
+        }
+        if (!thin) quad(s.s[1], s.s[2], e.s[2], e.s[1]);
+    };
+    Set prev_out{}, first_in{}, first_out{}, last_in{};
+    auto visit = [&](int i, const Set& in, const Set& out) {
+        if (i == 0) {
+            first_in = in;
+            first_out = out;
+        } else {
+            segment(prev_out, in);
+        }
+        prev_out = out;
+        last_in = in;
+    };
 
     for (int i = 0; i < n; ++i) {
         const Vec2 p = _pts[i];
@@ -420,31 +495,33 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         if (!has_in || !has_out) {
             const int seg = has_out ? i : i - 1;
             const Set set = end_set(p, _normals[seg], _halves[seg], c);
-            store(_set_in, i, set);
-            store(_set_out, i, set);
+            visit(i, set, set);
             continue;
         }
-        const int a = (i - 1 + segs) % segs, b = i % segs;
+        const int a = i > 0 ? i - 1 : segs - 1, b = i < segs ? i : 0;
         const Vec2 n0 = _normals[a], n1 = _normals[b];
         const float h0 = _halves[a], h1 = _halves[b];
         const float dt = n0.dot(n1), cr = n0.cross(n1);
         if (dt > 0.9999f) {
             const Set set = end_set(p, (n0 + n1).normalized(), 0.5f * (h0 + h1), c);
-            store(_set_in, i, set);
-            store(_set_out, i, set);
+            visit(i, set, set);
             continue;
         }
         // The points at offsets h0 along n0 and h1 along n1 at once (the mitre), and the same for
         // unit offsets, which moves a mitre point out or in by one unit on both sides.
         Vec2 A, m;
         bool inner_ok = false;
-        if (std::fabs(cr) > 1e-6f) {
-            A = Vec2{n1.y * h0 - n0.y * h1, n0.x * h1 - n1.x * h0} / cr;
-            m = Vec2{n1.y - n0.y, n0.x - n1.x} / cr;
+        if (h0 == h1 && dt > -0.9999f) {
+            // Equal widths (any transform without a squash): the plain mitre, scaled.
+            m = (n0 + n1) * reciprocal(1.0f + dt);
+            A = m * h0;
+            inner_ok = std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b];
+        } else if (std::fabs(cr) > 1e-6f) {
+            const float inv = 1.0f / cr;
+            A = Vec2{n1.y * h0 - n0.y * h1, n0.x * h1 - n1.x * h0} * inv;
+            m = Vec2{n1.y - n0.y, n0.x - n1.x} * inv;
             // The inner mitre point must not run past either segment, or it pokes out on the far side.
-            const float reach = (A + m * aa).length();
-            inner_ok = std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b] &&
-                       reach <= std::max(_lengths[a], _lengths[b]) + std::max(h0, h1) * 2.0f;
+            inner_ok = std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b];
         }
         const bool mitre_ok = 1.0f + dt >= 2.0f / (MITER_LIMIT * MITER_LIMIT);
         if (mitre_ok && inner_ok) {
@@ -453,8 +530,7 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
             emit_side(set, +1, p, A - m * aa, A + m * aa, c);
             emit_side(set, -1, p, -(A - m * aa), -(A + m * aa), c);
             fix_thin(set, centre);
-            store(_set_in, i, set);
-            store(_set_out, i, set);
+            visit(i, set, set);
             continue;
         }
         // Bevel: the outer side gets both segments' own edge points and a wedge between them.
@@ -481,19 +557,9 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         const int hub = inner_ok && !thin ? in.s[si > 0 ? 1 : 2] : centre;
         if (!thin) tri(hub, in.s[oc], out.s[oc]);
         if (_aa) quad(in.s[oc], in.s[of], out.s[of], out.s[oc]);
-        store(_set_in, i, in);
-        store(_set_out, i, out);
+        visit(i, in, out);
     }
-
-    for (int k = 0; k < segs; ++k) {
-        const int* s = &_set_out[4 * static_cast<size_t>(k)];
-        const int* e = &_set_in[4 * static_cast<size_t>((k + 1) % n)];
-        if (_aa) {
-            quad(s[0], s[1], e[1], e[0]);
-            quad(s[2], s[3], e[3], e[2]);
-        }
-        if (!thin) quad(s[1], s[2], e[2], e[1]);
-    }
+    if (closed) segment(prev_out, first_in);
 
     if (_aa && !closed) {
         // Feathered ends: a strip one pixel long past each open end fading to nothing.
@@ -511,12 +577,12 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
             if (!thin) quad(c[1], c[2], set[2], set[1]);
             quad(c[2], c[3], set[3], set[2]);
         };
-        cap(&_set_out[0], dir_of(_normals[0]) * (-2.0f * aa));
-        cap(&_set_in[4 * static_cast<size_t>(n - 1)], dir_of(_normals[segs - 1]) * (2.0f * aa));
+        cap(first_out.s, dir_of(_normals[0]) * (-2.0f * aa));
+        cap(last_in.s, dir_of(_normals[segs - 1]) * (2.0f * aa));
     }
 
-    _mesh.vertices.resize(vc);
-    _mesh.indices.resize(ic);
+    _mesh->vertices.resize(vc);
+    _mesh->indices.resize(ic);
 }
 
 
@@ -578,18 +644,18 @@ void Tessellator::ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& 
     fringe_out = fringe_out && _aa;
     fringe_in = fringe_in && _aa;
     const int per = 2 + (fringe_out ? 1 : 0) + (fringe_in ? 1 : 0);
-    _mesh.use_texture(nullptr);
-    const int base = static_cast<int>(_mesh.vertices.size());
+    _mesh->use_texture(nullptr);
+    const int base = static_cast<int>(_mesh->vertices.size());
     for (int i = 0; i < n; ++i) {
-        if (fringe_out) _mesh.vertices.push_back({outer[i] + no[i] * aa, transparent(outer_color), {}});
-        _mesh.vertices.push_back({outer[i] - no[i] * (fringe_out ? aa : 0.0f), outer_color, {}});
-        _mesh.vertices.push_back({inner[i] + ni[i] * (fringe_in ? aa : -inner_shift), inner_color, {}});
-        if (fringe_in) _mesh.vertices.push_back({inner[i] - ni[i] * aa, transparent(inner_color), {}});
+        if (fringe_out) _mesh->vertices.push_back({outer[i] + no[i] * aa, transparent(outer_color), {}});
+        _mesh->vertices.push_back({outer[i] - no[i] * (fringe_out ? aa : 0.0f), outer_color, {}});
+        _mesh->vertices.push_back({inner[i] + ni[i] * (fringe_in ? aa : -inner_shift), inner_color, {}});
+        if (fringe_in) _mesh->vertices.push_back({inner[i] - ni[i] * aa, transparent(inner_color), {}});
     }
     for (int i = 0; i < n; ++i) {
         const int a = base + per * i, b = base + per * ((i + 1) % n);
         for (int k = 0; k + 1 < per; ++k) {
-            _mesh.indices.insert(_mesh.indices.end(), {a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+            _mesh->indices.append({a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
         }
     }
 }
@@ -626,7 +692,7 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         const uint32_t sc = pack(st.shadow_color);
         const bool aa = _aa;
         _aa = false;
-        _pts = _contour_a;
+        _pts.assign(_contour_a.data(), _contour_a.size());
         fill_screen(false, sc, true);
         ring(outer, _contour_a, transparent(sc), sc, false, false, 0.0f);
         _aa = aa;
@@ -644,7 +710,7 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         std::vector<Vec2> outer;
         rounded_contour(rect, r, r, counts, outer);
         if (!(inner.size.x > 0.0f) || !(inner.size.y > 0.0f)) {
-            _pts = outer;
+            _pts.assign(outer.data(), outer.size());
             fill_screen(false, pack(st.border_color), true);
             _aa = saved_aa;
             return;
@@ -658,11 +724,12 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         // Under a drawn centre the ring reaches half a pixel in, beneath the centre's own fringe.
         ring(outer, _contour_a, bc, bc, true, !center, center ? FEATHER : 0.0f);
         if (center) {
-            _pts = _contour_a;
+            _pts.assign(_contour_a.data(), _contour_a.size());
             fill_screen(false, pack(st.bg_color), true);
         }
     } else if (center) {
-        rounded_contour(rect, r, r, counts, _pts);
+        rounded_contour(rect, r, r, counts, _contour_a);
+        _pts.assign(_contour_a.data(), _contour_a.size());
         fill_screen(false, pack(st.bg_color), true);
     }
     _aa = saved_aa;
@@ -673,13 +740,13 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
 
 void Tessellator::textured_quads(const Texture* texture, std::span<const TexturedQuad> quads) {
     if (texture == nullptr || quads.empty()) return;
-    _mesh.use_texture(texture);
-    const int base = static_cast<int>(_mesh.vertices.size());
-    _mesh.vertices.resize(base + 4 * quads.size());
-    const size_t ib = _mesh.indices.size();
-    _mesh.indices.resize(ib + 6 * quads.size());
-    Vertex* v = _mesh.vertices.data() + base;
-    int* idx = _mesh.indices.data() + ib;
+    _mesh->use_texture(texture);
+    const int base = static_cast<int>(_mesh->vertices.size());
+    _mesh->vertices.resize(base + 4 * quads.size());
+    const size_t ib = _mesh->indices.size();
+    _mesh->indices.resize(ib + 6 * quads.size());
+    Vertex* v = _mesh->vertices.data() + base;
+    int* idx = _mesh->indices.data() + ib;
     for (size_t q = 0; q < quads.size(); ++q) {
         const TexturedQuad& t = quads[q];
         const uint32_t c = pack(t.color);

@@ -28,7 +28,9 @@ public:
     // A mitre longer than this many half widths becomes a bevel.
     static constexpr float MITER_LIMIT = 2.0f;
 
-    explicit Tessellator(Mesh& mesh) : _mesh(mesh) {}
+    explicit Tessellator(Mesh& mesh) : _mesh(&mesh) {}
+    // Appends to another mesh from now on (a tessellator keeps its scratch space between frames).
+    void set_mesh(Mesh& mesh) { _mesh = &mesh; }
 
     void set_transform(const Transform2D& transform);
     const Transform2D& transform() const { return _xf; }
@@ -52,7 +54,15 @@ public:
     static int circle_segments(float screen_radius);
 
 private:
-    uint32_t pack(Color c) const { return (c * _modulate).to_rgba8(); }
+    // Takes points through the transform into _pts, merging repeats; false if any is not finite.
+    bool take_points(std::span<const Vec2> points);
+    uint32_t pack(Color c) const {
+        const Color m = c * _modulate;
+        auto byte = [](float v) {
+            return static_cast<uint32_t>((v <= 0.0f ? 0.0f : v >= 1.0f ? 1.0f : v) * 255.0f + 0.5f);
+        };
+        return byte(m.r) | (byte(m.g) << 8) | (byte(m.b) << 16) | (byte(m.a) << 24);
+    }
     // Screen points in _pts (and packed colours in _cols when per_point): fill them.
     void fill_screen(bool per_point, uint32_t color, bool known_convex);
     void stroke_screen(bool per_point, float width, bool closed);
@@ -64,7 +74,7 @@ private:
     void rounded_contour(const Rect2& rect, const float radii_x[4], const float radii_y[4], const int counts[4],
                          std::vector<Vec2>& out) const;
 
-    Mesh& _mesh;
+    Mesh* _mesh;
     Transform2D _xf;
     Transform2D _inverse;
     float _det = 1.0f;
@@ -73,7 +83,7 @@ private:
     bool _aa = true;
 
     // Scratch space kept between calls so a frame allocates nothing once warm.
-    std::vector<Vec2> _pts;
+    PodVector<Vec2> _pts;
     std::vector<Color> _colors;
     std::vector<uint32_t> _cols;
     std::vector<Vec2> _normals;
@@ -81,7 +91,6 @@ private:
     std::vector<float> _lengths;
     std::vector<int> _tri;
     std::vector<int> _prev, _next;
-    std::vector<int> _set_in, _set_out;
     std::vector<Vec2> _contour_a, _contour_b, _local;
 };
 
