@@ -101,6 +101,18 @@ bool FontFace::has_glyph(uint32_t codepoint) const {
     return hb_font_get_nominal_glyph(_hb_font, codepoint, &glyph) && glyph != 0;
 }
 
+FontFace::InkExtent FontFace::ink_extent(uint32_t glyph) const {
+    if (auto it = _ink.find(glyph); it != _ink.end()) return it->second;
+    InkExtent ink;
+    hb_glyph_extents_t extents{};
+    if (hb_font_get_glyph_extents(_hb_font, glyph, &extents)) {
+        ink.top = std::max(0, static_cast<int>(extents.y_bearing));
+        ink.bottom = std::max(0, -static_cast<int>(extents.y_bearing + extents.height));
+    }
+    _ink.emplace(glyph, ink);
+    return ink;
+}
+
 std::optional<GlyphBitmap> FontFace::render(uint32_t glyph, float pixel_size) const {
     FT_Face ft = _ft_face;
     if (pixel_size != _current_pixel_size) {

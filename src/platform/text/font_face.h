@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 struct FT_FaceRec_;
 struct hb_font_t;
@@ -46,6 +47,14 @@ public:
     int descent() const { return _descent; }
     int line_gap() const { return _line_gap; }
 
+    // The glyph's inked height in font units: how far it reaches above and below the baseline
+    // (positive up and down; 0 for a blank glyph). Remembered per glyph.
+    struct InkExtent {
+        int top = 0;
+        int bottom = 0;
+    };
+    InkExtent ink_extent(uint32_t glyph) const;
+
     // Renders a glyph at `pixel_size` pixels per em. An empty bitmap for a blank glyph (a space);
     // nothing when FreeType fails.
     std::optional<GlyphBitmap> render(uint32_t glyph, float pixel_size) const;
@@ -64,6 +73,7 @@ private:
     int _descent = 200;
     int _line_gap = 0;
     mutable float _current_pixel_size = 0.0f;
+    mutable std::unordered_map<uint32_t, InkExtent> _ink;
 };
 
 }  // namespace khv::platform

@@ -307,20 +307,31 @@ PlacedLine place_line(const Paragraph& p, std::size_t a, std::size_t b, const Te
             i = j;
         }
     }
+    // A line is as tall as the interface face's metrics, or as the ink of its glyphs where they reach
+    // further (Arabic and Nastaliq marks, Devanagari vowel signs): scripts whose fonts declare very tall
+    // metrics for rare stacks do not spread every line apart.
+    if (fallback_metrics) {
+        const float scale = style.size / static_cast<float>(fallback_metrics->units_per_em());
+        line.ascent = fallback_metrics->ascent() * scale;
+        line.descent = fallback_metrics->descent() * scale;
+    }
     float x = 0.0f;
-    auto metrics = [&](const FontFace* face) {
-        if (!face) return;
-        const float scale = style.size / static_cast<float>(face->units_per_em());
-        line.ascent = std::max(line.ascent, face->ascent() * scale);
-        line.descent = std::max(line.descent, face->descent() * scale);
-    };
-    metrics(fallback_metrics);
     for (const Piece& piece : pieces) {
-        metrics(piece.run->face);
+        const FontFace* face = piece.run->face;
+        const float scale = face ? style.size / static_cast<float>(face->units_per_em()) : 0.0f;
         for (const Run::G& g : piece.run->glyphs) {
             if (g.cluster < a || g.cluster >= b) continue;
             const std::size_t source = g.cluster < p.offsets.size() ? p.offsets[g.cluster] : NO_SOURCE;
-            line.glyphs.push_back({piece.run->face, g.glyph, Vec2{x + g.dx, -g.dy}, source});
+            line.glyphs.push_back({face, g.glyph, Vec2{x + g.dx, -g.dy}, source});
+            if (face && face != fallback_metrics) {
+                const FontFace::InkExtent ink = face->ink_extent(g.glyph);
+                // A little air above the tallest mark and below the deepest descender, but never more
+                // than the face itself declares.
+                line.ascent = std::max(line.ascent, std::min(ink.top * scale + g.dy + style.size * 0.08f,
+                                                             face->ascent() * scale));
+                line.descent = std::max(line.descent, std::min(ink.bottom * scale - g.dy + style.size * 0.08f,
+                                                               face->descent() * scale));
+            }
             x += g.advance;
         }
     }
@@ -354,14 +365,7 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
         line.ascent = placed.ascent;
         line.descent = placed.descent;
         line.rtl = rtl;
-        const float natural = (placed.ascent + placed.descent);
-        const float extra = natural * (spacing - 1.0f);
-        line.baseline = y + placed.ascent + std::max(0.0f, extra) * 0.5f;
-        y += natural + extra;
-        for (auto& g : placed.glyphs) {
-            g.origin.y += line.baseline;
-            out.glyphs.push_back(g);
-        }
+        for (auto& g : placed.glyphs) out.glyphs.push_back(g);
         widest = std::max(widest, placed.width);
         out.lines.push_back(line);
     };
@@ -449,6 +453,22 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
             empty.descent = primary->descent() * scale;
         }
         add_line(std::move(empty), locale_rtl);
+    }
+
+    // Every line of a text is as tall as its tallest, so paragraphs keep an even rhythm.
+    float ascent = 0.0f, descent = 0.0f;
+    for (const auto& line : out.lines) {
+        ascent = std::max(ascent, line.ascent);
+        descent = std::max(descent, line.descent);
+    }
+    const float natural = ascent + descent;
+    const float extra = natural * (spacing - 1.0f);
+    for (auto& line : out.lines) {
+        line.ascent = ascent;
+        line.descent = descent;
+        line.baseline = y + ascent + std::max(0.0f, extra) * 0.5f;
+        y += natural + extra;
+        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) out.glyphs[g].origin.y += line.baseline;
     }
 
     // Alignment within the given width, or within the widest line.

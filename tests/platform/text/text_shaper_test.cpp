@@ -303,6 +303,51 @@ TEST_F(TextShaperTest, NeverBreaksAConjunctAfterItsVirama) {
     EXPECT_GT(breaks, 10);
 }
 
+TEST_F(TextShaperTest, LinesHoldTheirGlyphsInkWithAnEvenRhythm) {
+    struct Case {
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ar", "يجذب الكتل وبيوت الكلاب نحوه إلى أن يلمس شيئًا، ويقفز حين يطير نحوه قطّ."},
+        {"ur", "کسی چیز کو چھونے تک بلاکوں اور کتوں کے گھروں کو اپنی طرف کھینچتی ہے۔"},
+        {"hi", "पूँछ की लड़ाई में बिल्ली ने तीन कुत्तों को गिराया, क्षमता और शक्ति से।"},
+        {"bn", "লেজের লড়াইয়ে বিড়াল তিনটি কুকুরকে ফেলে দিল, ক্ষমতা আর শক্তি দিয়ে।"},
+        {"ja", "磁石の首輪をつけたネコ。何かに触れるまで、ブロックや犬小屋を引きよせる。"},
+        {"ru", "Ёжик в тумане: Йод, Щука, Ъ — ручки и хвостики."},
+    };
+    for (const Case& c : cases) {
+        TextStyle s = style(160.0f);
+        s.language = c.language;
+        const TextLayout layout = set(c.text, s);
+        ASSERT_GE(layout.lines.size(), 2u) << c.language;
+        const float pitch = layout.lines[1].baseline - layout.lines[0].baseline;
+        EXPECT_LT(pitch, s.size * 2.6f) << c.language;
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const auto& line = layout.lines[i];
+            if (i > 0) {
+                EXPECT_NEAR(line.baseline - layout.lines[i - 1].baseline, pitch, 0.01f) << c.language;
+            }
+            // The ink stays within the line's box, widened by what the face itself allows past it.
+            const float top = line.baseline - line.ascent, bottom = line.baseline + line.descent;
+            for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) {
+                const auto& glyph = layout.glyphs[g];
+                const auto ink = glyph.face->ink_extent(glyph.glyph);
+                const float scale = s.size / static_cast<float>(glyph.face->units_per_em());
+                const float up = std::min(ink.top * scale, glyph.origin.y - line.baseline + glyph.face->ascent() * scale);
+                const float down = std::min(ink.bottom * scale, line.baseline - glyph.origin.y + glyph.face->descent() * scale);
+                EXPECT_GE(glyph.origin.y - up, top - 0.01f) << c.language << " glyph " << g;
+                EXPECT_LE(glyph.origin.y + down, bottom + 0.01f) << c.language << " glyph " << g;
+            }
+        }
+    }
+    // Arabic lines are not spread apart by the font's declared metrics (over two ems).
+    TextStyle s = style(160.0f);
+    s.language = "ar";
+    const TextLayout arabic = set(cases[0].text, s);
+    EXPECT_LT(arabic.lines[1].baseline - arabic.lines[0].baseline, s.size * 1.9f);
+}
+
 TEST(FontLibrary, NamesTheMissingFontFiles) {
     testing::TempDir empty;
     FontLibrary fonts({empty.path()});
