@@ -4,7 +4,6 @@
 
 #include "game/audio/game_sounds.h"
 #include "platform/audio/audio_server.h"
-#include "platform/core/scene_tree.h"
 
 namespace khv::game {
 
@@ -21,13 +20,26 @@ std::vector<DogVoice::Owner>& DogVoice::owners() {
     return all;
 }
 
+std::vector<DogVoice*>& DogVoice::voices_in_trees() {
+    static std::vector<DogVoice*> all;
+    return all;
+}
+
 DogVoice::DogVoice() : AudioStreamPlayer("DogVoice") {}
+
+DogVoice::~DogVoice() { std::erase(voices_in_trees(), this); }
+
+void DogVoice::_exit_tree() {
+    std::erase(voices_in_trees(), this);
+    AudioStreamPlayer::_exit_tree();
+}
 
 void DogVoice::_enter_tree() {
     AudioStreamPlayer::_enter_tree();
     set_bus(AudioServer::SFX_BUS);
     set_volume_db(VOLUME_DB);
     add_to_group(VOICE_GROUP);
+    voices_in_trees().push_back(this);
     Node* dog = parent();
     if (dog == nullptr || dog->instance_id() == _bound_parent) return;
     for (const Owner& owner : owners()) {
@@ -49,8 +61,8 @@ void DogVoice::_process(double delta) {
 
 int DogVoice::_playing_voices() const {
     int playing = 0;
-    for (Node* node : tree()->nodes_in_group(VOICE_GROUP))
-        if (auto* voice = dynamic_cast<DogVoice*>(node); voice != nullptr && voice->is_playing()) ++playing;
+    for (const DogVoice* voice : voices_in_trees())
+        if (voice->tree() == tree() && voice->is_in_group(VOICE_GROUP) && voice->is_playing()) ++playing;
     return playing;
 }
 
@@ -69,9 +81,9 @@ void DogVoice::play_bark() {
 
 void DogVoice::play_idle_bark() {
     if (!is_inside_tree()) return;
-    for (Node* node : tree()->nodes_in_group(VOICE_GROUP)) {
-        auto* voice = dynamic_cast<DogVoice*>(node);
-        if (voice != nullptr && (voice->is_playing() || voice->_idle_cooldown > 0.0)) return;
+    for (const DogVoice* voice : voices_in_trees()) {
+        if (voice->tree() != tree() || !voice->is_in_group(VOICE_GROUP)) continue;
+        if (voice->is_playing() || voice->_idle_cooldown > 0.0) return;
     }
     play_bark();
 }

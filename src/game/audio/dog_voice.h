@@ -58,6 +58,7 @@ public:
     }
 
     DogVoice();
+    ~DogVoice() override;
 
     // An alert bark: held back only by the pack's two-voice limit and the dog's own state.
     void play_bark();
@@ -72,11 +73,15 @@ public:
 
 protected:
     void _enter_tree() override;
+    void _exit_tree() override;
     void _process(double delta) override;
 
 private:
     using Owner = std::function<bool(DogVoice&, platform::Node*)>;
     static std::vector<Owner>& owners();
+    // The voices inside a tree, kept as they enter and leave: the pack's members without walking the
+    // tree for the group on every request (a yard may hold 200 dogs that all hear the same cat).
+    static std::vector<DogVoice*>& voices_in_trees();
     int _playing_voices() const;
 
     int _play_count = 0;
