@@ -148,7 +148,8 @@ khv::bench::Figures run_painters() {
     f.emplace_back("structures_record_us_per_frame", record_structures_us);
     f.emplace_back("structures_tessellate_us_per_frame", tess_structures_us);
     f.emplace_back("vertices_per_structure", r["BM_TessellateStructures"].counters["vertices_per_structure"]);
-    f.emplace_back("frame_total_us", record_heroes_us + tess_heroes_us + record_structures_us + tess_structures_us);
+    f.emplace_back("frame_total_us",
+                   record_heroes_us + tess_heroes_us + record_structures_us + tess_structures_us);
     // Recording and tessellating one hero: what each animated hero costs every frame.
     f.emplace_back("hero_paint_us", (record_heroes_us + tess_heroes_us) / HEROES);
     return f;

@@ -22,19 +22,26 @@ using khv::platform::Node2D;
 using khv::platform::Vec2;
 
 constexpr std::array<std::string_view, 6> CAT_EXPRESSIONS{"idle", "aim", "meow", "fly", "hit", "celebrate"};
-constexpr std::array<std::string_view, 6> DOG_EXPRESSIONS{"idle", "alert", "bark", "hit", "defeated", "celebrate"};
+constexpr std::array<std::string_view, 6> DOG_EXPRESSIONS{"idle", "alert",    "bark",
+                                                          "hit",  "defeated", "celebrate"};
 
 // One hero on its own clock, redrawn every frame as the game's heroes are.
 class HeroSketch : public Node2D {
-public:
+  public:
     HeroSketch(std::string species, std::string kind, Color fur, Color accent, double time, double phase,
                std::string expression, bool shield)
-        : _species(std::move(species)), _kind(std::move(kind)), _expression(std::move(expression)), _fur(fur),
-          _accent(accent), _time(time), _phase(phase), _shield(shield) {
+        : _species(std::move(species)),
+          _kind(std::move(kind)),
+          _expression(std::move(expression)),
+          _fur(fur),
+          _accent(accent),
+          _time(time),
+          _phase(phase),
+          _shield(shield) {
         set_process(true);
     }
 
-protected:
+  protected:
     void _process(double delta) override {
         _time += delta;
         queue_redraw();
@@ -43,7 +50,7 @@ protected:
         HeroVisual::paint(canvas, _species, _kind, _fur, _accent, _time, _phase, _expression, _shield);
     }
 
-private:
+  private:
     std::string _species, _kind, _expression;
     Color _fur, _accent;
     double _time, _phase;
@@ -82,8 +89,8 @@ bool build_heroes_scene(khv::cli::ScreenshotContext& ctx) {
             const std::string_view expression = CAT_EXPRESSIONS[column % 6];
             const double time = still ? 0.0 : 1.37 + 0.23 * static_cast<double>(row);
             const double phase = still ? 0.0 : static_cast<double>((row * 12 + column) % 997) * 0.061;
-            auto* hero = sheet->create_child<HeroSketch>("cat", cat.id, cat.fur_color, cat.accent_color, time, phase,
-                                                         std::string(expression), false);
+            auto* hero = sheet->create_child<HeroSketch>("cat", cat.id, cat.fur_color, cat.accent_color, time,
+                                                         phase, std::string(expression), false);
             hero->set_position({38.0f + CELL * static_cast<float>(column) + (still ? 0.0f : 12.0f),
                                 38.0f + ROW * static_cast<float>(row)});
         }
@@ -98,8 +105,9 @@ bool build_heroes_scene(khv::cli::ScreenshotContext& ctx) {
             for (size_t column = 0; column < DOG_EXPRESSIONS.size(); ++column) {
                 const double time = clock == 0 ? 0.0 : 2.11 + 0.17 * static_cast<double>(row);
                 const double phase = clock == 0 ? 0.0 : static_cast<double>((row * 7 + column) % 997) * 0.061;
-                auto* hero = sheet->create_child<HeroSketch>("dog", dog.id, dog.fur_color, dog.accent_color, time,
-                                                             phase, std::string(DOG_EXPRESSIONS[column]), shield);
+                auto* hero =
+                    sheet->create_child<HeroSketch>("dog", dog.id, dog.fur_color, dog.accent_color, time,
+                                                    phase, std::string(DOG_EXPRESSIONS[column]), shield);
                 hero->set_position({880.0f + CELL * static_cast<float>(column),
                                     38.0f + ROW * static_cast<float>(clock * 5 + row)});
             }
@@ -110,5 +118,6 @@ bool build_heroes_scene(khv::cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(heroes, "every cat and dog kind in every expression, still and animated clocks [--zoom Z]",
+KHV_SCREENSHOT_SCENE(heroes,
+                     "every cat and dog kind in every expression, still and animated clocks [--zoom Z]",
                      build_heroes_scene);

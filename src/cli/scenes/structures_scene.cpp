@@ -30,13 +30,13 @@ using khv::platform::Node2D;
 using khv::platform::Vec2;
 
 class Painting : public Node2D {
-public:
+  public:
     explicit Painting(std::function<void(Canvas&)> paint) : _paint(std::move(paint)) {}
 
-protected:
+  protected:
     void _draw(Canvas& canvas) override { _paint(canvas); }
 
-private:
+  private:
     std::function<void(Canvas&)> _paint;
 };
 
@@ -72,17 +72,20 @@ bool build_structures_scene(khv::cli::ScreenshotContext& ctx) {
         const float left = 24.0f + 262.0f * static_cast<float>(m);
         for (size_t d = 0; d < DAMAGE.size(); ++d) {
             const float damage = DAMAGE[d];
-            add({left + 18.0f + 40.0f * static_cast<float>(d), 84.0f}, 1.0f,
-                [=](Canvas& c) { BlockVisual::paint(c, {32, 128}, material, damage); });
-            add({left + 186.0f, 38.0f + 44.0f * static_cast<float>(d)}, 1.0f,
-                [=](Canvas& c) { BlockVisual::paint(c, {124, 34}, material, damage); });
+            add({left + 18.0f + 40.0f * static_cast<float>(d), 84.0f}, 1.0f, [=](Canvas& c) {
+                BlockVisual::paint(c, {32, 128}, material, damage);
+            });
+            add({left + 186.0f, 38.0f + 44.0f * static_cast<float>(d)}, 1.0f, [=](Canvas& c) {
+                BlockVisual::paint(c, {124, 34}, material, damage);
+            });
         }
     }
     // Stone courses: one below 56 px, two from 56, three from 84.
     for (size_t k = 0; k < 3; ++k) {
         const float height = std::array<float, 3>{50, 56, 84}[k];
-        add({1090.0f + 62.0f * static_cast<float>(k), 84.0f}, 1.0f,
-            [=](Canvas& c) { BlockVisual::paint(c, {52, height}, "stone", 0.0f); });
+        add({1090.0f + 62.0f * static_cast<float>(k), 84.0f}, 1.0f, [=](Canvas& c) {
+            BlockVisual::paint(c, {52, height}, "stone", 0.0f);
+        });
     }
 
     // Houses: a row per material, each type intact and then cracked (0.6 shows both cracks).
@@ -112,5 +115,6 @@ bool build_structures_scene(khv::cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(structures, "blocks, dog houses and hanging weights in every material and damage [--zoom Z]",
+KHV_SCREENSHOT_SCENE(structures,
+                     "blocks, dog houses and hanging weights in every material and damage [--zoom Z]",
                      build_structures_scene);

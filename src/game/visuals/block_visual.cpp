@@ -21,8 +21,10 @@ void stud(platform::Canvas& canvas, Vec2 centre, float radius, Color edge) {
     disc(canvas, centre + Vec2{-0.7f, -0.7f}, 0.35f * radius, edge.lightened(0.65f));
 }
 
-void frame(platform::Canvas& canvas, float left, float top, float right, float bottom, Color color, float width) {
-    const std::array<Vec2, 5> points{{{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
+void frame(platform::Canvas& canvas, float left, float top, float right, float bottom, Color color,
+           float width) {
+    const std::array<Vec2, 5> points{
+        {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}}};
     stroke(canvas, points, color, width);
 }
 
@@ -92,9 +94,11 @@ void BlockVisual::paint(platform::Canvas& canvas, Vec2 size, std::string_view ma
     const int cracks = crack_count(damage);
     if (cracks == 0) return;
     const Color crack = edge.darkened(0.35f);
-    const std::array<Vec2, 5> first{
-        {{-0.42f * w, -0.26f * h}, {-0.1f * w, -0.09f * h}, {-0.2f * w, 0.02f * h}, {0.21f * w, 0.2f * h},
-         {0.42f * w, 0.32f * h}}};
+    const std::array<Vec2, 5> first{{{-0.42f * w, -0.26f * h},
+                                     {-0.1f * w, -0.09f * h},
+                                     {-0.2f * w, 0.02f * h},
+                                     {0.21f * w, 0.2f * h},
+                                     {0.42f * w, 0.32f * h}}};
     stroke(canvas, first, crack, 2.4f);
     if (cracks < 2) return;
     const std::array<Vec2, 4> second{

@@ -126,7 +126,8 @@ void paint_barrel(platform::Canvas& canvas, const Colors& c) {
         }
     }
     for (float s : {-1.0f, 1.0f}) {
-        const std::array<Vec2, 5> hoop{{{28 * s, -47}, {40 * s, -30}, {47 * s, -4}, {44 * s, 23}, {34 * s, 42}}};
+        const std::array<Vec2, 5> hoop{
+            {{28 * s, -47}, {40 * s, -30}, {47 * s, -4}, {44 * s, 23}, {34 * s, 42}}};
         stroke(canvas, hoop, c.edge, 7.0f);
         stroke(canvas, hoop, c.highlight, 2.0f);
         house_rivet(canvas, c, {44 * s, 15});
@@ -222,7 +223,8 @@ std::array<Vec2, 25> DogHouseVisual::dome_outline(float rx, float ry, float floo
     std::array<Vec2, 25> points;
     for (int k = 0; k <= 24; ++k) {
         const double theta = std::numbers::pi - static_cast<double>(k) * std::numbers::pi / 24.0;
-        points[k] = {static_cast<float>(rx * std::cos(theta)), static_cast<float>(floor - ry * std::sin(theta))};
+        points[k] = {static_cast<float>(rx * std::cos(theta)),
+                     static_cast<float>(floor - ry * std::sin(theta))};
     }
     return points;
 }

@@ -118,8 +118,8 @@ float HeroVisual::_ear_twitch(double time, double phase, int side) {
 
 // --- The whole hero. ---
 
-void HeroVisual::paint(Canvas& canvas, std::string_view species, std::string_view kind, Color fur, Color accent,
-                       double time, double phase, std::string_view expression, bool shield) {
+void HeroVisual::paint(Canvas& canvas, std::string_view species, std::string_view kind, Color fur,
+                       Color accent, double time, double phase, std::string_view expression, bool shield) {
     Pose pose;
     pose.cat = species == "cat";
     pose.kind = kind;
@@ -222,12 +222,10 @@ void HeroVisual::_ears(Canvas& canvas, const Pose& pose) {
         if (pose.expression == "fly" || pose.expression == "meow") {
             // Laid back: the tip swept out sideways.
             const Vec2 tip{s * 29.0f + swivel, -21.5f + tw};
-            const std::array<Vec2, 5> outer{{{s * 22.0f, -10.0f},
-                                             {s * 27.5f, -14.5f},
-                                             tip,
-                                             {s * 18.0f, -24.5f},
-                                             {s * 8.0f, -22.0f}}};
-            const std::array<Vec2, 3> inner{{{s * 20.0f, -13.0f}, tip + Vec2{-s * 3.2f, 1.2f}, {s * 13.0f, -21.0f}}};
+            const std::array<Vec2, 5> outer{
+                {{s * 22.0f, -10.0f}, {s * 27.5f, -14.5f}, tip, {s * 18.0f, -24.5f}, {s * 8.0f, -22.0f}}};
+            const std::array<Vec2, 3> inner{
+                {{s * 20.0f, -13.0f}, tip + Vec2{-s * 3.2f, 1.2f}, {s * 13.0f, -21.0f}}};
             _polygon(canvas, outer, pose.fur, true);
             _polygon(canvas, inner, inner_color);
         } else {
@@ -254,7 +252,8 @@ void HeroVisual::_markings(Canvas& canvas, const Pose& pose) {
     const std::string_view kind = pose.kind;
     if (!pose.cat) {
         if (kind == "armored") {
-            const std::array<Vec2, 4> band{{{-10.0f, -23.5f}, {10.0f, -23.5f}, {19.0f, -17.0f}, {-19.0f, -17.0f}}};
+            const std::array<Vec2, 4> band{
+                {{-10.0f, -23.5f}, {10.0f, -23.5f}, {19.0f, -17.0f}, {-19.0f, -17.0f}}};
             _polygon(canvas, band, hex(0xa8c0c7), true);
             line(canvas, {-9.0f, -21.0f}, {9.0f, -21.0f}, hex(0xe0efea), 1.4f);
             disc(canvas, {-14.0f, -19.5f}, 1.1f, CREAM);
@@ -314,7 +313,8 @@ void HeroVisual::_face(Canvas& canvas, const Pose& pose) {
     for (float s : {-1.0f, 1.0f}) {
         const Vec2 eye{8.5f * s, -3.4f};
         _eye(canvas, pose, eye, openness, gaze);
-        _ellipse(canvas, {15.6f * s, 7.7f - 0.6f * smile}, {4.6f, 2.8f}, BLUSH.with_alpha(0.42f + 0.16f * smile));
+        _ellipse(canvas, {15.6f * s, 7.7f - 0.6f * smile}, {4.6f, 2.8f},
+                 BLUSH.with_alpha(0.42f + 0.16f * smile));
         if (ex == "aim") {
             line(canvas, eye + Vec2{-4.0f, -8.0f - s}, eye + Vec2{4.0f, -8.0f + s}, INK, 1.25f);
         } else {
@@ -405,19 +405,22 @@ void HeroVisual::_accessories(Canvas& canvas, const Pose& pose) {
     if (pose.cat) {
         _cat_headgear(canvas, pose);
         // The loose end goes under the knot.
-        const std::array<Vec2, 4> end{{{9.0f, 20.0f}, {22.0f, 17.5f + m}, {25.0f, 21.0f + m}, {11.0f, 26.0f}}};
+        const std::array<Vec2, 4> end{
+            {{9.0f, 20.0f}, {22.0f, 17.5f + m}, {25.0f, 21.0f + m}, {11.0f, 26.0f}}};
         _polygon(canvas, end, pose.accent, true);
         const std::array<Vec2, 4> kerchief{{{-16.0f, 19.0f}, {16.0f, 19.0f}, {5.0f, 29.0f}, {-3.0f, 27.0f}}};
         _polygon(canvas, kerchief, pose.accent, true);
         _cat_badge(canvas, pose);
         if (pose.kind == "frost") {
-            for (int i = 0; i < 7; ++i) disc(canvas, {-12.0f + 4.0f * static_cast<float>(i), 20.0f}, 2.5f, WHITE);
+            for (int i = 0; i < 7; ++i)
+                disc(canvas, {-12.0f + 4.0f * static_cast<float>(i), 20.0f}, 2.5f, WHITE);
         }
     } else {
         line(canvas, {-15.0f, 21.0f}, {15.0f, 21.0f}, INK, 5.5f);
         line(canvas, {-15.0f, 21.0f}, {15.0f, 21.0f}, pose.accent, 3.7f);
         if (pose.kind == "jumper") {
-            const std::array<Vec2, 4> flap{{{9.0f, 20.0f}, {22.0f, 17.5f + m}, {25.0f, 21.5f + m}, {11.0f, 25.0f}}};
+            const std::array<Vec2, 4> flap{
+                {{9.0f, 20.0f}, {22.0f, 17.5f + m}, {25.0f, 21.5f + m}, {11.0f, 25.0f}}};
             _polygon(canvas, flap, pose.accent, true);
             const std::array<Vec2, 3> cape{{{-15.0f, 19.0f}, {15.0f, 19.0f}, {0.0f, 31.0f}}};
             _polygon(canvas, cape, pose.accent, true);
@@ -479,8 +482,12 @@ void HeroVisual::_cat_headgear(Canvas& canvas, const Pose& pose) {
         line(canvas, {-14.0f, -18.5f}, {-11.0f, -23.5f}, pose.accent, 1.8f);
         line(canvas, {10.5f, -20.0f}, {12.5f, -24.5f}, pose.accent, 1.8f);
     } else if (kind == "magnet") {
-        const std::array<Vec2, 6> horseshoe{
-            {{-6.0f, -25.0f}, {-6.0f, -20.0f}, {-3.0f, -17.0f}, {3.0f, -17.0f}, {6.0f, -20.0f}, {6.0f, -25.0f}}};
+        const std::array<Vec2, 6> horseshoe{{{-6.0f, -25.0f},
+                                             {-6.0f, -20.0f},
+                                             {-3.0f, -17.0f},
+                                             {3.0f, -17.0f},
+                                             {6.0f, -20.0f},
+                                             {6.0f, -25.0f}}};
         stroke(canvas, horseshoe, INK, 6.3f);
         stroke(canvas, horseshoe, pose.accent, 4.3f);
         for (float s : {-1.0f, 1.0f}) line(canvas, {s * 6.0f, -25.0f}, {s * 6.0f, -22.0f}, WHITE, 4.3f);
@@ -531,7 +538,8 @@ void HeroVisual::_cat_badge(Canvas& canvas, const Pose& pose) {
                                         {-1.6f, 23.6f}}};
         fill(canvas, bolt, GOLD);
     } else if (kind == "splitter") {
-        for (const Vec2 c : {Vec2{-2.5f, 24.5f}, Vec2{1.0f, 21.8f}, Vec2{4.5f, 24.5f}}) disc(canvas, c, 1.5f, CREAM);
+        for (const Vec2 c : {Vec2{-2.5f, 24.5f}, Vec2{1.0f, 21.8f}, Vec2{4.5f, 24.5f}})
+            disc(canvas, c, 1.5f, CREAM);
     } else if (kind == "frost") {
         _snowflake(canvas, {1.0f, 25.0f}, 2.6f, WHITE);
     } else if (kind == "bomb") {

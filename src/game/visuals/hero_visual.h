@@ -18,7 +18,7 @@ namespace khv::game {
 // 40 px of the origin. Every liveliness (wagging, twitching, blinking, smiling, flapping) is a pure function
 // of the hero's clock `time` (seconds) and its `phase`, so the caller only advances its clock and redraws.
 class HeroVisual {
-public:
+  public:
     using Canvas = platform::Canvas;
     using Color = platform::Color;
     using Vec2 = platform::Vec2;
@@ -36,8 +36,9 @@ public:
     // unnamed id draws the plain hero of its species); `expression` is one of "idle", "aim", "meow", "fly",
     // "hit", "alert", "bark", "defeated", "celebrate" (anything else draws like "idle" without the smile);
     // `shield` raises the armored dog's shield and changes nothing for anyone else.
-    static void paint(Canvas& canvas, std::string_view species, std::string_view kind, Color fur, Color accent,
-                      double time, double phase, std::string_view expression = "idle", bool shield = false);
+    static void paint(Canvas& canvas, std::string_view species, std::string_view kind, Color fur,
+                      Color accent, double time, double phase, std::string_view expression = "idle",
+                      bool shield = false);
 
     // --- Drawing operations shared with the other painters. ---
     // Fills the ellipse as a polygon of 40 points when radii.x > 10, else 16, at equal angles from 0; with
@@ -58,7 +59,7 @@ public:
     // 0.55 s flick about every 2.4 s, the two ears out of step.
     static float _ear_twitch(double time, double phase, int side);
 
-private:
+  private:
     struct Pose;
 
     static void _tail(Canvas& canvas, const Pose& pose);

@@ -50,12 +50,13 @@ inline void stroke(platform::Canvas& canvas, std::span<const platform::Vec2> poi
 }
 
 // Strokes the outline of a polygon, closed back to its first point.
-inline void stroke_closed(platform::Canvas& canvas, std::span<const platform::Vec2> points, platform::Color color,
-                          float width) {
+inline void stroke_closed(platform::Canvas& canvas, std::span<const platform::Vec2> points,
+                          platform::Color color, float width) {
     canvas.draw_polyline(points, color, width, true);
 }
 
-inline void line(platform::Canvas& canvas, platform::Vec2 a, platform::Vec2 b, platform::Color color, float width) {
+inline void line(platform::Canvas& canvas, platform::Vec2 a, platform::Vec2 b, platform::Color color,
+                 float width) {
     canvas.draw_line(a, b, color, width);
 }
 

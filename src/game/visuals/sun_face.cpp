@@ -52,7 +52,9 @@ std::array<Vec2, 13> quadratic(Vec2 from, Vec2 control, Vec2 to) {
 
 SunFace::SunFace() { set_name("SunFace"); }
 
-bool SunFace::is_mood(std::string_view id) { return std::find(MOODS.begin(), MOODS.end(), id) != MOODS.end(); }
+bool SunFace::is_mood(std::string_view id) {
+    return std::find(MOODS.begin(), MOODS.end(), id) != MOODS.end();
+}
 
 SunFace::Expression SunFace::targets(std::string_view emotion) {
     if (emotion == "focused") return {0.55f, 0.0f, 0.88f, -0.5f};

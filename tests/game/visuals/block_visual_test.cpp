@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/data/block_materials.h"
-#include "platform/render/canvas.h"
 #include "game/visuals/draw_probe.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "game/data/block_materials.h"
 #include "game/data/dog_house_types.h"
-#include "platform/render/canvas.h"
 #include "game/visuals/draw_probe.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 namespace {
@@ -25,8 +25,8 @@ TEST(DogHouseVisual, IglooOutlineIsItsDrawnDomePointForPoint) {
     const auto outline = DogHouseVisual::collision_outline("igloo");
     ASSERT_EQ(outline.size(), 25u);
     // A few points of the dome to two decimals, ends, top and in between.
-    const Vec2 expected[] = {{-88.00f, 58.00f}, {-87.25f, 42.86f}, {-76.21f, 0.00f}, {-44.00f, -42.46f},
-                             {-11.49f, -57.01f}, {0.00f, -58.00f}};
+    const Vec2 expected[] = {{-88.00f, 58.00f},  {-87.25f, 42.86f},  {-76.21f, 0.00f},
+                             {-44.00f, -42.46f}, {-11.49f, -57.01f}, {0.00f, -58.00f}};
     const size_t index[] = {0, 1, 4, 8, 11, 12};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_NEAR(outline[index[i]].x, expected[i].x, 0.006f) << index[i];
@@ -46,9 +46,11 @@ TEST(DogHouseVisual, IglooOutlineIsItsDrawnDomePointForPoint) {
 
 TEST(DogHouseVisual, UnknownTypeIsAClassicHouse) {
     for (std::string_view type : {"", "castle", "Igloo"}) {
-        EXPECT_EQ(DogHouseVisual::collision_outline(type), DogHouseVisual::collision_outline("classic")) << type;
+        EXPECT_EQ(DogHouseVisual::collision_outline(type), DogHouseVisual::collision_outline("classic"))
+            << type;
         for (float damage : {0.0f, 0.3f, 0.6f}) {
-            EXPECT_TRUE(testing::same_picture(paint("stone", damage, type), paint("stone", damage, "classic")))
+            EXPECT_TRUE(
+                testing::same_picture(paint("stone", damage, type), paint("stone", damage, "classic")))
                 << type << " " << damage;
         }
     }
@@ -61,14 +63,16 @@ TEST(DogHouseVisual, OutlinesAreConvexAndSpanTheirHouse) {
         size_t points;
         float half_width, half_height;
     };
-    const Case cases[] = {{"classic", 4, 70, 62}, {"barrel", 11, 60, 56}, {"igloo", 25, 88, 58}, {"fortress", 4, 82, 78}};
+    const Case cases[] = {
+        {"classic", 4, 70, 62}, {"barrel", 11, 60, 56}, {"igloo", 25, 88, 58}, {"fortress", 4, 82, 78}};
     for (const Case& c : cases) {
         const auto outline = DogHouseVisual::collision_outline(c.type);
         ASSERT_EQ(outline.size(), c.points) << c.type;
         float left = 0, right = 0, top = 0, bottom = 0;
         int turns_one_way = 0, turns_other_way = 0;
         for (size_t i = 0; i < outline.size(); ++i) {
-            const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()], d = outline[(i + 2) % outline.size()];
+            const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()],
+                       d = outline[(i + 2) % outline.size()];
             const float turn = (b - a).cross(d - b);
             turns_one_way += turn > 1e-3f;
             turns_other_way += turn < -1e-3f;
@@ -96,8 +100,10 @@ TEST(DogHouseVisual, CracksFollowDamage) {
             const auto crack = BlockMaterials::get_definition(material).edge_color.darkened(0.35f);
             for (const Case& c : cases) {
                 const DrawList list = paint(material, c.damage, type);
-                EXPECT_EQ(testing::strokes(list, crack, 2.6f).size(), c.side_cracks) << type << " " << c.damage;
-                EXPECT_EQ(testing::strokes(list, crack, 3.0f).size(), c.top_cracks) << type << " " << c.damage;
+                EXPECT_EQ(testing::strokes(list, crack, 2.6f).size(), c.side_cracks)
+                    << type << " " << c.damage;
+                EXPECT_EQ(testing::strokes(list, crack, 3.0f).size(), c.top_cracks)
+                    << type << " " << c.damage;
             }
         }
     }

@@ -64,7 +64,8 @@ inline bool same_color(const Color& a, const Color& b) {
 inline std::vector<const DrawList::Command*> strokes(const DrawList& list, const Color& color, float width) {
     std::vector<const DrawList::Command*> found;
     for (const DrawList::Command& c : list.commands) {
-        if (c.op == DrawList::Op::POLYLINE && same_color(c.color, color) && std::abs(c.width - width) < 1e-4f) {
+        if (c.op == DrawList::Op::POLYLINE && same_color(c.color, color) &&
+            std::abs(c.width - width) < 1e-4f) {
             found.push_back(&c);
         }
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/canvas.h"
 #include "game/visuals/draw_probe.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 namespace {

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
-#include "platform/render/canvas.h"
 #include "game/visuals/draw_probe.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 namespace {
@@ -23,7 +25,7 @@ using testing::same_picture;
 constexpr std::array<std::string_view, 10> CATS{"classic", "bomb",   "zigzag", "splitter", "heavy",
                                                 "wind",    "magnet", "frost",  "ghost",    "homing"};
 constexpr std::array<std::string_view, 3> DOGS{"scout", "armored", "jumper"};
-constexpr std::array<std::string_view, 9> EXPRESSIONS{"idle", "aim",   "meow",     "fly",      "hit",
+constexpr std::array<std::string_view, 9> EXPRESSIONS{"idle",  "aim",  "meow",     "fly",      "hit",
                                                       "alert", "bark", "defeated", "celebrate"};
 
 const Color FUR = Color::hex("ed9551");
@@ -48,29 +50,30 @@ TEST(HeroVisual, BlinkClosesBrieflyAndDoublesEveryThirdTime) {
         {0.045, 0.0, 1.0 - std::sin(M_PI / 4)},  // closing
         {0.09, 0.0, 0.03},                       // shut to 3 %
         {0.17, 0.0, 1.0 - std::sin(M_PI * 0.17 / 0.18)},
-        {0.2, 0.0, 1.0},                         // a blink lasts 0.18 s
-        {0.39, 0.0, 1.0},                        // no second blink in the first interval...
-        {2.19, 0.0, 0.03},                       // ...the second interval blinks once again...
+        {0.2, 0.0, 1.0},    // a blink lasts 0.18 s
+        {0.39, 0.0, 1.0},   // no second blink in the first interval...
+        {2.19, 0.0, 0.03},  // ...the second interval blinks once again...
         {2.49, 0.0, 1.0},
-        {4.29, 0.0, 0.03},                       // ...and the third blinks twice, 0.3 s apart
+        {4.29, 0.0, 0.03},  // ...and the third blinks twice, 0.3 s apart
         {4.59, 0.0, 0.03},
         {4.70, 0.0, 1.0},
-        {6.3 + 0.09, 0.0, 0.03},                 // and the three intervals repeat
+        {6.3 + 0.09, 0.0, 0.03},  // and the three intervals repeat
         {6.3 + 0.39, 0.0, 1.0},
-        {1.09, -1.0, 0.03},                      // a negative phase shifts the cycle; it does not break it
+        {1.09, -1.0, 0.03},  // a negative phase shifts the cycle; it does not break it
         {0.09, -1.0, 1.0},
     };
     for (const BlinkCase& c : cases) {
-        EXPECT_NEAR(HeroVisual::_blink(c.time, c.phase), c.openness, 1e-4) << "time " << c.time << " phase " << c.phase;
+        EXPECT_NEAR(HeroVisual::_blink(c.time, c.phase), c.openness, 1e-4)
+            << "time " << c.time << " phase " << c.phase;
     }
 }
 
 TEST(HeroVisual, IdleSmileRisesHoldsAndFadesOncePerInterval) {
     // Phase 0: interval 3.3 s. Phase 1: interval 3.3 + 0.35 sin(0.9) and the clock shifted by 1.3 s.
     const BlinkCase cases[] = {
-        {0.0, 0.0, 0.0},   {0.2, 0.0, 0.0},  {0.34, 0.0, 0.5}, {0.48, 0.0, 1.0}, {0.8, 0.0, 1.0},
-        {1.12, 0.0, 1.0},  {1.31, 0.0, 0.5}, {1.5, 0.0, 0.0},  {2.5, 0.0, 0.0},  {3.3 + 0.8, 0.0, 1.0},
-        {-0.5, 1.0, 1.0},  {0.5, 1.0, 0.0},
+        {0.0, 0.0, 0.0}, {0.2, 0.0, 0.0},       {0.34, 0.0, 0.5}, {0.48, 0.0, 1.0},
+        {0.8, 0.0, 1.0}, {1.12, 0.0, 1.0},      {1.31, 0.0, 0.5}, {1.5, 0.0, 0.0},
+        {2.5, 0.0, 0.0}, {3.3 + 0.8, 0.0, 1.0}, {-0.5, 1.0, 1.0}, {0.5, 1.0, 0.0},
     };
     for (const BlinkCase& c : cases) {
         EXPECT_NEAR(HeroVisual::_idle_smile(c.time, c.phase), c.openness, 1e-4) << "time " << c.time;
@@ -92,8 +95,8 @@ TEST(HeroVisual, EarFlicksOnlyInsideItsWindowAndTheEarsTakeTurns) {
         {0.43 + 0.1375, -1, 3.6 * std::sin(M_PI / 4)},   // the left ear's window opens at t = 0.43
         {0.43 + 0.4125, -1, -3.6 * std::sin(M_PI / 4)},  // up, then down
         {0.43 + 0.275, -1, 0.0},
-        {0.43 + 0.6, -1, 0.0},                           // closed again after 0.55 s
-        {0.43 + 0.1375, 1, 0.0},                         // the right ear is not flicking then
+        {0.43 + 0.6, -1, 0.0},                                   // closed again after 0.55 s
+        {0.43 + 0.1375, 1, 0.0},                                 // the right ear is not flicking then
         {2.65244 - 0.43 + 0.1375, 1, 3.6 * std::sin(M_PI / 4)},  // it flicks on its own interval
         {0.43 + left_interval + 0.1375, -1, 3.6 * std::sin(M_PI / 4)},
     };
@@ -157,7 +160,85 @@ TEST(HeroVisual, ClockZeroIsStillAndAlertMarksOnlyDogs) {
     EXPECT_EQ(testing::strokes(paint("dog", "scout", 1.0, 0.0, "alert"), gold, 2.3f).size(), 1u);
     EXPECT_EQ(testing::strokes(paint("cat", "classic", 1.0, 0.0, "alert"), gold, 2.3f).size(), 0u);
     // The hit stars turn while time runs even where nothing else would change.
-    EXPECT_FALSE(same_picture(paint("dog", "scout", 1.0, 0.0, "hit"), paint("dog", "scout", 1.01, 0.0, "hit")));
+    EXPECT_FALSE(
+        same_picture(paint("dog", "scout", 1.0, 0.0, "hit"), paint("dog", "scout", 1.01, 0.0, "hit")));
+}
+
+// How many shut eyes (the 1.4 px lid arcs) a picture shows, and whether it shows the open smile's tongue.
+struct Face {
+    size_t shut_eyes = 0;
+    bool open_smile = false;
+};
+
+Face face_of(const DrawList& list, float mouth_y) {
+    Face face;
+    face.shut_eyes = testing::strokes(list, HeroVisual::INK, 1.4f).size();
+    for (const auto& c : list.commands) {
+        if (c.op != DrawList::Op::POLYGON || !(c.color == HeroVisual::BLUSH)) continue;
+        Vec2 centre;
+        for (const Vec2 p : testing::points_of(list, c)) centre += p / static_cast<float>(c.count);
+        // The smile's tongue sits at (0, y + 1.8 + 1.7 smile); the open mouths' tongues at (0, y + 4).
+        if (std::abs(centre.x) < 0.01f && std::abs(centre.y - (mouth_y + 3.5f)) < 0.01f)
+            face.open_smile = true;
+    }
+    return face;
+}
+
+TEST(HeroVisual, ExpressionsDecideBlinkingAndSmiling) {
+    // Phase 0: the eyes are shut at t = 0.09 (mid-blink) and open at t = 0.8, where the idle smile is full.
+    struct Case {
+        std::string_view species, expression;
+        double time;
+        size_t shut_eyes;
+        bool open_smile;
+    };
+    const Case cases[] = {
+        {"cat", "idle", 0.09, 2, false},     {"cat", "idle", 0.8, 0, true},
+        {"cat", "aim", 0.09, 2, false},  // narrowed eyes still blink
+        {"cat", "aim", 0.8, 0, false},   // and the smile belongs to "idle" alone
+        {"cat", "meow", 0.8, 0, false},      {"cat", "celebrate", 0.8, 2, true},
+        {"cat", "celebrate", 0.09, 2, true}, {"cat", "hit", 0.09, 0, false},  // fright keeps the eyes open
+        {"dog", "defeated", 0.09, 0, false}, {"dog", "idle", 0.8, 0, true},
+        {"dog", "celebrate", 0.3, 2, true},  {"dog", "alert", 0.8, 0, false},
+    };
+    for (const Case& c : cases) {
+        const Face face = face_of(paint(c.species, "classic", c.time, 0.0, c.expression),
+                                  c.species == "cat" ? 11.5f : 12.7f);
+        EXPECT_EQ(face.shut_eyes, c.shut_eyes) << c.species << " " << c.expression << " at " << c.time;
+        EXPECT_EQ(face.open_smile, c.open_smile) << c.species << " " << c.expression << " at " << c.time;
+    }
+}
+
+TEST(HeroVisual, PaintsItsLayersBackToFront) {
+    // A bomb cat, struck: tail, ears, body, eyes, neckerchief, fuse, then the stars over everything.
+    const DrawList list = paint("cat", "bomb", 0.5, 0.0, "hit");
+    auto first = [&](auto&& matches) {
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            if (matches(list.commands[i])) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    using Op = DrawList::Op;
+    const int tail = first([](const auto& c) { return c.op == Op::POLYLINE && c.width == 6.7f; });
+    const int ear =
+        first([](const auto& c) { return c.op == Op::POLYGON && c.count == 5 && c.color == FUR; });
+    const int body =
+        first([](const auto& c) { return c.op == Op::POLYGON && c.count == 40 && c.color == FUR; });
+    const int eye = first([](const auto& c) { return c.op == Op::POLYGON && c.color == HeroVisual::WHITE; });
+    const int kerchief =
+        first([](const auto& c) { return c.op == Op::POLYGON && c.count == 4 && c.color == ACCENT; });
+    const int fuse = first([](const auto& c) { return c.op == Op::POLYLINE && c.width == 2.6f; });
+    // The spark's star comes after the fuse; the three hit stars come last of all.
+    const int spark = first(
+        [](const auto& c) { return c.op == Op::POLYGON && c.count == 8 && c.color == HeroVisual::GOLD; });
+    std::vector<int> order{tail, ear, body, eye, kerchief, fuse, spark};
+    for (int index : order) EXPECT_GE(index, 0);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    ASSERT_GE(list.commands.size(), 3u);
+    for (size_t i = list.commands.size() - 3; i < list.commands.size(); ++i) {
+        EXPECT_EQ(list.commands[i].count, 8u);
+        EXPECT_TRUE(list.commands[i].color == HeroVisual::GOLD);
+    }
 }
 
 TEST(HeroVisual, SharedHelpersDrawTheShapesTheyPromise) {

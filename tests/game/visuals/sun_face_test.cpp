@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/render/canvas.h"
 #include "game/visuals/draw_probe.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 namespace {
@@ -86,8 +86,8 @@ TEST(SunFace, FocusAimsTheGazeWithinTheUnitCircle) {
     };
     const float diagonal = 1.0f / std::sqrt(2.0f);
     const Case cases[] = {
-        {{640, 0}, {1, 0}},        {{0, 0}, {0, 0}},          {{160, 130}, {0.5f, 0.5f}},
-        {{-320, 0}, {-1, 0}},      {{0, -260}, {0, -1}},      {{3200, 2600}, {diagonal, diagonal}},
+        {{640, 0}, {1, 0}},   {{0, 0}, {0, 0}},     {{160, 130}, {0.5f, 0.5f}},
+        {{-320, 0}, {-1, 0}}, {{0, -260}, {0, -1}}, {{3200, 2600}, {diagonal, diagonal}},
     };
     SunFace sun;
     sun.set_position({300, 120});
@@ -105,7 +105,7 @@ TEST(SunFace, BlinksForAFifthOfASecondEveryFourPointEightSeconds) {
         double time;
         float factor;
     };
-    const Case cases[] = {{0.0, 1.0f}, {3.2, 1.0f}, {3.21, 0.9f}, {3.25, 0.5f}, {3.3, 0.08f},
+    const Case cases[] = {{0.0, 1.0f},  {3.2, 1.0f}, {3.21, 0.9f},       {3.25, 0.5f}, {3.3, 0.08f},
                           {3.35, 0.5f}, {3.4, 1.0f}, {3.3 + 4.8, 0.08f}, {5.0, 1.0f}};
     for (const Case& c : cases) EXPECT_NEAR(SunFace::blink_factor(c.time), c.factor, 1e-3) << c.time;
 }
@@ -143,7 +143,8 @@ TEST(SunFace, DrawsItsDiscAndHaloWithinTheirRadii) {
             platform::DrawList face;
             face.points = list.points;
             for (const auto& c : list.commands) {
-                if (!(c.op == platform::DrawList::Op::CIRCLE && c.color.a < 0.05f)) face.commands.push_back(c);
+                if (!(c.op == platform::DrawList::Op::CIRCLE && c.color.a < 0.05f))
+                    face.commands.push_back(c);
             }
             EXPECT_LE(testing::reach_of(face).max_distance, 47.0f + 1e-3f) << mood;
         }
