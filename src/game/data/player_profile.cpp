@@ -29,12 +29,12 @@ double read_volume(const nlohmann::json& data, std::string_view key) {
 
 double written_volume(double volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0, 1.0) : 1.0; }
 
-// A stored hero id: any value is taken as text and looked up; the found record's id is kept, so an id
-// that names no hero becomes the roster's first.
+// A stored hero id: the text is looked up and the found record's id kept, so an id that names no hero
+// becomes the roster's first. A value of another type names no hero either.
 std::string read_hero(const nlohmann::json& data, std::string_view key, bool cat) {
     const auto it = data.find(key);
     std::string text;
-    if (it != data.end()) text = it->is_string() ? it->get<std::string>() : it->dump();
+    if (it != data.end() && it->is_string()) text = it->get<std::string>();
     return cat ? CharacterCatalog::find_cat(text).id : CharacterCatalog::find_dog(text).id;
 }
 
@@ -78,7 +78,14 @@ void PlayerProfile::_reset() {
 std::optional<nlohmann::json> PlayerProfile::read_profile_file(const std::string& file_path) {
     std::string text;
     if (Files::read_file(file_path, MAX_FILE_BYTES, text) != ErrorCode::SUCCESS) return std::nullopt;
-    auto data = Json::parse(text);
+    return parse_profile_text(text);
+}
+
+std::optional<nlohmann::json> PlayerProfile::parse_profile_text(std::string_view text) {
+    if (text.size() > MAX_FILE_BYTES) return std::nullopt;
+    platform::JsonParseOptions options;
+    options.allow_duplicate_keys = true;  // as other JSON readers do, the last one counts
+    auto data = Json::parse(text, nullptr, options);
     if (!data || !data->is_object()) return std::nullopt;
     const auto version = data->find("version");
     if (version == data->end()) return std::nullopt;

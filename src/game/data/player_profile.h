@@ -82,6 +82,8 @@ public:
     // A profile file as a dictionary, or nothing when it counts as damaged: missing, unreadable, larger
     // than MAX_FILE_BYTES, not JSON, not an object, or without "version" 1.
     static std::optional<nlohmann::json> read_profile_file(const std::string& file_path);
+    // The same for the text of a profile file.
+    static std::optional<nlohmann::json> parse_profile_text(std::string_view text);
     // Takes over a dictionary read from a profile file key by key (the loading rules), then grants the
     // rewards the results already earn. Fields are reset to their defaults first.
     void load_dictionary(const nlohmann::json& data);

@@ -77,6 +77,7 @@ TEST_F(PlayerProfileTest, RepairsEachKeyOnItsOwn) {
         {R"({"version":1,"locale":""})", "classic", "scout", false, 1.0, 1.0, "en"},
         {R"({"version":1,"locale":5})", "classic", "scout", false, 1.0, 1.0, "ru"},
         {R"({"version":1.0,"cat":"bomb","unknown":{"deep":[1,2]}})", "bomb", "scout", false, 1.0, 1.0, "ru"},
+        {R"({"version":1,"cat":"bomb","cat":"ghost"})", "ghost", "scout", false, 1.0, 1.0, "ru"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
