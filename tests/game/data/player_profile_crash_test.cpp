@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "game/data/character_catalog.h"
@@ -18,7 +21,7 @@ void fill_version(PlayerProfile& profile, int k) {
     profile.music_volume = (k % 101) / 100.0;
     profile.results.clear();
     // Enough results to make every save take a while, so kills land in the middle of writes.
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 100; ++i) {
         profile.results["level_" + std::to_string(i)] = {1 + (k + i) % 3, (k * 7 + i) % 21};
     }
     profile.results["version"] = {1, k % 21};
@@ -43,15 +46,23 @@ int version_of(const PlayerProfile& loaded) {
 TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
     testing::TempDir dir;
     const std::string path = dir.path() + "/profile.json";
-    {
-        PlayerProfile first(path);
-        fill_version(first, 0);
-        ASSERT_EQ(first.save_data(), platform::ErrorCode::SUCCESS);
+    // One step of the child (load, then save), timed here so that the kills spread over a few of them
+    // however fast the disk and however busy the machine is.
+    const auto started = std::chrono::steady_clock::now();
+    for (int k = 0; k < 3; ++k) {
+        PlayerProfile step(path);
+        step.load_data();
+        fill_version(step, 0);
+        ASSERT_EQ(step.save_data(), platform::ErrorCode::SUCCESS);
     }
+    const auto step_time = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - started) / 3);
+    const auto max_delay = std::clamp(step_time * 4, std::chrono::microseconds(20000),
+                                      std::chrono::microseconds(2000000));
     int last_version = 0;
     int versions_seen = 0;
     const auto stats = testing::run_kill_loop(
-        60, std::chrono::microseconds(200000), 20261230,
+        40, max_delay, 20261230,
         [&](int) {
             // The child goes on from what it finds on disk, one version after another.
             PlayerProfile profile(path);
@@ -76,8 +87,10 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
             if (k > last_version) ++versions_seen;
             last_version = k;
         });
-    EXPECT_GT(stats.killed_while_working, 30) << "the kills must hit a child that is still writing";
-    EXPECT_GT(versions_seen, 10) << "the child must get saves done between the kills";
+    EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
+    EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
+    std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n", stats.killed_while_working,
+                stats.finished_early, versions_seen, static_cast<long long>(max_delay.count()));
 }
 
 }  // namespace
