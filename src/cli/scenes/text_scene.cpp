@@ -96,7 +96,8 @@ void paint_page(Canvas& c, Vec2 screen) {
 
     // A fraction in an isolate, as the game's texts in right-to-left languages show counts.
     TextStyle level = style(22, 600, col);
-    text.draw_string(c, {x0, y}, tr("Тройка") + " \u2066" + "3 / 20" + "\u2069 ★★☆", level, INK);
+    text.draw_string(c, {x0, y}, tr("Тройка") + " " + TranslationServer::singleton().ltr_isolate("3 / 20") + " ★★☆",
+                     level, INK);
 
     // Right: every script at once, whatever the locale.
     const float rx = screen.x * 0.5f + 32;

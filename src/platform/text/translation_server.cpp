@@ -115,6 +115,14 @@ bool TranslationServer::is_rtl_locale(std::string_view locale) {
     return std::find(std::begin(RTL), std::end(RTL), language) != std::end(RTL);
 }
 
+std::string TranslationServer::ltr_isolate(std::string_view text) const {
+    if (!is_layout_rtl()) return std::string(text);
+    std::string out = "\u2066";
+    out.append(text);
+    out += "\u2069";
+    return out;
+}
+
 std::string tr(std::string_view source) { return std::string(TranslationServer::singleton().translate(source)); }
 
 }  // namespace khv::platform

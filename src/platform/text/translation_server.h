@@ -50,6 +50,11 @@ public:
     bool is_layout_rtl() const { return is_rtl_locale(_locale); }
     static bool is_rtl_locale(std::string_view locale);
 
+    // `text` between the left-to-right isolate marks U+2066 and U+2069 when the active locale is
+    // written right to left, else `text` as it is: counts such as "3 / 20" inside a translated text
+    // then read left to right within Arabic or Urdu.
+    std::string ltr_isolate(std::string_view text) const;
+
     Signal<const std::string&> locale_changed;
 
 private:

@@ -78,8 +78,10 @@ TEST_F(TranslationServerTest, ReportsDirectionAndLocaleChanges) {
     }
     server.set_locale("ur");
     EXPECT_TRUE(server.is_layout_rtl());
+    EXPECT_EQ(server.ltr_isolate("3 / 20"), "\u2066" "3 / 20" "\u2069");
     server.set_locale("bn");
     EXPECT_FALSE(server.is_layout_rtl());
+    EXPECT_EQ(server.ltr_isolate("3 / 20"), "3 / 20");
 }
 
 TEST_F(TranslationServerTest, TheGamesCatalogsLoadAndTranslateTheTitle) {
