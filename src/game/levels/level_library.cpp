@@ -19,14 +19,6 @@ std::string stamp() {
     return std::to_string(platform::unix_time_seconds()) + "_" + std::to_string(platform::monotonic_usec());
 }
 
-std::string fresh_path(const std::string& folder, std::string_view prefix) {
-    const std::string base = std::string(prefix) + "_" + stamp();
-    const std::string extension(LevelRecord::EXTENSION);
-    std::string path = Files::join(folder, base + extension);
-    for (int n = 1; Files::exists(path); ++n) path = Files::join(folder, base + "_" + std::to_string(n) + extension);
-    return path;
-}
-
 bool is_file_in(std::string_view path, const std::string& folder) {
     const std::string prefix = folder + "/";
     if (folder.empty() || !path.starts_with(prefix)) return false;
@@ -70,6 +62,14 @@ char32_t to_lower(char32_t c) {
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
+
+std::string LevelLibrary::free_path(const std::string& folder, std::string_view prefix, std::string_view stamp) {
+    const std::string base = std::string(prefix) + "_" + std::string(stamp);
+    const std::string extension(LevelRecord::EXTENSION);
+    std::string path = Files::join(folder, base + extension);
+    for (int n = 1; Files::exists(path); ++n) path = Files::join(folder, base + "_" + std::to_string(n) + extension);
+    return path;
+}
 
 std::string LevelLibrary::DIRECTORY() { return Files::join(Files::user_data_dir(), "levels"); }
 
@@ -134,8 +134,8 @@ LevelLibrary::SaveResult LevelLibrary::save_level(const LevelDefinition& level, 
     if (!path.empty() && !is_library_path(path)) return {ErrorCode::INVALID_PARAMETER, path};
     const std::string folder = DIRECTORY();
     if (const ErrorCode error = Files::make_folder(folder); error != ErrorCode::SUCCESS) return {error, path};
-    const std::string target = path.empty() ? fresh_path(folder, "level") : path;
-    const std::string temporary = fresh_path(folder, ".saving");
+    const std::string target = path.empty() ? free_path(folder, "level", stamp()) : path;
+    const std::string temporary = free_path(folder, ".saving", stamp());
     // The record goes to a hidden temporary file first, which a rename then moves over the target; a
     // failed step removes the temporary file.
     return {Files::write_file_atomic(target, LevelRecord::text(level), temporary), target};

@@ -48,6 +48,10 @@ public:
     // The path of the built-in level `name` ("level_01").
     static std::string builtin_path(std::string_view name);
 
+    // `folder`/`prefix`_`stamp` with the record extension, or with "_1", "_2"... after the stamp while a
+    // file or folder of that name exists.
+    static std::string free_path(const std::string& folder, std::string_view prefix, std::string_view stamp);
+
     // Natural, case-insensitive order of titles: runs of digits compare by value.
     static bool natural_less(std::string_view a, std::string_view b);
 };
