@@ -11,6 +11,7 @@
 #include "game/levels/level_record.h"
 #include "platform/io/files.h"
 #include "platform/io/record_format.h"
+#include "platform/text/translation_server.h"
 
 namespace {
 
@@ -20,8 +21,10 @@ using khv::game::LevelLibrary;
 using khv::game::LevelRecord;
 using khv::platform::Files;
 
-constexpr const char* BAD_CODE = "Код повреждён или создан другой версией игры.";
-constexpr const char* BAD_FILE = "Не удалось открыть уровень. Файл отсутствует или содержит ошибки.";
+std::string bad_code_message() { return khv::platform::tr("Код повреждён или создан другой версией игры."); }
+std::string bad_file_message() {
+    return khv::platform::tr("Не удалось открыть уровень. Файл отсутствует или содержит ошибки.");
+}
 
 // The most a code, an exchange file or a level record can take; anything longer is refused unread.
 constexpr size_t MAX_INPUT_BYTES = 4 * LevelExchange::MAX_CODE_LENGTH > LevelRecord::MAX_BYTES
@@ -100,7 +103,7 @@ int run_decode(const std::string& path) {
     std::string problem;
     const std::optional<std::string> text = read_input(path, problem);
     const std::optional<LevelDefinition> level = text ? LevelExchange::decode(*text) : std::nullopt;
-    if (!level) return fail(BAD_CODE);
+    if (!level) return fail(bad_code_message());
     std::puts(LevelExchange::document(*level).c_str());
     return 0;
 }
@@ -108,13 +111,13 @@ int run_decode(const std::string& path) {
 int run_import(const std::string& path) {
     std::string problem;
     const std::optional<std::string> text = read_input(path, problem);
-    if (!text) return fail(BAD_FILE);
+    if (!text) return fail(bad_file_message());
     // A code starts with its prefix once surrounding white space is gone; anything else is taken as the
     // text of an exchange file.
     const bool is_code = LevelDefinition::strip_edges(*text).starts_with(LevelExchange::PREFIX);
     const std::optional<LevelDefinition> level =
         is_code ? LevelExchange::decode(*text) : LevelExchange::parse_document(*text);
-    if (!level) return fail(is_code ? BAD_CODE : BAD_FILE);
+    if (!level) return fail(is_code ? bad_code_message() : bad_file_message());
     const LevelLibrary::SaveResult saved = LevelLibrary::save_level(*level);
     if (saved.error != khv::platform::ErrorCode::SUCCESS) {
         return fail("cannot save the level to the library: " +

@@ -55,9 +55,12 @@ TEST_F(LevelCommandTest, ValidateNamesTheFirstFailingRule) {
     for (const Case& c : cases) {
         const CommandResult r = run_khvostoboi("level validate " + quoted(c.file));
         EXPECT_EQ(r.exit_code, c.exit_code) << c.file << ": " << r.err;
-        if (c.exit_code == 0) EXPECT_EQ(r.out, c.output);
-        else if (!c.output.empty()) EXPECT_EQ(r.err, c.output);
-        else EXPECT_FALSE(r.err.empty());
+        const std::string& shown = c.exit_code == 0 ? r.out : r.err;
+        if (c.output.empty()) {
+            EXPECT_FALSE(shown.empty()) << c.file;
+        } else {
+            EXPECT_EQ(shown, c.output) << c.file;
+        }
     }
 }
 

@@ -41,7 +41,9 @@ TEST(LevelData, NumberRulesForShots) {
         d["shots"] = parsed(c.shots);
         const std::optional<LevelDefinition> level = LevelData::from_dictionary(d);
         EXPECT_EQ(level.has_value(), c.reads) << "shots " << c.shots;
-        if (level) EXPECT_EQ(level->shots, std::stoi(c.shots));
+        if (level) {
+            EXPECT_EQ(level->shots, std::stoi(c.shots));
+        }
     }
     for (const Case& c : cases) {
         json d = minimal_dictionary();
