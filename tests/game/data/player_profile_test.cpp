@@ -326,6 +326,15 @@ TEST_F(PlayerProfileTest, AFailedSaveKeepsTheChangesAndTheFiles) {
     EXPECT_EQ(profile.last_error, ErrorCode::SUCCESS);
 }
 
+TEST_F(PlayerProfileTest, TheFirstSaveCreatesTheDataFolder) {
+    PlayerProfile profile(_dir.path() + "/khvostoboi/data/profile.json");
+    profile.cat_id = "frost";
+    ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+    PlayerProfile loaded(profile.path);
+    loaded.load_data();
+    EXPECT_EQ(loaded.cat_id, "frost");
+}
+
 TEST_F(PlayerProfileTest, ALeftoverTemporaryFileIsReplaced) {
     write_all(path() + ".tmp", "half a profi");
     PlayerProfile profile(path());
