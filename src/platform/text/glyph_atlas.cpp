@@ -20,6 +20,7 @@ float GlyphAtlas::quantize(float pixel_size) {
 void GlyphAtlas::clear() {
     _entries.clear();
     _pages.clear();
+    ++_generation;
     _shelf_x = _shelf_y = _shelf_height = 0;
 }
 

@@ -38,6 +38,8 @@ public:
     static float quantize(float pixel_size);
 
     void clear();
+    // Bumped by every clear: entries remembered from before are gone.
+    uint64_t generation() const { return _generation; }
     std::size_t glyph_count() const { return _entries.size(); }
     std::size_t page_count() const { return _pages.size(); }
     // Renders done since the atlas was made (misses), for tests and benchmarks.
@@ -61,6 +63,7 @@ private:
     std::vector<std::shared_ptr<Texture>> _pages;
     int _shelf_x = 0, _shelf_y = 0, _shelf_height = 0;
     uint64_t _renders = 0;
+    uint64_t _generation = 1;
 };
 
 }  // namespace khv::platform

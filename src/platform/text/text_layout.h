@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "platform/math/rect2.h"
 #include "platform/math/vec2.h"
 
 namespace khv::platform {
 
 class FontFace;
+class Texture;
 
 // A text set in lines, ready to draw: glyphs in visual order, positioned in pixels of the drawing
 // frame with the layout's top-left corner at (0, 0) and y down. Made by TextShaper; immutable after.
@@ -40,6 +43,22 @@ public:
     std::vector<Glyph> glyphs;
     std::vector<Line> lines;
     bool truncated = false;  // lines or characters were cut
+
+    // The glyphs' atlas places for the last pixel size the layout was drawn at, kept by TextServer so
+    // a layout drawn again costs no atlas lookups.
+    struct DrawCache {
+        float pixel_size = -1.0f;
+        uint64_t atlas_generation = 0;
+        std::vector<std::shared_ptr<Texture>> pages;
+        struct Item {
+            uint32_t page;
+            Vec2 origin;     // the glyph's pen position
+            Rect2 bitmap;    // pixels relative to the pen, y down
+            Rect2 uv;
+        };
+        std::vector<Item> items;
+    };
+    mutable DrawCache draw_cache;
 
     std::size_t memory_bytes() const { return sizeof(*this) + glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line); }
 };

@@ -67,40 +67,44 @@ void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, C
                               to_screen.x_axis.x > 0.0f && to_screen.y_axis.y > 0.0f;
     const Transform2D from_screen = to_screen.affine_inverse();
 
-    struct Batch {
-        std::shared_ptr<Texture> page;
-        std::vector<TexturedQuad> quads;
-    };
-    thread_local std::vector<Batch> batches;
-    for (auto& b : batches) b.quads.clear();
-    std::size_t used = 0;
+    // The atlas places of the glyphs at this pixel size, found once per layout and size.
+    TextLayout::DrawCache& cache = layout.draw_cache;
+    if (cache.pixel_size != pixel_size || cache.atlas_generation != _atlas.generation()) {
+        cache.pages.clear();
+        cache.items.clear();
+        cache.items.reserve(layout.glyphs.size());
+        for (const TextLayout::Glyph& g : layout.glyphs) {
+            if (!g.face) continue;
+            const GlyphAtlas::Entry* entry = _atlas.get(*g.face, g.glyph, pixel_size);
+            if (!entry || !entry->page) continue;
+            uint32_t page = 0;
+            while (page < cache.pages.size() && cache.pages[page] != entry->page) ++page;
+            if (page == cache.pages.size()) cache.pages.push_back(entry->page);
+            cache.items.push_back({page, g.origin, Rect2{entry->left, -entry->top, entry->width, entry->height}, entry->uv});
+        }
+        // Should rendering fill the atlas and start it afresh midway, the pages let go of stay alive here,
+        // so the places found before stay right.
+        cache.pixel_size = pixel_size;
+        cache.atlas_generation = _atlas.generation();
+    }
 
-    for (const TextLayout::Glyph& g : layout.glyphs) {
-        if (!g.face) continue;
-        const GlyphAtlas::Entry* entry = _atlas.get(*g.face, g.glyph, pixel_size);
-        if (!entry || !entry->page) continue;
-        Vec2 pen = position + g.origin;
+    thread_local std::vector<std::vector<TexturedQuad>> batches;
+    if (batches.size() < cache.pages.size()) batches.resize(cache.pages.size());
+    for (std::size_t b = 0; b < cache.pages.size(); ++b) batches[b].clear();
+    const float inv_k = 1.0f / k;
+    for (const auto& item : cache.items) {
+        Vec2 pen = position + item.origin;
         if (axis_aligned) {
             const Vec2 s = to_screen.xform(pen);
             pen = from_screen.xform(Vec2{std::round(s.x), std::round(s.y)});
         }
-        TexturedQuad quad;
-        quad.rect = Rect2{pen.x + entry->left / k, pen.y - entry->top / k, entry->width / k, entry->height / k};
-        quad.uv = entry->uv;
-        quad.color = color;
-        std::size_t b = 0;
-        while (b < used && batches[b].page != entry->page) ++b;
-        if (b == used) {
-            if (used == batches.size()) batches.emplace_back();
-            batches[used].page = entry->page;
-            batches[used].quads.clear();
-            ++used;
-        }
-        batches[b].quads.push_back(quad);
+        batches[item.page].push_back(TexturedQuad{
+            Rect2{pen.x + item.bitmap.position.x * inv_k, pen.y + item.bitmap.position.y * inv_k,
+                  item.bitmap.size.x * inv_k, item.bitmap.size.y * inv_k},
+            item.uv, color});
     }
-    for (std::size_t b = 0; b < used; ++b) {
-        canvas.draw_textured_quads(batches[b].page, batches[b].quads);
-        batches[b].page.reset();
+    for (std::size_t b = 0; b < cache.pages.size(); ++b) {
+        if (!batches[b].empty()) canvas.draw_textured_quads(cache.pages[b], batches[b]);
     }
 }
 

@@ -86,6 +86,20 @@ TEST_F(TextServerTest, RendersEachGlyphOnceThenDrawsOnlyQuads) {
         EXPECT_EQ(second.quads[i].rect.position, first.quads[i].rect.position);
         EXPECT_EQ(second.quads[i].uv.position, first.quads[i].uv.position);
     }
+
+    // A layout kept by its user across a cache clear finds its glyphs again in the new atlas.
+    const auto kept = server.layout(text, style());
+    server.clear_caches();
+    const uint64_t after_clear = server.atlas().renders();
+    DrawList third;
+    Canvas once_more(third);
+    server.draw(once_more, *kept, {10, 10}, Color{1, 1, 1, 1});
+    EXPECT_GT(server.atlas().renders(), after_clear);
+    ASSERT_EQ(third.quads.size(), first.quads.size());
+    for (std::size_t i = 0; i < third.quads.size(); ++i) {
+        EXPECT_EQ(third.quads[i].rect.position, first.quads[i].rect.position);
+    }
+    EXPECT_NE(third.textures.front(), first.textures.front()) << "drawn from the new atlas page";
 }
 
 TEST_F(TextServerTest, RendersForTheScreenScaleKeepingTheDrawnSize) {
