@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/data/player_profile.h"
+#include "game/levels/level_record.h"
 
 namespace khv::game {
 
@@ -12,6 +13,23 @@ std::string CampaignCatalog::record_name(int index) {
     char number[16];
     std::snprintf(number, sizeof number, "%02d_", index + 1);
     return number + std::string(IDS[static_cast<size_t>(index)]);
+}
+
+const std::vector<LevelDefinition>& CampaignCatalog::LEVELS() {
+    static const std::vector<LevelDefinition> levels = [] {
+        std::vector<LevelDefinition> list;
+        for (int i = 0; i < static_cast<int>(IDS.size()); ++i) {
+            const std::string name = "levels/campaign/" + record_name(i);
+            if (auto level = LevelRecord::load_content(name)) {
+                list.push_back(std::move(*level));
+            } else {
+                std::fprintf(stderr, "Campaign level %s cannot be read\n", name.c_str());
+                list.emplace_back();
+            }
+        }
+        return list;
+    }();
+    return levels;
 }
 
 bool CampaignCatalog::is_unlocked(int index, const PlayerProfile& profile) {

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "game/levels/level_definition.h"
 
 #include "platform/text/translation_server.h"
 
@@ -64,6 +68,11 @@ public:
         platform::tr_noop("Выбирай хрупкую крышу вместо прочных стоек."),
         platform::tr_noop("Разбей ближнюю бочку, пройди под навесом и доберись до дальнего иглу."),
         platform::tr_noop("Раздели удар между щитом, верхним дозором и подвижной дальней целью.")};
+
+    // The level records by index, read from the game's content (levels/campaign/NN_id) on first use and
+    // never changed; the shell plays deep copies. A record that cannot be read stands as a level without
+    // dogs, which is not valid, so it is refused rather than played.
+    static const std::vector<LevelDefinition>& LEVELS();
 
     // The record name of level i under levels/campaign/: the two-digit number and the id, "01_first_throw".
     static std::string record_name(int index);
