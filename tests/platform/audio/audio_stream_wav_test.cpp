@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 namespace khv::platform {
 namespace {
@@ -57,6 +58,43 @@ TEST(AudioStreamWav, ReadsOtherSampleFormatsAndSkipsUnknownChunks) {
     auto wav = AudioStreamWav::from_bytes(b);
     ASSERT_TRUE(wav);
     EXPECT_EQ(wav->samples(), (std::vector<int16_t>{-32768, 0, 32512}));
+}
+
+// A mono file of `bits`-bit samples (format 1 PCM or 3 float) around the given data bytes.
+std::vector<uint8_t> mono_file(uint16_t format, uint16_t bits, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> b(44, 0);
+    std::memcpy(b.data(), "RIFF", 4);
+    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
+    put32(b, 16, 16);
+    put16(b, 20, format);
+    put16(b, 22, 1);
+    put32(b, 24, 22050);
+    put32(b, 28, 22050u * bits / 8);
+    put16(b, 32, static_cast<uint16_t>(bits / 8));
+    put16(b, 34, bits);
+    std::memcpy(b.data() + 36, "data", 4);
+    put32(b, 40, static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    put32(b, 4, static_cast<uint32_t>(b.size() - 8));
+    return b;
+}
+
+TEST(AudioStreamWav, Reads24BitAndFloatSamplesToSixteenBits) {
+    const auto pcm24 = AudioStreamWav::from_bytes(mono_file(1, 24, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00}));
+    ASSERT_TRUE(pcm24);
+    EXPECT_EQ(pcm24->samples(), (std::vector<int16_t>{32767, -32768, 1}));
+
+    std::vector<uint8_t> floats;
+    for (float f : {1.0f, -1.0f, 0.5f, std::numeric_limits<float>::quiet_NaN(), 2.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        for (int i = 0; i < 4; ++i) floats.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    const auto flt = AudioStreamWav::from_bytes(mono_file(3, 32, floats));
+    ASSERT_TRUE(flt);
+    EXPECT_EQ(flt->samples(), (std::vector<int16_t>{32767, -32767, 16384, 0, 32767}));
+    // 16-bit float is no format we know.
+    EXPECT_FALSE(AudioStreamWav::from_bytes(mono_file(3, 16, {0, 0})));
 }
 
 TEST(AudioStreamWav, RefusesDamagedFilesWhole) {
