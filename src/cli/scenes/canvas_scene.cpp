@@ -132,7 +132,7 @@ bool build_canvas_scene(khv::cli::ScreenshotContext& ctx) {
     });
 
     // Row 3: joins at sharp angles, thick and thin; closed outlines.
-    add({40, 330}, 0, {1, 1}, [](Canvas& c) {
+    add({40, 295}, 0, {1, 1}, [](Canvas& c) {
         const float angles[] = {170, 120, 90, 60, 30, 12};
         for (int i = 0; i < 6; ++i) {
             const float a = angles[i] * PI / 180.0f;

@@ -19,9 +19,12 @@ struct Vertex {
     Vec2 uv;
 };
 
-// A run of triangles drawn with one texture (nullptr: untextured, the vertex colour only).
+// A run of triangles drawn with one texture (nullptr: untextured, the vertex colour only). Its
+// indices count from its first vertex, so they fit in 16 bits: a batch holds at most
+// Mesh::MAX_BATCH_VERTICES vertices.
 struct MeshBatch {
     const Texture* texture = nullptr;
+    uint32_t vertex_start = 0;
     uint32_t index_start = 0;
     uint32_t index_count = 0;
 };
@@ -29,8 +32,10 @@ struct MeshBatch {
 // Triangles in screen pixels, in drawing order, cut into batches where the texture changes.
 class Mesh {
 public:
+    static constexpr size_t MAX_BATCH_VERTICES = 65536;
+
     PodVector<Vertex> vertices;
-    PodVector<int> indices;
+    PodVector<uint16_t> indices;  // relative to their batch's vertex_start
     std::vector<MeshBatch> batches;
 
     void clear() {
@@ -39,16 +44,32 @@ public:
         batches.clear();
         _texture = nullptr;
     }
-    // Makes the triangles added next use `texture`; starts a new batch only when the texture changes.
-    void use_texture(const Texture* texture) {
-        if (!batches.empty() && _texture == texture) return;
-        close_batch();
-        _texture = texture;
-        batches.push_back({texture, static_cast<uint32_t>(indices.size()), 0});
+    // Makes room for a primitive of up to `count` vertices drawn with `texture`, starting a new batch
+    // when the texture changes or the batch would outgrow 16-bit indices. Returns the index, within
+    // the batch, that the next vertex added will have.
+    uint32_t begin(const Texture* texture, size_t count) {
+        if (batches.empty() || _texture != texture ||
+            vertices.size() + count - batches.back().vertex_start > MAX_BATCH_VERTICES) {
+            close_batch();
+            _texture = texture;
+            batches.push_back({texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size()), 0});
+        }
+        return static_cast<uint32_t>(vertices.size()) - batches.back().vertex_start;
     }
     // Brings the last batch's index count up to date; call before reading `batches`.
     void close_batch() {
         if (!batches.empty()) batches.back().index_count = static_cast<uint32_t>(indices.size()) - batches.back().index_start;
+    }
+    // The vertex (absolute) that index `i` of the mesh names.
+    size_t vertex_of(size_t i) const {
+        for (size_t b = batches.size(); b-- > 0;)
+            if (batches[b].index_start <= i) return batches[b].vertex_start + indices[i];
+        return indices[i];
+    }
+    // Vertices in batch `b`.
+    size_t batch_vertex_count(size_t b) const {
+        const size_t end = b + 1 < batches.size() ? batches[b + 1].vertex_start : vertices.size();
+        return end - batches[b].vertex_start;
     }
     size_t triangle_count() const { return indices.size() / 3; }
 

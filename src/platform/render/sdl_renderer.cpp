@@ -74,14 +74,16 @@ void SdlRenderer::render(const Mesh& mesh, Color clear) {
     const uint32_t c = clear.to_rgba8();
     SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
     SDL_RenderClear(_renderer);
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(mesh.vertices.data());
-    const int vertex_count = static_cast<int>(mesh.vertices.size());
-    for (const MeshBatch& batch : mesh.batches) {
+    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+        const MeshBatch& batch = mesh.batches[b];
         if (batch.index_count == 0) continue;
         SDL_Texture* tex = batch.texture ? texture_for(*batch.texture) : nullptr;
         if (batch.texture != nullptr && tex == nullptr) continue;
-        SDL_RenderGeometry(_renderer, tex, vertices, vertex_count, mesh.indices.data() + batch.index_start,
-                           static_cast<int>(batch.index_count));
+        const Vertex* v = mesh.vertices.data() + batch.vertex_start;
+        constexpr int stride = sizeof(Vertex);
+        SDL_RenderGeometryRaw(_renderer, tex, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color),
+                              stride, &v->uv.x, stride, static_cast<int>(mesh.batch_vertex_count(b)),
+                              mesh.indices.data() + batch.index_start, static_cast<int>(batch.index_count), 2);
         ++_draw_calls;
     }
     for (auto it = _textures.begin(); it != _textures.end();) {

@@ -116,20 +116,75 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
     Vec2* out = _pts.data();
     size_t n = 0;
     float bad = 0.0f;
-    const Transform2D& m = _xf;
+    // Locals: the stores below could otherwise alias the transform and force reloads.
+    const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
+                oy = _xf.origin.y;
+    float lx = 0.0f, ly = 0.0f;
     for (const Vec2& p : points) {
-        const Vec2 s{m.x_axis.x * p.x + m.y_axis.x * p.y + m.origin.x, m.x_axis.y * p.x + m.y_axis.y * p.y + m.origin.y};
-        bad += s.x * 0.0f + s.y * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
-        if (n == 0 || (s - out[n - 1]).length_squared() > SAME_POINT) out[n++] = s;
+        const float sx = ax * p.x + bx * p.y + ox, sy = ay * p.x + by * p.y + oy;
+        bad += sx * 0.0f + sy * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
+        const float dx = sx - lx, dy = sy - ly;
+        if (n == 0 || dx * dx + dy * dy > SAME_POINT) {
+            out[n++] = {sx, sy};
+            lx = sx;
+            ly = sy;
+        }
     }
     _pts.resize(n);
     return bad == 0.0f;
 }
 
+bool Tessellator::take_polygon(std::span<const Vec2> points) {
+    _pts.resize(points.size());
+    Vec2* out = _pts.data();
+    const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
+                oy = _xf.origin.y;
+    // Transform, merge repeats, and sum twice the area and the signs of the turns on the way, so the
+    // fill needs no second look at the points. A point that is not finite makes the area so.
+    size_t n = 0;
+    float area2 = 0.0f;
+    bool left = false, right = false;
+    Vec2 last, edge;
+    for (const Vec2& p : points) {
+        const Vec2 s{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy};
+        const Vec2 d = s - last;
+        if (n != 0 && !(d.length_squared() > SAME_POINT)) continue;
+        if (n >= 2) {
+            // Turns below about 0.3 degrees are rounding on dense outlines, not corners.
+            const float turn = edge.cross(d);
+            const float tol = 5e-3f * std::sqrt(edge.length_squared() * d.length_squared());
+            left |= turn > tol;
+            right |= turn < -tol;
+        }
+        if (n >= 1) area2 += last.cross(s);
+        out[n++] = s;
+        edge = d;
+        last = s;
+    }
+    while (n > 1 && (out[n - 1] - out[0]).length_squared() <= SAME_POINT) {
+        // The closing repeat of the first point: its turn was counted against the first point already.
+        area2 -= out[n - 2].cross(out[n - 1]);
+        --n;
+        if (n >= 2) edge = out[n - 1] - out[n - 2];
+    }
+    _pts.resize(n);
+    if (n < 3) return false;
+    area2 += out[n - 1].cross(out[0]);
+    const Vec2 close = out[0] - out[n - 1], first = out[1] - out[0];
+    for (const float turn : {edge.cross(close), close.cross(first)}) {
+        left |= turn > 0.0f;
+        right |= turn < 0.0f;
+    }
+    _area2 = area2;
+    _turn_left = left;
+    _turn_right = right;
+    return std::isfinite(area2);
+}
+
 void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
     if (points.size() < 3) return;
-    if (!take_points(points)) return;
-    fill_screen(false, pack(color), false);
+    if (!take_polygon(points)) return;
+    fill_screen(false, pack(color), false, true);
 }
 
 void Tessellator::fill_polygon(std::span<const Vec2> points, std::span<const Color> colors) {
@@ -200,6 +255,18 @@ void Tessellator::triangulate(int n, float s, bool convex) {
         i = c;
         v = c;
     }
+    // Only reflex corners can lie inside an ear, so only they are tested: near-convex outlines with
+    // thousands of points stay fast. Entries that later turn convex or get clipped are skipped.
+    _reflex.clear();
+    _gone.assign(n, 0);
+    for (int i = 0, seen = 0; seen < remaining; ++seen, i = _next[i])
+        if (s * (p[i] - p[_prev[i]]).cross(p[_next[i]] - p[i]) < 0.0f) _reflex.push_back(i);
+    auto unlink = [&](int a, int b, int c) {
+        _next[a] = c;
+        _prev[c] = a;
+        _gone[b] = 1;
+        --remaining;
+    };
     while (remaining > 3) {
         bool clipped = false;
         for (int tries = 0; tries < remaining; ++tries, v = _next[v]) {
@@ -207,16 +274,15 @@ void Tessellator::triangulate(int n, float s, bool convex) {
             const float turn = s * (p[v] - p[a]).cross(p[c] - p[v]);
             if (straight(a, v, c)) {
                 // A point on a straight run adds no area: drop it without a triangle.
-                _next[a] = c;
-                _prev[c] = a;
-                --remaining;
+                unlink(a, v, c);
                 v = c;
                 clipped = true;
                 break;
             }
             if (turn < 0.0f) continue;  // reflex
             bool empty = true;
-            for (int w = _next[c]; w != a; w = _next[w]) {
+            for (const int w : _reflex) {
+                if (_gone[w] || w == a || w == v || w == c) continue;
                 const Vec2 q = p[w];
                 if ((q - p[a]).length_squared() <= SAME_POINT || (q - p[v]).length_squared() <= SAME_POINT ||
                     (q - p[c]).length_squared() <= SAME_POINT)
@@ -230,9 +296,7 @@ void Tessellator::triangulate(int n, float s, bool convex) {
             _tri.push_back(a);
             _tri.push_back(v);
             _tri.push_back(c);
-            _next[a] = c;
-            _prev[c] = a;
-            --remaining;
+            unlink(a, v, c);
             v = c;
             clipped = true;
             break;
@@ -244,9 +308,7 @@ void Tessellator::triangulate(int n, float s, bool convex) {
             _tri.push_back(a);
             _tri.push_back(v);
             _tri.push_back(c);
-            _next[a] = c;
-            _prev[c] = a;
-            --remaining;
+            unlink(a, v, c);
             v = c;
         }
     }
@@ -258,14 +320,14 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     }
 }
 
-void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex) {
+void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex, bool analysed) {
     int n = static_cast<int>(_pts.size());
-    while (n > 1 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;  // closing repeat
-    if (n < 3) return;
-    // One pass for the area and the turns: convex when every turn has the area's sign.
-    float area2 = 0.0f;
-    bool left = false, right = false;
-    {
+    if (!analysed) {
+        while (n > 1 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;  // closing repeat
+        if (n < 3) return;
+        // One pass for the area and the turns: convex when every turn has the area's sign.
+        float area2 = 0.0f;
+        bool left = false, right = false;
         Vec2 a = _pts[n - 2], b = _pts[n - 1];
         for (int i = 0; i < n; ++i) {
             const Vec2 c = _pts[i];
@@ -276,40 +338,53 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex)
             a = b;
             b = c;
         }
+        _area2 = area2;
+        _turn_left = left;
+        _turn_right = right;
     }
-    if (!(std::fabs(area2) > 2e-6f)) return;  // degenerate (also catches NaN)
-    const float s = area2 > 0.0f ? 1.0f : -1.0f;
-    const bool convex = known_convex || (s > 0.0f ? !right : !left);
+    if (n < 3) return;
+    if (!(std::fabs(_area2) > 2e-6f)) return;  // degenerate (also catches NaN)
+    const float s = _area2 > 0.0f ? 1.0f : -1.0f;
+    const bool convex = known_convex || (s > 0.0f ? !_turn_right : !_turn_left);
     if (!convex) triangulate(n, s, false);
     const size_t inside = convex ? 3 * static_cast<size_t>(n - 2) : _tri.size();
 
-    _mesh->use_texture(nullptr);
-    const int base = static_cast<int>(_mesh->vertices.size());
-    const uint32_t* cols = per_point ? _cols.data() : nullptr;
+    // A polygon too large for a batch with its fringe goes without one; beyond that it is not drawn.
+    if (static_cast<size_t>(n) > Mesh::MAX_BATCH_VERTICES) return;
+    const bool saved_aa = _aa;
+    if (2 * static_cast<size_t>(n) > Mesh::MAX_BATCH_VERTICES) _aa = false;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{_aa, saved_aa};
     const int stride = _aa ? 2 : 1;
+    const size_t vstart = _mesh->vertices.size();
+    const int base = static_cast<int>(_mesh->begin(nullptr, static_cast<size_t>(stride) * n));
+    const uint32_t* cols = per_point ? _cols.data() : nullptr;
     const size_t ib = _mesh->indices.size();
     _mesh->indices.resize(ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0));
-    int* idx = _mesh->indices.data() + ib;
+    uint16_t* idx = _mesh->indices.data() + ib;
     if (convex) {
         for (int i = 1; i + 1 < n; ++i) {
-            *idx++ = base;
-            *idx++ = base + stride * i;
-            *idx++ = base + stride * (i + 1);
+            *idx++ = static_cast<uint16_t>(base);
+            *idx++ = static_cast<uint16_t>(base + stride * i);
+            *idx++ = static_cast<uint16_t>(base + stride * (i + 1));
         }
     } else {
-        for (size_t i = 0; i < _tri.size(); ++i) *idx++ = base + stride * _tri[i];
+        for (size_t i = 0; i < _tri.size(); ++i) *idx++ = static_cast<uint16_t>(base + stride * _tri[i]);
     }
     if (!_aa) {
-        _mesh->vertices.resize(base + n);
-        Vertex* vtx = _mesh->vertices.data() + base;
+        _mesh->vertices.resize(vstart + n);
+        Vertex* vtx = _mesh->vertices.data() + vstart;
         for (int i = 0; i < n; ++i) vtx[i] = {_pts[i], cols ? cols[i] : color, {}};
         return;
     }
 
     // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
     // outward normals.
-    _mesh->vertices.resize(base + 2 * n);
-    Vertex* vtx = _mesh->vertices.data() + base;
+    _mesh->vertices.resize(vstart + 2 * n);
+    Vertex* vtx = _mesh->vertices.data() + vstart;
     const Vec2* pts = _pts.data();
     Vec2 prev = unit_normal(pts[n - 1], pts[0], s);
     const uint32_t clear = transparent(color);
@@ -336,12 +411,12 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex)
     const bool flip = s < 0.0f;
     for (int i = 0; i < n; ++i) {
         const int ii = base + 2 * i, jj = i + 1 < n ? ii + 2 : base;
-        idx[0] = ii;
-        idx[1] = flip ? jj + 1 : ii + 1;
-        idx[2] = flip ? ii + 1 : jj + 1;
-        idx[3] = ii;
-        idx[4] = flip ? jj : jj + 1;
-        idx[5] = flip ? jj + 1 : jj;
+        idx[0] = static_cast<uint16_t>(ii);
+        idx[1] = static_cast<uint16_t>(flip ? jj + 1 : ii + 1);
+        idx[2] = static_cast<uint16_t>(flip ? ii + 1 : jj + 1);
+        idx[3] = static_cast<uint16_t>(ii);
+        idx[4] = static_cast<uint16_t>(flip ? jj : jj + 1);
+        idx[5] = static_cast<uint16_t>(flip ? jj + 1 : jj);
         idx += 6;
     }
 }
@@ -375,6 +450,24 @@ void Tessellator::stroke_polyline(std::span<const Vec2> points, std::span<const 
 
 void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     int n = static_cast<int>(_pts.size());
+    if (static_cast<size_t>(n) * 9 + 8 > Mesh::MAX_BATCH_VERTICES) {
+        // Too long for one batch: stroke it in open pieces that share their end points.
+        constexpr int PIECE = 4096;
+        PodVector<Vec2> all = _pts;
+        std::vector<Color> colors = _colors;
+        if (closed) {
+            all.push_back(all[0]);
+            if (per_point) colors.push_back(colors[0]);
+        }
+        const int total = static_cast<int>(all.size());
+        for (int at = 0; at + 1 < total; at += PIECE - 1) {
+            const int count = std::min(PIECE, total - at);
+            _pts.assign(all.data() + at, static_cast<size_t>(count));
+            if (per_point) _colors.assign(colors.begin() + at, colors.begin() + at + count);
+            stroke_screen(per_point, width, false);
+        }
+        return;
+    }
     if (closed)
         while (n > 2 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;
     if (n < 2) return;  // every point in one place: a zero-length line draws nothing
@@ -413,23 +506,25 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     }
     auto col = [&](int i) { return per_point ? _cols[i] : _cols[0]; };
 
-    _mesh->use_texture(nullptr);
     // Upper bounds: per point an in-set and an out-set of four and a bevel centre; caps add eight.
+    // Vertex numbers below count from the batch's first vertex (v0), as the indices do.
+    const size_t bound = static_cast<size_t>(n) * 9 + 8;
     const size_t vbase = _mesh->vertices.size();
+    const size_t rel = _mesh->begin(nullptr, bound);
     const size_t ibase = _mesh->indices.size();
-    _mesh->vertices.resize(vbase + static_cast<size_t>(n) * 9 + 8);
+    _mesh->vertices.resize(vbase + bound);
     _mesh->indices.resize(ibase + static_cast<size_t>(segs) * 18 + static_cast<size_t>(n) * 9 + 36);
-    Vertex* const v0 = _mesh->vertices.data();
-    int* const i0 = _mesh->indices.data();
-    size_t vc = vbase, ic = ibase;
+    Vertex* const v0 = _mesh->vertices.data() + (vbase - rel);
+    uint16_t* const i0 = _mesh->indices.data();
+    size_t vc = rel, ic = ibase;
     auto vert = [&](Vec2 p, uint32_t c) {
         v0[vc] = {p, c, {}};
         return static_cast<int>(vc++);
     };
     auto tri = [&](int a, int b, int c) {
-        i0[ic++] = a;
-        i0[ic++] = b;
-        i0[ic++] = c;
+        i0[ic++] = static_cast<uint16_t>(a);
+        i0[ic++] = static_cast<uint16_t>(b);
+        i0[ic++] = static_cast<uint16_t>(c);
     };
     auto quad = [&](int a, int b, int c, int d) {
         tri(a, b, c);
@@ -513,9 +608,12 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         bool inner_ok = false;
         if (h0 == h1 && dt > -0.9999f) {
             // Equal widths (any transform without a squash): the plain mitre, scaled.
-            m = (n0 + n1) * reciprocal(1.0f + dt);
+            const float inv = reciprocal(1.0f + dt);
+            m = (n0 + n1) * inv;
             A = m * h0;
-            inner_ok = std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b];
+            // How far the mitre point lies along either segment: h |n0 x n1| / (1 + n0.n1) for both.
+            const float along = h0 * std::fabs(cr) * inv;
+            inner_ok = along <= _lengths[a] && along <= _lengths[b];
         } else if (std::fabs(cr) > 1e-6f) {
             const float inv = 1.0f / cr;
             A = Vec2{n1.y * h0 - n0.y * h1, n0.x * h1 - n1.x * h0} * inv;
@@ -581,7 +679,7 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         cap(last_in.s, dir_of(_normals[segs - 1]) * (2.0f * aa));
     }
 
-    _mesh->vertices.resize(vc);
+    _mesh->vertices.resize(vbase - rel + vc);
     _mesh->indices.resize(ic);
 }
 
@@ -644,8 +742,8 @@ void Tessellator::ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& 
     fringe_out = fringe_out && _aa;
     fringe_in = fringe_in && _aa;
     const int per = 2 + (fringe_out ? 1 : 0) + (fringe_in ? 1 : 0);
-    _mesh->use_texture(nullptr);
-    const int base = static_cast<int>(_mesh->vertices.size());
+    if (static_cast<size_t>(per) * n > Mesh::MAX_BATCH_VERTICES) return;
+    const int base = static_cast<int>(_mesh->begin(nullptr, static_cast<size_t>(per) * n));
     for (int i = 0; i < n; ++i) {
         if (fringe_out) _mesh->vertices.push_back({outer[i] + no[i] * aa, transparent(outer_color), {}});
         _mesh->vertices.push_back({outer[i] - no[i] * (fringe_out ? aa : 0.0f), outer_color, {}});
@@ -655,7 +753,8 @@ void Tessellator::ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& 
     for (int i = 0; i < n; ++i) {
         const int a = base + per * i, b = base + per * ((i + 1) % n);
         for (int k = 0; k + 1 < per; ++k) {
-            _mesh->indices.append({a + k, b + k, b + k + 1, a + k, b + k + 1, a + k + 1});
+            const auto u = [](int v) { return static_cast<uint16_t>(v); };
+            _mesh->indices.append({u(a + k), u(b + k), u(b + k + 1), u(a + k), u(b + k + 1), u(a + k + 1)});
         }
     }
 }
@@ -740,13 +839,20 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
 
 void Tessellator::textured_quads(const Texture* texture, std::span<const TexturedQuad> quads) {
     if (texture == nullptr || quads.empty()) return;
-    _mesh->use_texture(texture);
-    const int base = static_cast<int>(_mesh->vertices.size());
-    _mesh->vertices.resize(base + 4 * quads.size());
+    // Runs longer than a batch holds go in pieces.
+    constexpr size_t CHUNK = Mesh::MAX_BATCH_VERTICES / 4;
+    if (quads.size() > CHUNK) {
+        for (size_t at = 0; at < quads.size(); at += CHUNK)
+            textured_quads(texture, quads.subspan(at, std::min(CHUNK, quads.size() - at)));
+        return;
+    }
+    const size_t vstart = _mesh->vertices.size();
+    const int base = static_cast<int>(_mesh->begin(texture, 4 * quads.size()));
+    _mesh->vertices.resize(vstart + 4 * quads.size());
     const size_t ib = _mesh->indices.size();
     _mesh->indices.resize(ib + 6 * quads.size());
-    Vertex* v = _mesh->vertices.data() + base;
-    int* idx = _mesh->indices.data() + ib;
+    Vertex* v = _mesh->vertices.data() + vstart;
+    uint16_t* idx = _mesh->indices.data() + ib;
     for (size_t q = 0; q < quads.size(); ++q) {
         const TexturedQuad& t = quads[q];
         const uint32_t c = pack(t.color);
@@ -757,13 +863,13 @@ void Tessellator::textured_quads(const Texture* texture, std::span<const Texture
         v[2] = {_xf.xform(e), c, u1};
         v[3] = {_xf.xform({p.x, e.y}), c, {u0.x, u1.y}};
         v += 4;
-        const int b = base + static_cast<int>(4 * q);
+        const auto b = static_cast<uint16_t>(base + static_cast<int>(4 * q));
         idx[0] = b;
-        idx[1] = b + 1;
-        idx[2] = b + 2;
+        idx[1] = static_cast<uint16_t>(b + 1);
+        idx[2] = static_cast<uint16_t>(b + 2);
         idx[3] = b;
-        idx[4] = b + 2;
-        idx[5] = b + 3;
+        idx[4] = static_cast<uint16_t>(b + 2);
+        idx[5] = static_cast<uint16_t>(b + 3);
         idx += 6;
     }
 }

@@ -64,7 +64,11 @@ private:
         return byte(m.r) | (byte(m.g) << 8) | (byte(m.b) << 16) | (byte(m.a) << 24);
     }
     // Screen points in _pts (and packed colours in _cols when per_point): fill them.
-    void fill_screen(bool per_point, uint32_t color, bool known_convex);
+    // `analysed`: take_polygon already measured the area and the turns.
+    void fill_screen(bool per_point, uint32_t color, bool known_convex, bool analysed = false);
+    // Like take_points, for a polygon: also sums its area and turn signs; false when it is not finite
+    // or has fewer than three distinct points.
+    bool take_polygon(std::span<const Vec2> points);
     void stroke_screen(bool per_point, float width, bool closed);
     void triangulate(int n, float orientation, bool convex);
     float half_width_on_screen(Vec2 screen_dir, float width) const;
@@ -81,6 +85,8 @@ private:
     float _uniform_scale = 1.0f;  // > 0 when the transform scales every direction the same
     Color _modulate{1, 1, 1, 1};
     bool _aa = true;
+    float _area2 = 0.0f;  // twice the signed area of the polygon in _pts
+    bool _turn_left = false, _turn_right = false;
 
     // Scratch space kept between calls so a frame allocates nothing once warm.
     PodVector<Vec2> _pts;
@@ -90,7 +96,8 @@ private:
     std::vector<float> _halves;
     std::vector<float> _lengths;
     std::vector<int> _tri;
-    std::vector<int> _prev, _next;
+    std::vector<int> _prev, _next, _reflex;
+    std::vector<uint8_t> _gone;
     std::vector<Vec2> _contour_a, _contour_b, _local;
 };
 

@@ -335,3 +335,70 @@ TEST(Tessellator, TexturedQuadsBatchByTexture) {
 
 }  // namespace
 }  // namespace khv::platform
+
+namespace khv::platform {
+namespace {
+
+// Every batch's indices stay inside the batch (they are 16-bit and count from its first vertex).
+void expect_batches_consistent(const Mesh& mesh) {
+    ASSERT_FALSE(mesh.batches.empty());
+    size_t indices = 0;
+    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+        const MeshBatch& batch = mesh.batches[b];
+        EXPECT_EQ(batch.index_start, indices);
+        indices += batch.index_count;
+        const size_t count = mesh.batch_vertex_count(b);
+        EXPECT_LE(count, Mesh::MAX_BATCH_VERTICES);
+        for (uint32_t i = batch.index_start; i < batch.index_start + batch.index_count; ++i)
+            ASSERT_LT(mesh.indices[i], count) << "batch " << b;
+    }
+    EXPECT_EQ(indices, mesh.indices.size());
+}
+
+TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
+    std::vector<Vec2> wave;
+    for (int i = 0; i < 20000; ++i) wave.push_back({i * 0.5f, 100 + 40 * std::sin(i * 0.05f)});
+    // Too many points for a fringe (drawn without one), and dense enough that rounding wobbles its turns.
+    std::vector<Vec2> disc;
+    for (int i = 0; i < 40000; ++i) disc.push_back(Vec2::from_angle(2 * PI * i / 40000) * 300.0f + Vec2{400, 400});
+    // A comb with hundreds of teeth: truly concave, many reflex corners.
+    std::vector<Vec2> comb{{0, 100}, {0, 0}};
+    for (int i = 0; i < 300; ++i) {
+        comb.push_back({i * 2.0f + 1, 50});
+        comb.push_back({i * 2.0f + 2, 0});
+    }
+    comb.push_back({600, 100});
+    Texture tex(8, 8);
+    std::vector<TexturedQuad> glyphs(20000, TexturedQuad{{0, 0, 4, 4}});
+
+    auto area_of = [](const Mesh& m) {
+        double sum = 0;
+        for (size_t t = 0; t < m.triangle_count(); ++t) {
+            const Vec2 a = m.vertices[m.vertex_of(3 * t)].position, b = m.vertices[m.vertex_of(3 * t + 1)].position,
+                       c = m.vertices[m.vertex_of(3 * t + 2)].position;
+            sum += std::fabs(0.5 * (b - a).cross(c - a));
+        }
+        return sum;
+    };
+    Mesh line, round, teeth, text;
+    Tessellator(line).stroke_polyline(wave, Color(0, 0, 0), 3, false);
+    Tessellator(round).fill_polygon(disc, Color(1, 0, 0));
+    Tessellator bare(teeth);
+    bare.set_antialiased(false);  // areas without fringes
+    bare.fill_polygon(comb, Color(1, 0, 0));
+    Tessellator(text).textured_quads(&tex, glyphs);
+    for (Mesh* m : {&line, &round, &teeth, &text}) {
+        m->close_batch();
+        expect_batches_consistent(*m);
+    }
+    EXPECT_GT(line.batches.size(), 1u);
+    EXPECT_GT(text.batches.size(), 1u);
+    EXPECT_GT(line.triangle_count(), 19999u * 6u);
+    EXPECT_NEAR(area_of(round), PI * 300.0 * 300.0, 0.001 * PI * 300 * 300);
+    // The comb: a 600 x 100 block less 300 notches of 2 x 50 / 2 each.
+    EXPECT_NEAR(area_of(teeth), 600.0 * 100.0 - 300.0 * 50.0, 1.0);
+    EXPECT_EQ(text.triangle_count(), 40000u);
+}
+
+}  // namespace
+}  // namespace khv::platform
