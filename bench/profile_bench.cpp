@@ -1,7 +1,6 @@
 // The player profile: reading and repairing a full profile text, writing its text, one reward
 // synchronisation, and a whole save (temporary file synced to the disk, backup copy, rename).
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,7 +22,8 @@ using khv::game::RewardCatalog;
 PlayerProfile full_profile(const std::string& path) {
     PlayerProfile profile(path);
     for (size_t i = 0; i < CampaignCatalog::IDS.size(); ++i) {
-        profile.results[std::string(CampaignCatalog::IDS[i])] = {1 + static_cast<int>(i % 3), 1 + static_cast<int>(i % 7)};
+        profile.results[std::string(CampaignCatalog::IDS[i])] = {1 + static_cast<int>(i % 3),
+                                                                 1 + static_cast<int>(i % 7)};
     }
     for (int i = 0; i < 10; ++i) profile.results["old_level_" + std::to_string(i)] = {2, 5};
     profile.rewards.emplace_back("yard_author");

@@ -15,8 +15,9 @@ TEST(ProfileCommand, ShowsTheRepairedProfileWithoutWritingIt) {
 
     // Damaged profile, readable backup: the backup's content, repaired, is what the game would save.
     std::ofstream(profile) << "{\"version\":2}";
-    std::ofstream(profile + ".bak") << R"({"version":1,"cat":"tiger","dog":"jumper","music_volume":3,"locale":"pt-BR",)"
-                                       R"("results":{"first_throw":{"stars":2},"air_trick":{"stars":9}},"rewards":[1]})";
+    std::ofstream(profile + ".bak")
+        << R"({"version":1,"cat":"tiger","dog":"jumper","music_volume":3,"locale":"pt-BR",)"
+           R"("results":{"first_throw":{"stars":2},"air_trick":{"stars":9}},"rewards":[1]})";
     const char* old_dir = std::getenv("KHVOSTOBOI_DATA_DIR");
     const std::string saved_dir = old_dir ? old_dir : "";
     setenv("KHVOSTOBOI_DATA_DIR", dir.path().c_str(), 1);
@@ -27,11 +28,12 @@ TEST(ProfileCommand, ShowsTheRepairedProfileWithoutWritingIt) {
         unsetenv("KHVOSTOBOI_DATA_DIR");
     }
     EXPECT_EQ(shown.exit_code, 0) << shown.err;
-    EXPECT_EQ(shown.out,
-              R"({"cat":"classic","desktop":{"fullscreen":false,"keys":[8,21,44,74],"reduced_particles":false,)"
-              R"("screen_shake":true},"dog":"jumper","effects_volume":1.0,"locale":"pt","music_volume":1.0,)"
-              R"("muted":false,"results":{"first_throw":{"shots":0,"stars":2}},"rewards":["first_win"],"version":1})"
-              "\n");
+    EXPECT_EQ(
+        shown.out,
+        R"({"cat":"classic","desktop":{"fullscreen":false,"keys":[8,21,44,74],"reduced_particles":false,)"
+        R"("screen_shake":true},"dog":"jumper","effects_volume":1.0,"locale":"pt","music_volume":1.0,)"
+        R"("muted":false,"results":{"first_throw":{"shots":0,"stars":2}},"rewards":["first_win"],"version":1})"
+        "\n");
     EXPECT_FALSE(std::filesystem::exists(profile + ".tmp"));
     std::ifstream in(profile);
     std::string left((std::istreambuf_iterator<char>(in)), {});

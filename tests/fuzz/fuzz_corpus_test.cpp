@@ -13,7 +13,8 @@ namespace {
 // Every fuzz target has a seed corpus, and every seed runs through its target without a failure (a
 // failing property aborts the test program, a sanitizer report fails it).
 TEST(FuzzCorpus, EverySeedRunsThroughItsTarget) {
-    const std::filesystem::path root = std::filesystem::path(KHV_TEST_DATA_DIR).parent_path() / "fuzz" / "corpus";
+    const std::filesystem::path root =
+        std::filesystem::path(KHV_TEST_DATA_DIR).parent_path() / "fuzz" / "corpus";
     ASSERT_FALSE(fuzz_targets().empty());
     for (const FuzzTarget& target : fuzz_targets()) {
         SCOPED_TRACE(std::string(target.name));

@@ -17,7 +17,8 @@ void register_fuzz_target(const FuzzTarget& target) { registry().push_back(targe
 
 std::vector<FuzzTarget> fuzz_targets() {
     std::vector<FuzzTarget> targets = registry();
-    std::sort(targets.begin(), targets.end(), [](const FuzzTarget& a, const FuzzTarget& b) { return a.name < b.name; });
+    std::sort(targets.begin(), targets.end(),
+              [](const FuzzTarget& a, const FuzzTarget& b) { return a.name < b.name; });
     return targets;
 }
 

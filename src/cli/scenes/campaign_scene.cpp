@@ -33,13 +33,13 @@ using khv::platform::Rect2;
 using khv::platform::Vec2;
 
 class Painting : public Node2D {
-  public:
+public:
     explicit Painting(std::function<void(Canvas&)> paint) : _paint(std::move(paint)) {}
 
-  protected:
+protected:
     void _draw(Canvas& canvas) override { _paint(canvas); }
 
-  private:
+private:
     std::function<void(Canvas&)> _paint;
 };
 
@@ -63,7 +63,8 @@ bool build_campaign_scene(khv::cli::ScreenshotContext& ctx) {
             return copy;
         }();
         auto* cell = sheet->create_child<Node2D>("Level" + std::to_string(i + 1));
-        cell->set_position({8.0f + 254.0f * static_cast<float>(i % COLUMNS), 8.0f + 178.0f * static_cast<float>(i / COLUMNS)});
+        cell->set_position({8.0f + 254.0f * static_cast<float>(i % COLUMNS),
+                            8.0f + 178.0f * static_cast<float>(i / COLUMNS)});
         cell->set_scale({SCALE, SCALE});
         auto add = [&](Vec2 position, std::function<void(Canvas&)> paint) {
             cell->create_child<Painting>(std::move(paint))->set_position(position);

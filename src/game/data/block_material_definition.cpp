@@ -3,8 +3,8 @@
 namespace khv::game {
 
 bool BlockMaterialDefinition::is_in_range() const {
-    return mass > 0.0f && impact_threshold > 0.0f && hit_points >= 1 && hit_points <= 10 && friction >= 0.0f &&
-           friction <= 1.0f;
+    return mass > 0.0f && impact_threshold > 0.0f && hit_points >= 1 && hit_points <= 10 &&
+           friction >= 0.0f && friction <= 1.0f;
 }
 
 const platform::RecordSchema<BlockMaterialDefinition>& BlockMaterialDefinition::schema() {

@@ -27,8 +27,8 @@ CharacterDefinition load_hero(std::string_view folder, std::string_view id, std:
 }
 
 template <size_t N>
-std::vector<CharacterDefinition> load_roster(const std::array<std::string_view, N>& ids, std::string_view folder,
-                                             std::string_view species) {
+std::vector<CharacterDefinition> load_roster(const std::array<std::string_view, N>& ids,
+                                             std::string_view folder, std::string_view species) {
     std::vector<CharacterDefinition> roster;
     for (std::string_view id : ids) roster.push_back(load_hero(folder, id, species));
     return roster;

@@ -17,10 +17,12 @@ public:
     static std::string folder() { return KHV_SOURCE_CONTENT_DIR; }
     // The file of a content record.
     static std::string path(std::string_view name) {
-        return platform::Files::join(folder(), std::string(name) + std::string(platform::RecordFormat::EXTENSION));
+        return platform::Files::join(folder(),
+                                     std::string(name) + std::string(platform::RecordFormat::EXTENSION));
     }
 
-    // The record `name` read strictly by `schema`; nothing, with the reason logged, when it is missing or bad.
+    // The record `name` read strictly by `schema`; nothing, with the reason logged, when it is missing or
+    // bad.
     template <typename T>
     static std::optional<T> load(std::string_view name, const platform::RecordSchema<T>& schema) {
         std::string why;

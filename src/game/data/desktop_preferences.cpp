@@ -18,8 +18,8 @@ constexpr int code(Key key) { return static_cast<int>(key); }
 
 }  // namespace
 
-const DesktopPreferences::Keys DesktopPreferences::DEFAULT_KEYS = {code(Key::E), code(Key::R), code(Key::SPACE),
-                                                          code(Key::HOME)};
+const DesktopPreferences::Keys DesktopPreferences::DEFAULT_KEYS = {code(Key::E), code(Key::R),
+                                                                   code(Key::SPACE), code(Key::HOME)};
 
 bool DesktopPreferences::allowed_key(long long key) {
     if (key >= code(Key::A) && key <= code(Key::Z)) return true;

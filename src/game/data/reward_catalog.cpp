@@ -55,16 +55,23 @@ RewardProgress RewardCatalog::progress(int index, const PlayerProfile& profile) 
         return {won, end - first};
     }
     switch (index) {
-        case 0: return {std::min(count_campaign(profile).completed, 1), 1};
-        case 1: return {std::min(count_campaign(profile).perfect, 1), 1};
-        case 2: return {std::min(count_campaign(profile).single, 1), 1};
+        case 0:
+            return {std::min(count_campaign(profile).completed, 1), 1};
+        case 1:
+            return {std::min(count_campaign(profile).perfect, 1), 1};
+        case 2:
+            return {std::min(count_campaign(profile).single, 1), 1};
         case 3:
             return {std::min(CampaignCatalog::total_stars(profile), STAR_COLLECTOR_TARGET),
                     STAR_COLLECTOR_TARGET};
-        case 8: return {count_campaign(profile).completed, levels};
-        case 9: return {count_campaign(profile).perfect, levels};
-        case 10: return {profile.has_reward(EDITOR_REWARD) ? 1 : 0, 1};
-        default: return {0, 1};
+        case 8:
+            return {count_campaign(profile).completed, levels};
+        case 9:
+            return {count_campaign(profile).perfect, levels};
+        case 10:
+            return {profile.has_reward(EDITOR_REWARD) ? 1 : 0, 1};
+        default:
+            return {0, 1};
     }
 }
 

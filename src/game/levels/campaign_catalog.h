@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game/levels/level_definition.h"
-
 #include "platform/text/translation_server.h"
 
 namespace khv::game {

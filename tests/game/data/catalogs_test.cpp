@@ -57,14 +57,10 @@ TEST(CharacterCatalog, UnknownIdsFallBackToTheFirstHero) {
         bool known_cat;
         bool known_dog;
     } cases[] = {
-        {"", "classic", "scout", false, false},
-        {"clasic", "classic", "scout", false, false},
-        {"Classic", "classic", "scout", false, false},
-        {"ghost", "ghost", "scout", true, false},
-        {"homing", "homing", "scout", true, false},
-        {"jumper", "classic", "jumper", false, true},
-        {"armored", "classic", "armored", false, true},
-        {"scout ", "classic", "scout", false, false},
+        {"", "classic", "scout", false, false},         {"clasic", "classic", "scout", false, false},
+        {"Classic", "classic", "scout", false, false},  {"ghost", "ghost", "scout", true, false},
+        {"homing", "homing", "scout", true, false},     {"jumper", "classic", "jumper", false, true},
+        {"armored", "classic", "armored", false, true}, {"scout ", "classic", "scout", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -80,8 +76,8 @@ TEST(BlockMaterials, LooksUpMaterialsAndFallsBackToWood) {
         const char* id;
         const char* found;
         bool known;
-    } cases[] = {{"wood", "wood", true},   {"glass", "glass", true}, {"stone", "stone", true},
-                 {"metal", "metal", true}, {"ice", "wood", false},   {"Wood", "wood", false},
+    } cases[] = {{"wood", "wood", true},   {"glass", "glass", true},  {"stone", "stone", true},
+                 {"metal", "metal", true}, {"ice", "wood", false},    {"Wood", "wood", false},
                  {"", "wood", false},      {"metal\n", "wood", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -110,7 +106,8 @@ TEST(BlockMaterials, RecordsMatchTheirLabelsAndGlassIsWeakerThanStone) {
     EXPECT_LT(glass.hit_points * glass.impact_threshold, stone.hit_points * stone.impact_threshold);
     // Each material is drawn in its own colours.
     EXPECT_NE(glass.base_color, stone.base_color);
-    EXPECT_NE(BlockMaterials::get_definition("metal").base_color, BlockMaterials::get_definition("wood").base_color);
+    EXPECT_NE(BlockMaterials::get_definition("metal").base_color,
+              BlockMaterials::get_definition("wood").base_color);
 }
 
 TEST(DogHouseTypes, HouseSizesAndDogSeatsMatchTheDrawnFrames) {
@@ -121,7 +118,8 @@ TEST(DogHouseTypes, HouseSizesAndDogSeatsMatchTheDrawnFrames) {
         float half_width;
         float floor;
         float dog;
-    } cases[] = {{"classic", 70, 62, 37}, {"barrel", 60, 56, 31}, {"igloo", 88, 58, 33}, {"fortress", 82, 78, 53}};
+    } cases[] = {
+        {"classic", 70, 62, 37}, {"barrel", 60, 56, 31}, {"igloo", 88, 58, 33}, {"fortress", 82, 78, 53}};
     ASSERT_EQ(DogHouseTypes::DEFINITIONS().size(), DogHouseTypes::IDS.size());
     for (size_t i = 0; i < DogHouseTypes::IDS.size(); ++i) {
         const auto& c = cases[i];
@@ -146,7 +144,7 @@ TEST(DogHouseTypes, UnknownTypesFallBackToClassic) {
         const char* id;
         const char* found;
         bool known;
-    } cases[] = {{"classic", "classic", true}, {"barrel", "barrel", true}, {"igloo", "igloo", true},
+    } cases[] = {{"classic", "classic", true},   {"barrel", "barrel", true},   {"igloo", "igloo", true},
                  {"fortress", "fortress", true}, {"castle", "classic", false}, {"Igloo", "classic", false},
                  {"", "classic", false}};
     for (const auto& c : cases) {

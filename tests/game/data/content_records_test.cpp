@@ -33,7 +33,8 @@ TEST(ContentRecords, MaterialRecordsAreReadStrictlyAndRangeChecked) {
         {R"({"id":"glass","colour":"a8dcec"})", false},  // unknown field
     };
     for (const auto& c : cases) {
-        const std::string text = std::string(R"({"class":"BlockMaterialDefinition","fields":)") + c.fields + "}";
+        const std::string text =
+            std::string(R"({"class":"BlockMaterialDefinition","fields":)") + c.fields + "}";
         const auto material = RecordFormat::parse(text, BlockMaterialDefinition::schema());
         EXPECT_EQ(material && material->is_in_range(), c.accepted) << c.fields;
     }
@@ -45,7 +46,9 @@ TEST(ContentRecords, HouseAndHeroRecordsRejectWrongShapes) {
         const char* text;
         bool accepted;
     } cases[] = {
-        {true, R"({"class":"DogHouseDefinition","fields":{"id":"igloo","size":[176,116],"dog_offset":[0,33]}})", true},
+        {true,
+         R"({"class":"DogHouseDefinition","fields":{"id":"igloo","size":[176,116],"dog_offset":[0,33]}})",
+         true},
         {true, R"({"class":"DogHouseDefinition","fields":{"id":"igloo","size":[0,116]}})", false},
         {true, R"({"class":"DogHouseDefinition","fields":{"id":"igloo","size":[176]}})", false},
         {true, R"({"class":"DogHouseDefinition","fields":{"id":"igloo","extra_hit_points":11}})", false},

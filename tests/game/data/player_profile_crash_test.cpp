@@ -57,8 +57,8 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
     }
     const auto step_time = std::chrono::duration_cast<std::chrono::microseconds>(
         (std::chrono::steady_clock::now() - started) / 3);
-    const auto max_delay = std::clamp(step_time * 4, std::chrono::microseconds(20000),
-                                      std::chrono::microseconds(2000000));
+    const auto max_delay =
+        std::clamp(step_time * 4, std::chrono::microseconds(20000), std::chrono::microseconds(2000000));
     int last_version = 0;
     int versions_seen = 0;
     const auto stats = testing::run_kill_loop(
@@ -89,8 +89,9 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
         });
     EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
     EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
-    std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n", stats.killed_while_working,
-                stats.finished_early, versions_seen, static_cast<long long>(max_delay.count()));
+    std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n",
+                stats.killed_while_working, stats.finished_early, versions_seen,
+                static_cast<long long>(max_delay.count()));
 }
 
 }  // namespace

@@ -66,11 +66,12 @@ TEST_F(PlayerProfileTest, RepairsEachKeyOnItsOwn) {
         {R"({"version":1,"cat":"tiger","dog":"wolf"})", "classic", "scout", false, 1.0, 1.0, "ru"},
         {R"({"version":1,"cat":"Ghost","dog":"Jumper"})", "classic", "scout", false, 1.0, 1.0, "ru"},
         {R"({"version":1,"cat":5,"dog":["armored"]})", "classic", "scout", false, 1.0, 1.0, "ru"},
-        {R"({"version":1,"muted":1,"music_volume":"0.5","effects_volume":true})", "classic", "scout", false, 1.0, 1.0,
+        {R"({"version":1,"muted":1,"music_volume":"0.5","effects_volume":true})", "classic", "scout", false,
+         1.0, 1.0, "ru"},
+        {R"({"version":1,"muted":"true","music_volume":-3,"effects_volume":7.5})", "classic", "scout", false,
+         0.0, 1.0, "ru"},
+        {R"({"version":1,"music_volume":null,"effects_volume":0.5})", "classic", "scout", false, 1.0, 0.5,
          "ru"},
-        {R"({"version":1,"muted":"true","music_volume":-3,"effects_volume":7.5})", "classic", "scout", false, 0.0, 1.0,
-         "ru"},
-        {R"({"version":1,"music_volume":null,"effects_volume":0.5})", "classic", "scout", false, 1.0, 0.5, "ru"},
         {R"({"version":1,"locale":"de-AT"})", "classic", "scout", false, 1.0, 1.0, "de"},
         {R"({"version":1,"locale":"zh-TW"})", "classic", "scout", false, 1.0, 1.0, "zh_CN"},
         {R"({"version":1,"locale":"xx"})", "classic", "scout", false, 1.0, 1.0, "en"},
@@ -150,9 +151,11 @@ TEST_F(PlayerProfileTest, KeepsOnlyWellFormedResults) {
         "text_stars":{"stars":"2","shots":1}, "bool_stars":{"stars":true,"shots":1}, "no_stars":{"shots":1},
         "max_shots":{"stars":1,"shots":20}, "extra_keys":{"stars":1,"shots":2,"note":"x"},
         "huge":{"stars":1,"shots":3000000000}}})");
-    const std::map<std::string, LevelResult, std::less<>> expected = {
-        {"ok", {2, 4}},        {"whole_reals", {3, 1}}, {"no_shots", {2, 0}},
-        {"max_shots", {1, 20}}, {"extra_keys", {1, 2}}};
+    const std::map<std::string, LevelResult, std::less<>> expected = {{"ok", {2, 4}},
+                                                                      {"whole_reals", {3, 1}},
+                                                                      {"no_shots", {2, 0}},
+                                                                      {"max_shots", {1, 20}},
+                                                                      {"extra_keys", {1, 2}}};
     EXPECT_EQ(profile.results, expected);
     EXPECT_EQ(profile.stars_for("ok"), 2);
     EXPECT_EQ(profile.best_shots_for("ok"), 4);
@@ -183,7 +186,8 @@ TEST_F(PlayerProfileTest, KeepsTheFirstOccurrenceOfEachKnownReward) {
 TEST_F(PlayerProfileTest, LoadingGrantsTheRewardsTheResultsAlreadyEarn) {
     const PlayerProfile profile =
         load(R"({"version":1,"rewards":["yard_author"],"results":{"first_throw":{"stars":3,"shots":1}}})");
-    EXPECT_EQ(profile.rewards, (std::vector<std::string>{"yard_author", "first_win", "three_stars", "one_shot"}));
+    EXPECT_EQ(profile.rewards,
+              (std::vector<std::string>{"yard_author", "first_win", "three_stars", "one_shot"}));
 }
 
 TEST_F(PlayerProfileTest, DesktopKeysAreAllOrNothingWhileTheFlagsAreTaken) {
@@ -192,21 +196,18 @@ TEST_F(PlayerProfileTest, DesktopKeysAreAllOrNothingWhileTheFlagsAreTaken) {
         std::string keys;  // the "keys" member, or empty for none
         bool taken;
     } cases[] = {
-        {"[4,5,6,7]", true},
-        {"[4.0,5,6,82]", true},       // whole reals count
-        {"[4,4,6,7]", false},         // repeated key
-        {"[4,5,6,58]", false},        // F1
-        {"[4,5,6,89]", false},        // keypad 1
-        {"[4,5,6,41]", false},        // Escape is never bindable
-        {"[4,5,6,7.5]", false},       // fractional
-        {"[4,5,6]", false},           // three entries
-        {"[4,5,6,7,8]", false},       // five entries
-        {"[4,5,6,\"7\"]", false},     // text
-        {"[4,5,6,true]", false},      // boolean
-        {"[4,5,6,-8]", false},
-        {"[4,5,6,4294967304]", false},  // wraps to 8 in 32 bits
-        {"\"4,5,6,7\"", false},
-        {"", false},
+        {"[4,5,6,7]", true},      {"[4.0,5,6,82]", true},         // whole reals count
+        {"[4,4,6,7]", false},                                     // repeated key
+        {"[4,5,6,58]", false},                                    // F1
+        {"[4,5,6,89]", false},                                    // keypad 1
+        {"[4,5,6,41]", false},                                    // Escape is never bindable
+        {"[4,5,6,7.5]", false},                                   // fractional
+        {"[4,5,6]", false},                                       // three entries
+        {"[4,5,6,7,8]", false},                                   // five entries
+        {"[4,5,6,\"7\"]", false},                                 // text
+        {"[4,5,6,true]", false},                                  // boolean
+        {"[4,5,6,-8]", false},    {"[4,5,6,4294967304]", false},  // wraps to 8 in 32 bits
+        {"\"4,5,6,7\"", false},   {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -256,11 +257,12 @@ TEST_F(PlayerProfileTest, SavesCompactSortedTextThatLoadsBackUnchanged) {
     profile.locale = "ar";
     ASSERT_EQ(profile.record_win("air_trick", 2, 3), ErrorCode::SUCCESS);
     ASSERT_EQ(profile.desktop.bind_key(0, 26), ErrorCode::SUCCESS);
-    EXPECT_EQ(read_all(path()),
-              R"({"cat":"splitter","desktop":{"fullscreen":false,"keys":[8,21,44,74],"reduced_particles":false,)"
-              R"("screen_shake":true},"dog":"armored","effects_volume":1.0,"locale":"ar","music_volume":0.5,)"
-              R"("muted":true,"results":{"air_trick":{"shots":2,"stars":3}},"rewards":["first_win","three_stars"],)"
-              R"("version":1})")
+    EXPECT_EQ(
+        read_all(path()),
+        R"({"cat":"splitter","desktop":{"fullscreen":false,"keys":[8,21,44,74],"reduced_particles":false,)"
+        R"("screen_shake":true},"dog":"armored","effects_volume":1.0,"locale":"ar","music_volume":0.5,)"
+        R"("muted":true,"results":{"air_trick":{"shots":2,"stars":3}},"rewards":["first_win","three_stars"],)"
+        R"("version":1})")
         << "the key binding is not saved until the next save";
     ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
     PlayerProfile loaded(path());
@@ -295,7 +297,7 @@ TEST_F(PlayerProfileTest, TheBackupHoldsTheLastReadableProfile) {
 
     // A damaged profile file is replaced but never copied over the good backup.
     for (const std::string& damage : {std::string(R"({"version":2})"), std::string("garbage"),
-                                     R"({"version":1})" + std::string(65536, ' ')}) {
+                                      R"({"version":1})" + std::string(65536, ' ')}) {
         write_all(path(), damage);
         profile.cat_id = "ghost";
         ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
@@ -379,7 +381,10 @@ TEST_F(PlayerProfileTest, RecordWinRefusesBadArgumentsAndWritesNothing) {
         const char* id;
         int shots;
         int stars;
-    } cases[] = {{"", 1, 1}, {"first_throw", -1, 1}, {"first_throw", 21, 1}, {"first_throw", 1, 0},
+    } cases[] = {{"", 1, 1},
+                 {"first_throw", -1, 1},
+                 {"first_throw", 21, 1},
+                 {"first_throw", 1, 0},
                  {"first_throw", 1, 4}};
     for (const auto& c : cases) {
         PlayerProfile profile(path());
@@ -480,8 +485,8 @@ TEST(DesktopPreferences, InstallsTheBindingsIntoTheInputActions) {
         Key key;
         bool matches;
     } cases[] = {
-        {"ability", Key::E, true},       {"ability", Key::Q, false},     {"restart", Key::R, true},
-        {"pause", Key::P, true},         {"pause", Key::ESCAPE, true},   {"pause", Key::SPACE, false},
+        {"ability", Key::E, true},         {"ability", Key::Q, false},      {"restart", Key::R, true},
+        {"pause", Key::P, true},           {"pause", Key::ESCAPE, true},    {"pause", Key::SPACE, false},
         {"camera_reset", Key::HOME, true}, {"camera_reset", Key::E, false}, {"restart", Key::ESCAPE, false},
     };
     for (const auto& c : cases) {

@@ -44,12 +44,13 @@ TEST(RewardCatalog, MeasuresProgress) {
         const char* id;
         RewardProgress progress;
     } cases[] = {
-        {"first_win", {1, 1}},      {"three_stars", {1, 1}},     {"one_shot", {1, 1}},
-        {"star_collector", {9, 12}}, {"chapter_0", {2, 2}},      {"chapter_1", {0, 2}},
-        {"chapter_3", {2, 3}},      {"chapter_4", {0, 3}},       {"chapter_7", {0, 2}},
+        {"first_win", {1, 1}},          {"three_stars", {1, 1}},       {"one_shot", {1, 1}},
+        {"star_collector", {9, 12}},    {"chapter_0", {2, 2}},         {"chapter_1", {0, 2}},
+        {"chapter_3", {2, 3}},          {"chapter_4", {0, 3}},         {"chapter_7", {0, 2}},
         {"campaign_complete", {4, 20}}, {"perfect_campaign", {2, 20}}, {"yard_author", {0, 1}},
     };
-    for (const auto& c : cases) EXPECT_EQ(RewardCatalog::progress(index_of(c.id), profile), c.progress) << c.id;
+    for (const auto& c : cases)
+        EXPECT_EQ(RewardCatalog::progress(index_of(c.id), profile), c.progress) << c.id;
     EXPECT_EQ(RewardCatalog::progress(-1, profile), (RewardProgress{0, 1}));
     EXPECT_EQ(RewardCatalog::progress(15, profile), (RewardProgress{0, 1}));
 }
@@ -69,17 +70,25 @@ TEST(RewardCatalog, SynchronizeGrantsWhatTheResultsEarn) {
     } cases[] = {
         {"one star in one shot", with_results({{"first_throw", {1, 1}}}), {"first_win", "one_shot"}},
         {"three stars in zero shots", with_results({{"first_throw", {3, 0}}}), {"first_win", "three_stars"}},
-        {"both levels of chapter 0", with_results({{"first_throw", {1, 3}}, {"air_trick", {1, 2}}}),
+        {"both levels of chapter 0",
+         with_results({{"first_throw", {1, 3}}, {"air_trick", {1, 2}}}),
          {"first_win", "chapter_0"}},
-        {"two of three levels of chapter 3", with_results({{"falling_gallery", {2, 3}}, {"double_drop", {2, 3}}}),
+        {"two of three levels of chapter 3",
+         with_results({{"falling_gallery", {2, 3}}, {"double_drop", {2, 3}}}),
          {"first_win"}},
-        {"all of chapter 3", with_results({{"falling_gallery", {2, 3}}, {"double_drop", {2, 3}}, {"weight_cascade", {2, 3}}}),
+        {"all of chapter 3",
+         with_results({{"falling_gallery", {2, 3}}, {"double_drop", {2, 3}}, {"weight_cascade", {2, 3}}}),
          {"first_win", "chapter_3"}},
-        {"all of chapter 7", with_results({{"three_shelters", {2, 3}}, {"last_outpost", {2, 3}}}),
+        {"all of chapter 7",
+         with_results({{"three_shelters", {2, 3}}, {"last_outpost", {2, 3}}}),
          {"first_win", "chapter_7"}},
         {"twelve stars spread out",
-         with_results({{"first_throw", {2, 2}}, {"glass_bridge", {2, 2}}, {"last_fort", {2, 2}},
-                       {"open_passage", {2, 2}}, {"stone_gate", {2, 2}}, {"ice_roofs", {2, 2}}}),
+         with_results({{"first_throw", {2, 2}},
+                       {"glass_bridge", {2, 2}},
+                       {"last_fort", {2, 2}},
+                       {"open_passage", {2, 2}},
+                       {"stone_gate", {2, 2}},
+                       {"ice_roofs", {2, 2}}}),
          {"first_win", "star_collector"}},
         {"records under other ids", with_results({{"bonus", {3, 1}}}), {}},
         {"nothing won", with_results({}), {}},
@@ -98,9 +107,9 @@ TEST(RewardCatalog, SynchronizeAppendsInCatalogOrderAndNeverTakesBack) {
     for (std::string_view id : CampaignCatalog::IDS) profile.results[std::string(id)] = {3, 1};
     profile.rewards = {"chapter_7", "nonsense_kept_as_is"};
     const Strings granted = RewardCatalog::synchronize(profile);
-    EXPECT_EQ(granted, (Strings{"first_win", "three_stars", "one_shot", "star_collector", "chapter_0", "chapter_1",
-                                "chapter_2", "chapter_3", "campaign_complete", "perfect_campaign", "chapter_4",
-                                "chapter_5", "chapter_6"}));
+    EXPECT_EQ(granted, (Strings{"first_win", "three_stars", "one_shot", "star_collector", "chapter_0",
+                                "chapter_1", "chapter_2", "chapter_3", "campaign_complete",
+                                "perfect_campaign", "chapter_4", "chapter_5", "chapter_6"}));
     EXPECT_EQ(profile.rewards.front(), "chapter_7");
     EXPECT_EQ(profile.rewards.size(), 2 + granted.size());
 

@@ -20,8 +20,8 @@ TEST(CampaignCatalog, ChaptersCoverTheLevelsInOrder) {
     const struct {
         int index;
         int chapter;
-    } cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 1}, {5, 2}, {6, 3}, {7, 3}, {8, 3}, {9, 4}, {14, 5},
-                 {15, 6}, {17, 6}, {18, 7}, {19, 7}, {20, 7}, {35, 7}};
+    } cases[] = {{-1, 0}, {0, 0},  {1, 0},  {2, 1},  {5, 2},  {6, 3},  {7, 3},  {8, 3},
+                 {9, 4},  {14, 5}, {15, 6}, {17, 6}, {18, 7}, {19, 7}, {20, 7}, {35, 7}};
     for (const auto& c : cases) EXPECT_EQ(CampaignCatalog::chapter_for_level(c.index), c.chapter) << c.index;
 }
 
@@ -43,7 +43,10 @@ TEST(CampaignCatalog, OpensLevelsOneAfterAnother) {
         {"empty profile", with_stars({}), {0}, {-1, 1, 2, 19, 20}},
         {"only the second level won", with_stars({{"air_trick", 2}}), {0, 2}, {1, 3, 20}},
         {"first level won", with_stars({{"first_throw", 1}}), {0, 1}, {2}},
-        {"a chapter boundary adds nothing", with_stars({{"first_throw", 1}, {"air_trick", 1}}), {0, 1, 2}, {3}},
+        {"a chapter boundary adds nothing",
+         with_stars({{"first_throw", 1}, {"air_trick", 1}}),
+         {0, 1, 2},
+         {3}},
         {"last level won", with_stars({{"three_shelters", 3}, {"last_outpost", 3}}), {0, 19}, {1, 18, 20}},
         {"a record under another id", with_stars({{"first_throw_old", 3}}), {0}, {1}},
     };
