@@ -1,0 +1,24 @@
+#include "game/actors/dog_house.h"
+
+#include "game/data/dog_house_types.h"
+
+namespace khv::game {
+
+platform::Vec2 DogHouse::size_for(std::string_view type) { return DogHouseTypes::get_definition(type).size; }
+
+platform::Vec2 DogHouse::offset_for(std::string_view type) { return DogHouseTypes::get_definition(type).dog_offset; }
+
+void DogHouse::_enter_tree() {
+    const DogHouseDefinition& t = DogHouseTypes::get_definition(house_type);
+    house_type = t.id;
+    size = t.size;
+    _apply_material();
+    set_mass(mass() * t.mass_multiplier);
+    _hits_left += t.extra_hit_points;
+    _full_hit_points = _hits_left;
+    DestructibleBody::_enter_tree();
+}
+
+void DogHouse::_draw(platform::Canvas& /*canvas*/) {}
+
+}  // namespace khv::game

@@ -1,0 +1,52 @@
+#include "game/actors/wooden_block.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/actors/actor_templates.h"
+#include "game/data/block_materials.h"
+
+namespace khv::game {
+
+WoodenBlock::WoodenBlock(std::string name) : DestructibleBody(std::move(name)) { ActorTemplates::setup_block(*this); }
+
+float WoodenBlock::damage_ratio() const {
+    if (_full_hit_points <= 0) return 0.0f;
+    return 1.0f - static_cast<float>(_hits_left) / static_cast<float>(_full_hit_points);
+}
+
+void WoodenBlock::_apply_material() {
+    const BlockMaterialDefinition& m = BlockMaterials::get_definition(material_id);
+    material_id = m.id;
+    set_mass(m.mass);
+    impact_threshold = m.impact_threshold;
+    _hits_left = _full_hit_points = std::max(1, m.hit_points);
+    set_friction(m.friction);
+    set_shape(platform::CollisionShape::rectangle(size));
+    queue_redraw();
+}
+
+void WoodenBlock::_enter_tree() {
+    _apply_material();
+    DestructibleBody::_enter_tree();
+}
+
+void WoodenBlock::receive_hit(float strength) {
+    if (!passes_hit_test(strength)) return;
+    _start_cooldown();
+    impact_received.emit(strength);
+    const int damage = std::max(1, static_cast<int>(std::floor(strength / impact_threshold)));
+    _hits_left = std::max(0, _hits_left - damage);
+    queue_redraw();
+    if (_hits_left == 0) {
+        destroy();
+    } else {
+        material_hit.emit(material_id);
+    }
+}
+
+void WoodenBlock::_destroyed_hook() { destroyed.emit(); }
+
+void WoodenBlock::_draw(platform::Canvas& /*canvas*/) {}
+
+}  // namespace khv::game
