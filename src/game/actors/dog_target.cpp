@@ -141,7 +141,7 @@ void DogTarget::_physics_process(double delta) {
 void DogTarget::_try_jump() {
     if (kind() != "jumper" || is_destroyed() || is_frozen() || is_under_frost() || age() < spawn_grace_seconds) return;
     if (_jumps_used >= MAX_JUMPS || _jump_cooldown > 0.0) return;
-    if (std::abs(linear_velocity().y) > MIN_IMPACT_SPEED || contacts().empty() || parent() == nullptr) return;
+    if (std::abs(linear_velocity().y) > MIN_IMPACT_SPEED || !is_touching_anything() || parent() == nullptr) return;
     const Vec2 here = global_position();
     for (platform::Node* n : parent()->children()) {
         auto* cat = dynamic_cast<CatProjectile*>(n);

@@ -245,6 +245,16 @@ void CollisionObject::_exit_tree() {
     _parent_item = nullptr;
 }
 
+bool CollisionObject::is_touching_anything() const {
+    if (_body == nullptr) return false;
+    for (const b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) {
+        const b2Contact* c = ce->contact;
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+            return true;
+    }
+    return false;
+}
+
 void CollisionObject::_refilter() {
     if (_body == nullptr) return;
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();

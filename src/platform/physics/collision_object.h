@@ -58,6 +58,9 @@ public:
     // Whether the filter lets these two touch (layers, masks and exceptions; not the body types).
     static bool can_collide(const CollisionObject& a, const CollisionObject& b);
 
+    // Whether this object touches any solid body now (sleeping bodies keep touching what they rest on).
+    bool is_touching_anything() const;
+
     // The body's type in the physics world right now.
     virtual Type body_type() const { return Type::STATIC; }
     bool is_static() const { return body_type() == Type::STATIC; }

@@ -267,6 +267,7 @@ TEST(PhysicsWorld, RestingBodiesFallAsleepAndWakeWhenMoved) {
     yard.step(90);
     EXPECT_TRUE(crate->is_sleeping());
     EXPECT_NEAR(crate->position().y, 600.0f, 0.5f);  // the drawn outline rests on the ground line
+    EXPECT_TRUE(crate->is_touching_anything());
     const int integrations = crate->integrations;
     yard.step(10);
     EXPECT_EQ(crate->integrations, integrations);  // asleep: no force-integration steps
