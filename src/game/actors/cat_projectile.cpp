@@ -11,6 +11,11 @@
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_body_state.h"
+#include "game/visuals/hero_visual.h"
+#include "platform/render/canvas.h"
+#include "platform/render/style_box.h"
+#include "platform/text/text_server.h"
+#include "platform/text/translation_server.h"
 
 namespace khv::game {
 
@@ -211,6 +216,55 @@ Vec2 CatProjectile::trajectory_offset(double time, Vec2 initial_velocity) const 
     return normal * static_cast<float>(displacement + sideways * (e - p));
 }
 
-void CatProjectile::_draw(platform::Canvas& /*canvas*/) {}
+void CatProjectile::_draw(platform::Canvas& canvas) {
+    using platform::Color;
+    using platform::Vec2;
+    const platform::Transform2D to_local = global_transform().affine_inverse();
+    for (size_t i = 1; i < _trail_points.size(); ++i) {
+        const float fade = static_cast<float>(1.0 - (_flight_age - _trail_ages[i - 1]) / TRAIL_LIFETIME);
+        if (fade <= 0.0f) continue;
+        const Vec2 a = to_local.xform(_trail_points[i - 1]), b = to_local.xform(_trail_points[i]);
+        canvas.draw_line(a, b, accent_color().with_alpha(0.85f * fade), 3.0f + 8.0f * fade);
+        canvas.draw_line(a, b, Color{0.95f, 0.9f, 1.0f, 0.8f * fade}, 2.0f);
+    }
+    const float vt = static_cast<float>(_visual_time);
+    const float breath = 0.025f * std::sin(2.5f * vt + _phase);
+    Vec2 scale = Vec2{1.0f + breath, 1.0f - breath} * (RADIUS / 25.0f * _scale);
+    const float tilt = 0.025f * std::sin(1.8f * vt + _phase);
+    if (_aiming) {
+        scale = scale * Vec2{1.06f, 0.95f};
+    } else if (is_airborne()) {
+        scale = scale * Vec2{1.1f, 0.93f};
+    } else if (_expression == "hit") {
+        const float s = static_cast<float>(_hit_timer / 0.38);
+        scale = scale * Vec2{1.0f + 0.13f * s, 1.0f - 0.13f * s};
+    }
+    canvas.set_transform(Vec2{0.0f, 10.0f * breath}, tilt, scale);
+    HeroVisual::paint(canvas, "cat", kind(), fur_color(), accent_color(), _visual_time, _phase, _expression);
+    canvas.reset_transform();
+    _ability->draw_effect(canvas);
+    if (_expression == "meow") {
+        // Upright whatever the cat's spin: the anchor and the axes turned against its rotation.
+        canvas.set_transform(platform::Transform2D::rotation(-global_rotation()) *
+                             platform::Transform2D::translation({25.0f, -53.0f}));
+        platform::TextStyle style;
+        style.size = 14.0f;
+        style.wrap = false;
+        const std::string caption = platform::tr("Мяу!");
+        auto layout = platform::TextServer::singleton().layout(caption, style);
+        const float width = std::max(50.0f, layout->size.x + 16.0f);
+        platform::StyleBox box;
+        box.bg_color = Color::hex("fff9ed");
+        box.border_color = Color::hex("ddc7a9");
+        box.set_border_width_all(1.0f);
+        box.set_corner_radius_all(8.0f);
+        canvas.draw_polygon({Vec2{-7, 8}, Vec2{-10, 18}, Vec2{2, 9}}, Color::hex("fff9ed"));
+        canvas.draw_style_box(box, platform::Rect2{-0.5f * width, -12.0f, width, 24.0f});
+        const float baseline = layout->lines.empty() ? 0.0f : layout->lines.front().baseline;
+        platform::TextServer::singleton().draw(canvas, *layout, Vec2{-0.5f * layout->size.x, 5.0f - baseline},
+                                               Color::hex("634d46"));
+        canvas.reset_transform();
+    }
+}
 
 }  // namespace khv::game

@@ -1,6 +1,7 @@
 #include "game/actors/dog_house.h"
 
 #include "game/data/dog_house_types.h"
+#include "game/visuals/dog_house_visual.h"
 
 namespace khv::game {
 
@@ -16,9 +17,10 @@ void DogHouse::_enter_tree() {
     set_mass(mass() * t.mass_multiplier);
     _hits_left += t.extra_hit_points;
     _full_hit_points = _hits_left;
+    if (house_type != "classic") set_shape(platform::CollisionShape::convex_polygon(DogHouseVisual::collision_outline(house_type)));
     DestructibleBody::_enter_tree();
 }
 
-void DogHouse::_draw(platform::Canvas& /*canvas*/) {}
+void DogHouse::_draw(platform::Canvas& canvas) { DogHouseVisual::paint(canvas, material_id, damage_ratio(), house_type); }
 
 }  // namespace khv::game

@@ -1,12 +1,15 @@
 #include "game/actors/dog_target.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "game/actors/actor_templates.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
 #include "game/effects/ability_burst.h"
 #include "game/visuals/hero_hit_echo.h"
+#include "game/visuals/hero_visual.h"
+#include "platform/render/canvas.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/static_body.h"
@@ -252,6 +255,27 @@ void DogTarget::_destroyed_hook() {
     defeated.emit();
 }
 
-void DogTarget::_draw(platform::Canvas& /*canvas*/) {}
+void DogTarget::_draw(platform::Canvas& canvas) {
+    using platform::Color;
+    using platform::Vec2;
+    const float vt = static_cast<float>(_visual_time);
+    const float b = 0.026f * std::sin(2.3f * vt + _phase);
+    Vec2 scale{1.0f + b, 1.0f - b};
+    if (_expression == "hit") scale = scale * Vec2{0.95f, 1.06f};
+    const float tilt = 0.028f * std::sin(1.6f * vt + _phase);
+    canvas.set_transform(Vec2{0.0f, 10.0f * b}, tilt, scale);
+    HeroVisual::paint(canvas, "dog", kind(), definition ? definition->fur_color : Color::hex("e9dfc3"),
+                      definition ? definition->accent_color : Color::hex("95715a"), _visual_time, _phase, _expression,
+                      _shield_active);
+    canvas.reset_transform();
+    if (is_under_frost()) {
+        canvas.draw_circle({}, 29.0f, Color{0.5f, 0.88f, 1.0f, 0.28f});
+        canvas.draw_arc({}, 30.0f, 0.0f, 2.0f * std::numbers::pi_v<float>, 48, Color::hex("a2eeff"), 2.5f);
+        for (int k = 0; k < 6; ++k) {
+            const Vec2 u = Vec2::from_angle(static_cast<float>(k) * std::numbers::pi_v<float> / 3.0f);
+            canvas.draw_line(u * 16.0f, u * 29.0f, Color::hex("d4faff"), 2.0f);
+        }
+    }
+}
 
 }  // namespace khv::game

@@ -2,6 +2,7 @@
 
 #include "game/actors/actor_templates.h"
 #include "game/gameplay/breakable_rope.h"
+#include "game/visuals/hanging_weight_visual.h"
 #include "platform/core/deferred_queue.h"
 
 namespace khv::game {
@@ -44,6 +45,6 @@ void HangingWeight::receive_hit(float strength) {
     material_hit.emit("metal");
 }
 
-void HangingWeight::_draw(platform::Canvas& /*canvas*/) {}
+void HangingWeight::_draw(platform::Canvas& canvas) { HangingWeightVisual::paint(canvas, _suspended); }
 
 }  // namespace khv::game

@@ -5,6 +5,7 @@
 
 #include "game/actors/actor_templates.h"
 #include "game/data/block_materials.h"
+#include "game/visuals/block_visual.h"
 
 namespace khv::game {
 
@@ -47,6 +48,6 @@ void WoodenBlock::receive_hit(float strength) {
 
 void WoodenBlock::_destroyed_hook() { destroyed.emit(); }
 
-void WoodenBlock::_draw(platform::Canvas& /*canvas*/) {}
+void WoodenBlock::_draw(platform::Canvas& canvas) { BlockVisual::paint(canvas, size, material_id, damage_ratio()); }
 
 }  // namespace khv::game

@@ -253,6 +253,70 @@ void CatAbility::stop_on_contact() {
     }
 }
 
-void CatAbility::draw_effect(platform::Canvas& /*canvas*/) const {}
+void CatAbility::draw_effect(platform::Canvas& canvas) const {
+    using platform::Color;
+    using platform::Vec2;
+    const CatProjectile* c = cat();
+    if (c == nullptr || (_time_left <= 0.0 && _ghost_blocks.empty())) return;
+    const float pi = std::numbers::pi_v<float>;
+    const float age = static_cast<float>(_effect_age);
+    const Color tint = c->accent_color();
+    const std::string kind = c->kind();
+    // Directions are worked out in the world and drawn in the cat's turning frame.
+    const platform::Transform2D to_local = c->global_transform().affine_inverse();
+    const Vec2 dir = to_local.basis_xform(direction());
+    const float radius = CatProjectile::RADIUS;
+    auto speed_trail = [&](float length) {
+        const Vec2 back = -dir;
+        const Vec2 side{-back.y, back.x};
+        canvas.draw_line(back * 22.0f, back * length, tint.with_alpha(0.4f), 17.0f);
+        canvas.draw_line(back * 25.0f, back * (0.85f * length), tint.lightened(0.6f).with_alpha(0.85f), 5.0f);
+        for (float s : {-24.0f, 24.0f})
+            canvas.draw_line(back * 16.0f + side * s, back * (0.68f * length) + side * s, tint.with_alpha(0.65f), 3.5f);
+    };
+    if (kind == "magnet") {
+        for (int i = 0; i < 3; ++i) {
+            float p = 1.8f * age + static_cast<float>(i) / 3.0f;
+            p -= std::floor(p);
+            const float r = magnet_radius + (34.0f - magnet_radius) * p;
+            const float opacity = 0.7f * std::sin(pi * p);
+            canvas.draw_arc({}, r, 0.0f, 2.0f * pi, 64, tint.with_alpha(0.6f * opacity), 3.0f);
+            for (int s = 0; s < 6; ++s) {
+                const float a = static_cast<float>(s) * pi / 3.0f + 0.35f * age;
+                const Vec2 at = Vec2::from_angle(a) * r;
+                const Vec2 in = -Vec2::from_angle(a);
+                for (float barb : {-0.5f, 0.5f}) canvas.draw_line(at, at - in.rotated(barb) * 18.0f, tint.with_alpha(opacity), 3.5f);
+            }
+        }
+    } else if (kind == "ghost") {
+        for (int i = 3; i >= 1; --i) {
+            const Vec2 at = -dir * (28.0f * static_cast<float>(i));
+            canvas.draw_circle(at, radius + 6.0f, tint.with_alpha(0.22f - 0.04f * static_cast<float>(i)));
+            canvas.draw_arc(at, radius + 6.0f, 0.0f, 2.0f * pi, 40, tint.with_alpha(0.6f - 0.12f * static_cast<float>(i)), 2.5f);
+        }
+        canvas.draw_circle({}, radius + 12.0f, tint.with_alpha(0.18f));
+        canvas.draw_arc({}, radius + 18.0f, 5.0f * age, 5.0f * age + 1.4f * pi, 36, tint, 4.0f);
+    } else if (kind == "homing") {
+        const DogTarget* target = homing_target();
+        if (is_valid_dog(target)) {
+            const Vec2 at = to_local.xform(target->global_position());
+            const float r = 42.0f + 4.0f * std::sin(10.0f * age);
+            canvas.draw_arc(at, r, 0.0f, 2.0f * pi, 48, tint, 3.0f);
+            for (int q = 0; q < 4; ++q) {
+                const Vec2 u = Vec2::from_angle(static_cast<float>(q) * pi / 2.0f);
+                canvas.draw_line(at + u * (r - 8.0f), at + u * (r + 12.0f), tint, 3.0f);
+            }
+            const float length = at.length();
+            const Vec2 u = at.normalized();
+            for (float s = std::fmod(90.0f * age, 30.0f); s < length - r; s += 30.0f) canvas.draw_circle(u * s, 2.5f, tint);
+        }
+        speed_trail(75.0f);
+    } else if (kind == "classic" || kind == "heavy") {
+        speed_trail(kind == "classic" ? 150.0f : 180.0f);
+    } else if (kind == "wind" || kind == "frost") {
+        const float r = radius + 16.0f + 4.0f * std::sin(12.0f * age);
+        canvas.draw_arc({}, r, 3.0f * age, 3.0f * age + 0.8f * 2.0f * pi, 48, tint, 4.0f);
+    }
+}
 
 }  // namespace khv::game
