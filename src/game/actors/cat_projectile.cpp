@@ -21,7 +21,7 @@ namespace khv::game {
 
 using platform::Vec2;
 
-CatProjectile::CatProjectile(std::string name) : RigidBody(std::move(name)) {
+CatProjectile::CatProjectile(std::string name) : SlingshotProjectile(std::move(name)) {
     ActorTemplates::setup_cat(*this);
     set_shape(platform::CollisionShape::circle(RADIUS));
     _ability = create_child<CatAbility>("Ability");

@@ -7,7 +7,7 @@
 #include "game/actors/impact_tracked.h"
 #include "game/data/character_definition.h"
 #include "platform/core/signal.h"
-#include "platform/physics/rigid_body.h"
+#include "game/gameplay/slingshot_projectile.h"
 
 namespace khv::game {
 
@@ -16,7 +16,7 @@ class CatAbility;
 // One cat: frozen in the slingshot until launched, then a ballistic body that meows while airborne, notices
 // its first contact, and carries its kind's ability (its child "Ability"; the bomb's blast and the zigzag
 // wave are the cat's own). It hurts any frost-bound dog it touches.
-class CatProjectile : public platform::RigidBody, public ImpactTracked {
+class CatProjectile : public SlingshotProjectile, public ImpactTracked {
 public:
     static constexpr float RADIUS = 23.0f;
     static constexpr double TRAIL_LIFETIME = 0.55;
@@ -37,10 +37,10 @@ public:
     platform::Color fur_color() const;
     CatAbility* ability() const { return _ability; }
 
-    void set_aiming(bool aiming);
+    void set_aiming(bool aiming) override;
     bool is_aiming() const { return _aiming; }
     // Unfreezes the cat and throws it at `velocity` (px/s).
-    void launch(platform::Vec2 velocity);
+    void launch(platform::Vec2 velocity) override;
     bool was_launched() const { return _launched; }
     bool has_contacted() const { return _contacted; }
     bool ability_spent() const { return _ability_spent; }
@@ -51,7 +51,7 @@ public:
     void make_fragment();
     float projectile_scale() const { return _scale; }
     // The zigzag wave's sideways displacement (px) after `time` s of flight thrown at `initial_velocity`.
-    platform::Vec2 trajectory_offset(double time, platform::Vec2 initial_velocity) const;
+    platform::Vec2 trajectory_offset(double time, platform::Vec2 initial_velocity) const override;
 
     bool is_airborne() const;
     int meow_count() const { return _meow_count; }
