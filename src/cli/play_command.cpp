@@ -1,7 +1,11 @@
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "cli/args.h"
 #include "cli/command.h"
+#include "cli/level_argument.h"
+#include "game/gameplay/game_round.h"
 #include "platform/app/application.h"
 #include "platform/core/node.h"
 #include "platform/text/text_server.h"
@@ -12,6 +16,7 @@ int run_play(std::span<const std::string> words) {
     khv::cli::Args args(words);
     const bool headless = args.take_flag("--headless");
     const auto frames = args.take_int("--frames", 0, 1'000'000'000);
+    const auto level_source = args.take_value("--level");
     if (const std::string error = args.error(); !error.empty() || !args.rest().empty()) {
         std::fprintf(stderr, "khvostoboi: %s\n", error.empty() ? "unexpected arguments" : error.c_str());
         return 2;
@@ -21,15 +26,30 @@ int run_play(std::span<const std::string> words) {
         std::fprintf(stderr, "khvostoboi: cannot start without its fonts:\n%s\n", font_error.c_str());
         return 1;
     }
+    // Until the menus exist the game opens one round: the sandbox yard, or the level asked for.
+    auto round = std::make_unique<khv::game::GameRound>();
+    if (level_source) {
+        std::string problem;
+        const std::string source =
+            level_source->find_first_not_of("0123456789") == std::string::npos ? "campaign:" + *level_source : *level_source;
+        auto level = khv::cli::load_level_argument(source, problem);
+        if (!level || !level->is_valid()) {
+            std::fprintf(stderr, "khvostoboi: invalid level: %s\n", level ? level->validity_problem().c_str() : problem.c_str());
+            return 1;
+        }
+        round->level = *level;
+        round->campaign_mode = source.rfind("campaign:", 0) == 0;
+    }
     khv::platform::Application::Options options;
     options.headless = headless;
     options.frames = frames.value_or(-1);
     khv::platform::Application app(options);
-    // The game's root node joins here once it exists; until then the window shows an empty scene.
-    return app.run(std::make_unique<khv::platform::Node>("Game"));
+    return app.run(std::move(round));
 }
 
 }  // namespace
 
-KHV_COMMAND(play, "[play] [--headless] [--frames N]",
-            "Plays the game in a window (headless without a display: runs N frames, default 60)", run_play);
+KHV_COMMAND(play, "[play] [--headless] [--frames N] [--level N|FILE]",
+            "Plays the game in a window (headless without a display: runs N frames, default 60); --level opens "
+            "campaign level N (0-based) or a level file",
+            run_play);

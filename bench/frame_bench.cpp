@@ -1,0 +1,131 @@
+// Whole frames of a real round, offscreen at 1280 x 720: the physics steps, the frame updates and the
+// end-of-frame work, and the drawing (the canvas walk, tessellation and the offscreen render), on the
+// worst legal yard and on the last campaign level. The player shoots a full pull whenever a cat is ready.
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "bench_suite.h"
+#include "game/audio/background_music.h"
+#include "game/gameplay/game_round.h"
+#include "game/gameplay/slingshot.h"
+#include "game/levels/campaign_catalog.h"
+#include "game/levels/level_record.h"
+#include "platform/core/scene_tree.h"
+#include "platform/render/canvas_renderer.h"
+#include "platform/render/mesh.h"
+#include "platform/render/offscreen_renderer.h"
+#include "platform/render/viewport.h"
+
+namespace {
+
+using namespace khv;
+using Clock = std::chrono::steady_clock;
+
+constexpr int FRAMES = 600;  // 10 s of play
+
+// Every list at its largest: 200 blocks in 20 stacks, 200 dogs (60 of them in houses on the stacks, the
+// rest dropping in from above) and 200 hanging weights over the yard.
+game::LevelDefinition worst_yard() {
+    game::LevelDefinition l;
+    l.title = "Первый двор";
+    l.shots = game::LevelDefinition::MAX_SHOTS;
+    for (int s = 0; s < 20; ++s) {
+        const float x = 421.0f + 42.0f * s;
+        for (int i = 0; i < 10; ++i) {
+            l.block_positions.push_back({x, 620.0f - 11.0f - 22.0f * i});
+            l.block_sizes.push_back({36, 22});
+        }
+        for (int h = 0; h < 3; ++h) {
+            l.dog_positions.push_back({x, 390.0f - 40.0f * h});
+            l.dog_house_materials.push_back("wood");
+            l.dog_house_types.push_back("classic");
+        }
+    }
+    for (int d = 0; d < 140; ++d) {
+        const int row = d / 16, col = d % 16;
+        l.dog_positions.push_back({430.0f + 52.0f * col + 9.0f * (row % 2), 200.0f - 56.0f * row});
+        l.dog_house_materials.push_back("");
+        l.dog_house_types.push_back("");
+    }
+    for (int w = 0; w < 200; ++w) l.weight_positions.push_back({420.0f + 8.0f * (w % 100), -420.0f - 180.0f * (w / 100)});
+    return l;
+}
+
+struct Timing {
+    std::vector<double> total, physics, update, draw;  // ms per frame
+};
+
+Timing play(const game::LevelDefinition& level) {
+    game::BackgroundMusic silent_music;  // never joins the tree: no audio device
+    platform::SceneTree tree;
+    platform::Viewport::of(tree).set_screen_size({1280, 720});
+    auto owned = std::make_unique<game::GameRound>();
+    owned->level = level;
+    owned->background_music = &silent_music;
+    game::GameRound* round = tree.root()->add_child(std::move(owned));
+    platform::OffscreenRenderer renderer(1280, 720);
+    platform::CanvasRenderer canvas;
+    platform::Mesh mesh;
+    Timing t;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    for (int f = 0; f < FRAMES; ++f) {
+        if (round->state() == game::RoundState::READY && round->slingshot()->loaded_projectile() != nullptr)
+            round->slingshot()->launch_from_pull({-95, 45});
+        const auto t0 = Clock::now();
+        tree.physics_step(platform::SceneTree::PHYSICS_STEP);
+        tree.flush_end_of_frame();
+        const auto t1 = Clock::now();
+        tree.process_frame(platform::SceneTree::PHYSICS_STEP);
+        tree.flush_end_of_frame();
+        const auto t2 = Clock::now();
+        canvas.build(tree, mesh);
+        if (renderer.is_valid()) renderer.render(mesh, platform::Color::hex("bfe3ef"));
+        const auto t3 = Clock::now();
+        t.physics.push_back(ms(t1 - t0));
+        t.update.push_back(ms(t2 - t1));
+        t.draw.push_back(ms(t3 - t2));
+        t.total.push_back(ms(t3 - t0));
+    }
+    return t;
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+double sum(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s;
+}
+
+void report(bench::Figures& out, const std::string& name, const Timing& t) {
+    const double all = sum(t.total);
+    out.push_back({name + "_frame_median_ms", percentile(t.total, 0.5)});
+    out.push_back({name + "_frame_p99_ms", percentile(t.total, 0.99)});
+    out.push_back({name + "_physics_share", sum(t.physics) / all});
+    out.push_back({name + "_update_share", sum(t.update) / all});
+    out.push_back({name + "_draw_share", sum(t.draw) / all});
+}
+
+bench::Figures run_frame() {
+    bench::Figures out;
+    const int last = static_cast<int>(game::CampaignCatalog::IDS.size()) - 1;
+    if (auto campaign = game::LevelRecord::load_content("levels/campaign/" + game::CampaignCatalog::record_name(last)))
+        report(out, "campaign", play(*campaign));
+    const game::LevelDefinition worst = worst_yard();
+    const Timing t = play(worst);
+    report(out, "worst_yard", t);
+    out.push_back({"frame_budget_ms", 1000.0 / 60.0});
+    out.push_back({"frame_p99_ms", percentile(t.total, 0.99)});
+    return out;
+}
+
+}  // namespace
+
+KHV_BENCH_SUITE(frame, "whole round frames (physics, updates, drawing) on the worst legal yard and a campaign level",
+                run_frame);

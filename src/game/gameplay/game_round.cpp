@@ -1,0 +1,401 @@
+#include "game/gameplay/game_round.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/actors/actor_templates.h"
+#include "game/actors/cat_projectile.h"
+#include "game/actors/destructible_body.h"
+#include "game/actors/dog_house.h"
+#include "game/actors/dog_target.h"
+#include "game/actors/hanging_weight.h"
+#include "game/actors/wooden_block.h"
+#include "game/audio/background_music.h"
+#include "game/data/character_catalog.h"
+#include "game/gameplay/game_camera.h"
+#include "game/gameplay/slingshot.h"
+#include "game/ui/round_hud.h"
+#include "game/visuals/aim_gesture_visual.h"
+#include "game/visuals/cat_queue.h"
+#include "platform/core/deferred_queue.h"
+#include "platform/core/scene_tree.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/physics/static_body.h"
+#include "platform/text/translation_server.h"
+
+namespace khv::game {
+
+using platform::Node;
+using platform::Vec2;
+
+namespace {
+
+// Tutorial hints, looked up by the HUD when it shows them.
+constexpr std::string_view AIM_DONE = platform::tr_noop("Выстрел получился! Чем сильнее натяжение, тем дальше полёт.");
+constexpr std::string_view AIM_PULL = platform::tr_noop("Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.");
+constexpr std::string_view AIM_GRAB = platform::tr_noop("Шаг 1/2. Возьми кошку у рогатки мышью или пальцем.");
+constexpr std::string_view ABILITY_DONE = platform::tr_noop("Приём сработал! У каждого кота своя способность.");
+constexpr std::string_view ABILITY_NOW = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+constexpr std::string_view ABILITY_MISSED = platform::tr_noop("Приём доступен до удара. Попробуй со следующим котом.");
+constexpr std::string_view ABILITY_LAUNCH = platform::tr_noop("Шаг 1/2. Запусти кота в сторону собаки.");
+constexpr std::string_view SHELTER_OPEN = platform::tr_noop("Шаг 2/2. Укрытие открыто! Теперь попади в собаку.");
+constexpr std::string_view SHELTER_BREAK = platform::tr_noop("Шаг 1/2. Разрушь будку: пока она цела, собака защищена.");
+
+constexpr const char* INVALID_LEVEL = "Invalid level resource: check shots and matching block arrays.";
+
+}  // namespace
+
+GameRound::GameRound(std::string name) : Node2D(std::move(name)) {
+    cat_definition = CharacterCatalog::CATS().front();
+    dog_definition = CharacterCatalog::DOGS().front();
+    // The scene: the ground, the actors, the slingshot in front of them, the queue beside it, the camera.
+    // The backdrop belongs behind everything, the impact feedback and the sun observer beside the actors.
+    add_child(ActorTemplates::ground());
+    _actors = create_child<platform::Node2D>("Actors");
+    _slingshot = create_child<Slingshot>("Slingshot");
+    _slingshot->set_position(SLINGSHOT_POSITION);
+    _queue = create_child<CatQueue>("CatQueue");
+    _queue->set_position(QUEUE_POSITION);
+    _camera = create_child<GameCamera>("Camera");
+    _camera->set_position(CAMERA_HOME);
+}
+
+GameRound::~GameRound() = default;
+
+LevelDefinition GameRound::sandbox_level() {
+    LevelDefinition l;
+    l.biome = "backyard";
+    l.shots = 4;
+    l.par_shots = 2;
+    // A plank on two wooden posts with a dog on top, a glass lean-to, and a dog in a house behind.
+    l.block_positions = {{860, 575}, {980, 575}, {920, 518}, {1060, 590}};
+    l.block_sizes = {{24, 90}, {24, 90}, {170, 24}, {60, 60}};
+    l.block_materials = {"wood", "wood", "wood", "glass"};
+    l.dog_positions = {{920, 481}, {1160, 595}};
+    l.dog_house_materials = {"", "wood"};
+    l.dog_house_types = {"", "classic"};
+    return l;
+}
+
+CatProjectile* GameRound::active_cat() const { return dynamic_cast<CatProjectile*>(platform::Object::from_id(_active_cat)); }
+
+RoundHud* GameRound::hud() const { return dynamic_cast<RoundHud*>(find_child("HUD")); }
+
+AimGestureVisual* GameRound::aim_gesture() const {
+    return dynamic_cast<AimGestureVisual*>(platform::Object::from_id(_aim_gesture));
+}
+
+void GameRound::_ready() { _build(); }
+
+void GameRound::_build() {
+    if (!level.is_valid()) {
+        std::fprintf(stderr, "%s\n", INVALID_LEVEL);
+        return;
+    }
+    if (background_music == nullptr) background_music = create_child<BackgroundMusic>();
+    _shots_left = level.shots;
+    _dogs_left = static_cast<int>(level.dog_positions.size());
+
+    RoundHud* h = hud();
+    if (h != nullptr) {
+        h->restart_requested.connect(this, [this] { restart(); });
+        h->pause_requested.connect(this, [this] { toggle_pause(); });
+        h->menu_requested.connect(this, [this] { return_to_menu(); });
+        h->next_requested.connect(this, [this] { request_next(); });
+        h->ability_requested.connect(this, [this] { use_ability(); });
+        h->camera_reset_requested.connect(_camera, [this] { _camera->reset_view(); });
+    }
+    _slingshot->launched.connect(this, &GameRound::_on_launched);
+    _camera->aim_cancel_requested.connect(_slingshot, &Slingshot::cancel_drag);
+    if (h != nullptr) {
+        h->set_editor_preview(editor_preview);
+        h->set_campaign(campaign_mode, has_next_level, level.par_shots);
+        h->set_result_cast(level.cat_sequence.empty() ? std::vector<std::string>{cat_definition.id} : level.cat_sequence);
+    }
+
+    for (size_t i = 0; i < level.block_positions.size(); ++i) {
+        const int index = static_cast<int>(i);
+        _actors->add_child(ActorTemplates::block(level.block_positions[i], level.block_sizes[i], level.block_material_at(index)));
+    }
+    for (const Vec2& at : level.weight_positions) _actors->add_child(ActorTemplates::weight(at));
+    for (size_t i = 0; i < level.dog_positions.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const Vec2 at = level.dog_positions[i];
+        DogHouse* house = nullptr;
+        const std::string material = level.dog_house_material_at(index);
+        if (!material.empty()) {
+            const std::string type = level.dog_house_type_at(index);
+            house = _actors->add_child(ActorTemplates::house(at - DogHouse::offset_for(type), material, type));
+            house->destroyed.connect(this, [this] { _on_shelter_destroyed(); });
+        }
+        const CharacterDefinition& kind =
+            level.dog_kinds.empty() ? dog_definition : CharacterCatalog::find_dog(level.dog_kinds[i]);
+        DogTarget* dog = _actors->add_child(ActorTemplates::dog(&kind, at));
+        dog->defeated.connect(this, [this] { _on_dog_defeated(); });
+        if (house != nullptr) dog->enter_shelter(house);
+    }
+    _built = true;
+    _load_next_cat();
+    if (campaign_mode && !editor_preview && level.tutorial == "aim") {
+        auto* gesture = _slingshot->create_child<AimGestureVisual>("AimGesture");
+        _aim_gesture = gesture->instance_id();
+    }
+    _camera->make_current();
+    set_physics_process(true);
+    _update_hud();
+}
+
+const CharacterDefinition& GameRound::_cat_for_shot(int index) const {
+    if (level.cat_sequence.empty() || index < 0 || index >= static_cast<int>(level.cat_sequence.size()))
+        return cat_definition;
+    return CharacterCatalog::find_cat(level.cat_sequence[static_cast<size_t>(index)]);
+}
+
+std::vector<CharacterDefinition> GameRound::cats_from(int first) const {
+    std::vector<CharacterDefinition> out;
+    for (int i = std::max(0, first); i < level.shots; ++i) out.push_back(_cat_for_shot(i));
+    return out;
+}
+
+void GameRound::_load_next_cat() {
+    const CharacterDefinition& def = _cat_for_shot(level.shots - _shots_left);
+    CatProjectile* cat = _actors->add_child(ActorTemplates::cat(&def, _slingshot->global_position()));
+    cat->ability_used.connect(this, [this] { _on_ability_used(); });
+    cat->ability_availability_changed.connect(this, [this] { _refresh_ability(); });
+    _slingshot->load_projectile(cat);
+    _slingshot->set_enabled(true);
+    _state = RoundState::READY;
+    if (RoundHud* h = hud()) h->set_loadout(def, dog_definition, !level.dog_kinds.empty());
+    _update_queue();
+}
+
+void GameRound::_update_queue() {
+    const int first = level.shots - _shots_left;
+    const std::vector<CharacterDefinition> cats = cats_from(first);
+    std::vector<std::string> names;
+    names.reserve(cats.size());
+    for (const CharacterDefinition& c : cats) names.push_back(c.display_name);
+    std::vector<CharacterDefinition> row = cats;
+    if (_state == RoundState::READY && !row.empty()) row.erase(row.begin());
+    _queue->set_cats(row);
+    if (RoundHud* h = hud()) h->set_queue(names, _state == RoundState::FLYING);
+}
+
+void GameRound::_on_launched(SlingshotProjectile* projectile) {
+    _active_cat = projectile != nullptr ? projectile->instance_id() : 0;
+    _shots_left = std::max(0, _shots_left - 1);
+    _state = RoundState::FLYING;
+    _flight_time = 0.0;
+    _still_time = 0.0;
+    _update_queue();
+    _update_hud();
+}
+
+void GameRound::_update_hud() {
+    if (RoundHud* h = hud()) {
+        const std::string title = editor_preview ? level.title : platform::tr(level.title);
+        h->update_status(title, _shots_left, _dogs_left, _state == RoundState::FLYING);
+    }
+    _refresh_ability();
+    _refresh_tutorial();
+}
+
+void GameRound::_refresh_ability() {
+    CatProjectile* cat = active_cat();
+    if (_state != RoundState::FLYING || cat == nullptr) return;
+    AbilityState s = AbilityState::WAITING;
+    if (cat->definition && cat->definition->ability_action.empty())
+        s = AbilityState::AUTOMATIC;
+    else if (cat->ability_spent())
+        s = AbilityState::USED;
+    else if (cat->can_activate_ability())
+        s = AbilityState::READY;
+    else if (cat->has_contacted())
+        s = AbilityState::CONTACTED;
+    if (RoundHud* h = hud()) h->set_ability_state(s);
+}
+
+void GameRound::_refresh_tutorial() {
+    if (AimGestureVisual* gesture = aim_gesture())
+        gesture->set_enabled(_state == RoundState::READY && _shots_left == level.shots);
+    if (_state == RoundState::WON || _state == RoundState::LOST) return;
+    std::string_view hint;
+    const std::string& t = level.tutorial;
+    if (t == "aim") {
+        if (_shots_left < level.shots)
+            hint = AIM_DONE;
+        else if (_slingshot->is_dragging())
+            hint = AIM_PULL;
+        else
+            hint = AIM_GRAB;
+    } else if (t == "ability") {
+        const CatProjectile* cat = active_cat();
+        if (_ability_tutorial_done)
+            hint = ABILITY_DONE;
+        else if (_state == RoundState::FLYING && cat != nullptr && cat->can_activate_ability())
+            hint = ABILITY_NOW;
+        else if (_state == RoundState::FLYING)
+            hint = ABILITY_MISSED;
+        else
+            hint = ABILITY_LAUNCH;
+    } else if (t == "shelter") {
+        hint = _shelter_tutorial_done ? SHELTER_OPEN : SHELTER_BREAK;
+    }
+    if (RoundHud* h = hud()) h->set_tutorial_hint(std::string(hint));
+}
+
+void GameRound::_on_ability_used() {
+    _ability_tutorial_done = true;
+    _refresh_ability();
+    _refresh_tutorial();
+}
+
+void GameRound::_on_shelter_destroyed() {
+    _shelter_tutorial_done = true;
+    _refresh_tutorial();
+}
+
+void GameRound::_on_dog_defeated() {
+    if (_state == RoundState::WON || _state == RoundState::LOST) return;
+    _dogs_left = std::max(0, _dogs_left - 1);
+    _update_hud();
+    if (_dogs_left == 0) _complete(true);
+}
+
+// Takes a body out of play when it left the world; answers whether it is still for the shot's end.
+bool GameRound::_watch_body(Node* node) {
+    auto* body = dynamic_cast<platform::RigidBody*>(node);
+    if (body == nullptr || body->is_queued_for_deletion()) return true;
+    auto* dog = dynamic_cast<DogTarget*>(body);
+    Vec2 at = body->global_position();
+    if (dog != nullptr && dog->is_sheltered())
+        if (const DogHouse* house = dog->shelter()) at = house->global_transform().xform(house->dog_offset());
+    if (!WORLD_BOUNDS.has_point(at)) {
+        if (auto* destructible = dynamic_cast<DestructibleBody*>(body)) {
+            destructible->destroy();
+        } else {
+            const bool was_active = body->instance_id() == _active_cat;
+            const auto* cat = dynamic_cast<CatProjectile*>(body);
+            body->queue_free();
+            if (was_active) {
+                if (RoundHud* h = hud())
+                    h->set_ability_state(cat != nullptr && cat->ability_spent() ? AbilityState::USED : AbilityState::WAITING);
+                _active_cat = 0;
+            }
+        }
+        return true;
+    }
+    if (dog != nullptr && dog->is_under_frost() && !dog->is_destroyed()) return false;
+    if (body->is_sleeping()) return true;
+    return body->linear_velocity().length() <= STILL_SPEED && std::abs(body->angular_velocity()) <= STILL_SPIN;
+}
+
+void GameRound::_physics_process(double delta) {
+    _refresh_tutorial();
+    if (_state != RoundState::FLYING) return;
+    _flight_time += delta;
+    bool all_still = true;
+    // Bodies may be freed while walking (a cat out of the world); walk by id.
+    std::vector<platform::ObjectId> ids;
+    ids.reserve(_actors->child_count());
+    for (Node* child : _actors->children()) ids.push_back(child->instance_id());
+    for (platform::ObjectId id : ids)
+        if (auto* node = dynamic_cast<Node*>(platform::Object::from_id(id)))
+            if (!_watch_body(node)) all_still = false;
+    _still_time = all_still ? _still_time + delta : 0.0;
+    const bool settled = _still_time >= SETTLE_TIME;
+    const bool timed_out = _shots_left > 0 && _flight_time >= MAX_FLIGHT_TIME;
+    if (_flight_time >= MIN_FLIGHT_TIME && (settled || timed_out) && !_shot_end_queued) {
+        _shot_end_queued = true;
+        platform::call_deferred(this, [this] { _end_shot(); });
+    }
+}
+
+void GameRound::_end_shot() {
+    _shot_end_queued = false;
+    if (_state != RoundState::FLYING) return;
+    for (Node* child : _actors->children())
+        if (dynamic_cast<CatProjectile*>(child) != nullptr) child->queue_free();
+    _active_cat = 0;
+    if (_shots_left > 0) {
+        _load_next_cat();
+        _update_hud();
+    } else {
+        _complete(false);
+    }
+}
+
+void GameRound::_complete(bool won) {
+    _state = won ? RoundState::WON : RoundState::LOST;
+    _camera->cancel_gesture();
+    _slingshot->set_enabled(false);
+    _update_hud();
+    const int used = level.shots - _shots_left;
+    const int stars = won ? level.stars_for_shots(used) : 0;
+    if (RoundHud* h = hud()) h->show_result(won, used, stars);
+    round_completed.emit(won, used, stars);
+}
+
+void GameRound::restart() {
+    if (platform::SceneTree* t = tree()) t->set_paused(false);
+    if (restart_requested.connection_count() > 0) {
+        restart_requested.emit();
+        return;
+    }
+    // Stand-alone: a fresh round with the same settings takes this one's place at the end of the frame.
+    platform::call_deferred(this, [this] {
+        Node* p = parent();
+        if (p == nullptr) return;
+        auto fresh = std::make_unique<GameRound>(name());
+        fresh->level = level;
+        fresh->cat_definition = cat_definition;
+        fresh->dog_definition = dog_definition;
+        fresh->editor_preview = editor_preview;
+        fresh->campaign_mode = campaign_mode;
+        fresh->has_next_level = has_next_level;
+        if (background_music != nullptr && background_music->parent() != this) fresh->background_music = background_music;
+        const int at = index();
+        queue_free();
+        Node* added = p->add_child(std::move(fresh));
+        p->move_child(added, at);
+    });
+}
+
+void GameRound::return_to_menu() {
+    _camera->cancel_gesture();
+    if (platform::SceneTree* t = tree()) t->set_paused(false);
+    menu_requested.emit();
+}
+
+void GameRound::toggle_pause() {
+    platform::SceneTree* t = tree();
+    set_paused(t == nullptr || !t->is_paused());
+}
+
+void GameRound::set_paused(bool paused) {
+    if (_state == RoundState::WON || _state == RoundState::LOST) return;
+    if (paused) _camera->cancel_gesture();
+    if (platform::SceneTree* t = tree()) t->set_paused(paused);
+    if (RoundHud* h = hud()) h->show_pause(paused);
+}
+
+void GameRound::use_ability() {
+    const platform::SceneTree* t = tree();
+    if (_state != RoundState::FLYING || (t != nullptr && t->is_paused())) return;
+    if (CatProjectile* cat = active_cat()) cat->activate_ability();
+}
+
+void GameRound::request_next() {
+    if (!campaign_mode || !has_next_level || _state != RoundState::WON) return;
+    if (platform::SceneTree* t = tree()) t->set_paused(false);
+    next_requested.emit();
+}
+
+void GameRound::_notification(int what) {
+    if (what == platform::NOTIFICATION_APPLICATION_FOCUS_OUT && _built &&
+        (_state == RoundState::READY || _state == RoundState::FLYING))
+        set_paused(true);
+}
+
+}  // namespace khv::game

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/data/character_definition.h"
+#include "game/gameplay/round_state.h"
+#include "game/levels/level_definition.h"
+#include "game/ui/ability_state.h"
+#include "platform/core/signal.h"
+#include "platform/math/rect2.h"
+#include "platform/render/node_2d.h"
+
+namespace khv::game {
+
+class AimGestureVisual;
+class BackgroundMusic;
+class CatProjectile;
+class CatQueue;
+class DogHouse;
+class DogTarget;
+class GameCamera;
+class RoundHud;
+class Slingshot;
+class SlingshotProjectile;
+
+// One round of play. It builds the yard of its level as bodies under "Actors", loads one cat after
+// another into the slingshot, counts shots and dogs, decides when a shot has ended, ends in a win or a
+// loss rated with stars, and keeps the HUD informed.
+//
+// The scene is built in the constructor: "Actors" (every body of the round), "Slingshot", "CatQueue",
+// "Camera" (a GameCamera at its home), and "Ground" (a static slab on layer 1 whose top is y = 620). The
+// creator sets the fields and may add a "HUD" child implementing RoundHud, then adds the round to the tree,
+// at which moment the round builds the yard. The watch runs in the physics update; a shot ends at the end
+// of the frame.
+class GameRound : public platform::Node2D {
+public:
+    static constexpr double MIN_FLIGHT_TIME = 1.2;   // s: no shot ends earlier
+    static constexpr double SETTLE_TIME = 0.8;       // s everything must have been still
+    static constexpr double MAX_FLIGHT_TIME = 10.0;  // s, only while cats remain
+    static constexpr float STILL_SPEED = 22.0f;      // px/s
+    static constexpr float STILL_SPIN = 0.4f;        // rad/s
+    // The live world: x in [-400, 1800), y in [-1000, 1100).
+    static constexpr platform::Rect2 WORLD_BOUNDS{{-400.0f, -1000.0f}, {2200.0f, 2100.0f}};
+    // Where the scene puts its parts, world px.
+    static constexpr platform::Vec2 SLINGSHOT_POSITION{250.0f, 471.0f};
+    static constexpr platform::Vec2 QUEUE_POSITION{190.0f, 604.0f};
+    static constexpr platform::Vec2 CAMERA_HOME{640.0f, 360.0f};
+
+    explicit GameRound(std::string name = "GameRound");
+    ~GameRound() override;
+
+    // --- Set by the creator before the round enters the tree. ---
+    LevelDefinition level = sandbox_level();
+    CharacterDefinition cat_definition;  // every shot's cat when the level has no cat sequence
+    CharacterDefinition dog_definition;  // every dog when the level has no dog kinds
+    bool editor_preview = false;
+    bool campaign_mode = false;
+    bool has_next_level = false;
+    // The music player to use; when none is given the round makes its own.
+    BackgroundMusic* background_music = nullptr;
+
+    // The yard the round's scene carries.
+    static LevelDefinition sandbox_level();
+
+    // --- Operations for the HUD and the shell. ---
+    // Unpauses; with nobody listening to restart_requested the round replaces itself with a fresh copy.
+    void restart();
+    void return_to_menu();
+    void toggle_pause();
+    // Refused once the round is over; pausing cancels any camera gesture.
+    void set_paused(bool paused);
+    void use_ability();
+    // Only in a won campaign round that has a next level.
+    void request_next();
+
+    // --- State. ---
+    RoundState state() const { return _state; }
+    int shots_left() const { return _shots_left; }
+    int dogs_left() const { return _dogs_left; }
+    double flight_time() const { return _flight_time; }
+    double still_time() const { return _still_time; }
+    bool is_built() const { return _built; }
+    CatProjectile* active_cat() const;
+    platform::Node2D* actors() const { return _actors; }
+    Slingshot* slingshot() const { return _slingshot; }
+    CatQueue* cat_queue() const { return _queue; }
+    GameCamera* camera() const { return _camera; }
+    RoundHud* hud() const;
+    AimGestureVisual* aim_gesture() const;
+    // The cat definitions of the shots from `first` to the last.
+    std::vector<CharacterDefinition> cats_from(int first) const;
+
+    platform::Signal<> restart_requested;
+    platform::Signal<> menu_requested;
+    platform::Signal<> next_requested;
+    // won, shots used, stars.
+    platform::Signal<bool, int, int> round_completed;
+
+protected:
+    void _ready() override;
+    void _physics_process(double delta) override;
+    void _notification(int what) override;
+
+private:
+    void _build();
+    const CharacterDefinition& _cat_for_shot(int index) const;
+    void _load_next_cat();
+    void _on_launched(SlingshotProjectile* projectile);
+    void _on_dog_defeated();
+    void _on_shelter_destroyed();
+    void _on_ability_used();
+    void _refresh_ability();
+    void _refresh_tutorial();
+    void _update_queue();
+    void _update_hud();
+    void _end_shot();
+    void _complete(bool won);
+    bool _watch_body(platform::Node* node);
+
+    platform::Node2D* _actors = nullptr;
+    Slingshot* _slingshot = nullptr;
+    CatQueue* _queue = nullptr;
+    GameCamera* _camera = nullptr;
+    platform::ObjectId _active_cat = 0;
+    platform::ObjectId _aim_gesture = 0;
+    RoundState _state = RoundState::READY;
+    int _shots_left = 0;
+    int _dogs_left = 0;
+    double _flight_time = 0.0;
+    double _still_time = 0.0;
+    bool _ability_tutorial_done = false;
+    bool _shelter_tutorial_done = false;
+    bool _built = false;
+    bool _shot_end_queued = false;
+};
+
+}  // namespace khv::game

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/data/character_definition.h"
+#include "game/ui/ability_state.h"
+#include "platform/core/signal.h"
+
+namespace khv::game {
+
+// What a round tells its HUD and what the HUD asks of the round: the operations and requests of the
+// in-round overlay, as the round uses them. The round's "HUD" child implements it.
+class RoundHud {
+public:
+    virtual ~RoundHud() = default;
+
+    virtual void set_editor_preview(bool preview) = 0;
+    virtual void set_campaign(bool campaign, bool has_next_level, int par_shots) = 0;
+    // Cat ids for the victory celebration.
+    virtual void set_result_cast(const std::vector<std::string>& kinds) = 0;
+    virtual void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs) = 0;
+    // Display names (source texts) of the cats to come, the loaded one first before a launch.
+    virtual void set_queue(const std::vector<std::string>& names, bool flying) = 0;
+    // `title` is shown as given (the round looks it up already); cats still to shoot, dogs still standing.
+    virtual void update_status(const std::string& title, int cats, int dogs, bool flying) = 0;
+    virtual void set_ability_state(AbilityState state) = 0;
+    // A source text (looked up by the HUD), or empty for the HUD's default hint.
+    virtual void set_tutorial_hint(const std::string& message) = 0;
+    virtual void show_pause(bool paused) = 0;
+    virtual void show_result(bool won, int shots_used, int stars) = 0;
+
+    platform::Signal<> restart_requested;
+    platform::Signal<> pause_requested;
+    platform::Signal<> menu_requested;
+    platform::Signal<> next_requested;
+    platform::Signal<> ability_requested;
+    platform::Signal<> camera_reset_requested;
+};
+
+}  // namespace khv::game
