@@ -37,6 +37,7 @@ enum Notification : int {
     NOTIFICATION_WM_SIZE_CHANGED,
     NOTIFICATION_TRANSLATION_CHANGED,
     NOTIFICATION_LAYOUT_DIRECTION_CHANGED,
+    NOTIFICATION_THEME_CHANGED,
     // Engine services may define their own above this.
     NOTIFICATION_USER = 1000,
 };

@@ -72,6 +72,8 @@ public:
     Signal<double> physics_frame;
     // Emitted after the nodes' frame updates, with the frame's seconds.
     Signal<double> process_frame_done;
+    // Emitted by the renderer just before it draws the tree (controls lay themselves out here).
+    Signal<> about_to_draw;
 
 private:
     friend class Node;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -121,12 +122,14 @@ public:
                 slot.alive = false;
                 _dirty = true;
             }
-            if (has_flag(slot.flags, ConnectFlags::DEFERRED)) {
-                DeferredQueue::main().push(slot.receiver,
-                                           [callback = slot.callback, tuple = std::make_tuple(args...)]() {
-                                               std::apply(callback, tuple);
-                                           });
-                continue;
+            if constexpr (kArgumentsCopyable) {
+                if (has_flag(slot.flags, ConnectFlags::DEFERRED)) {
+                    DeferredQueue::main().push(
+                        slot.receiver, [callback = slot.callback, tuple = std::tuple<std::decay_t<Args>...>(args...)]() {
+                            std::apply(callback, tuple);
+                        });
+                    continue;
+                }
             }
             slot.callback(args...);
             if (destroyed) {
@@ -145,6 +148,10 @@ public:
     void operator()(Args... args) { emit(args...); }
 
 private:
+    // Deferred calls keep copies of the arguments; signals whose arguments cannot be copied (an input
+    // event passed by reference to its abstract base) call deferred connections at once instead.
+    static constexpr bool kArgumentsCopyable = (std::is_copy_constructible_v<std::decay_t<Args>> && ...);
+
     struct Key {
         virtual ~Key() = default;
         virtual bool equals(const Key& other) const = 0;

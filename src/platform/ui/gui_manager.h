@@ -1,0 +1,99 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/vec2.h"
+#include "platform/ui/control.h"
+
+namespace khv::platform {
+
+class SceneTree;
+class Label;
+class PanelContainer;
+
+// The controls' side of one scene tree: the layout pass, the controls' input pass (hover, press
+// capture, focus, modal windows and pop-ups), keyboard focus navigation and tooltips.
+//
+// Pointer events go to the topmost control under the pointer (canvas layer, then draw layer, then
+// tree order, last drawn first), or while a button is held to the control that took the press.
+// A control that does not consume an event passes it on to its parents when its filter is PASS;
+// a STOP control consumes every pointer event over it. While a modal window or a pop-up is open, only
+// it and its descendants get pointer events; a press outside a pop-up closes it.
+class GuiManager : public Object {
+public:
+    static constexpr double TOOLTIP_DELAY = 0.6;
+    // Canvas layers at or above this one belong to the toolkit's own pop-ups.
+    static constexpr int POPUP_LAYER = 100;
+    static constexpr int TOOLTIP_LAYER = 128;
+
+    // The manager of `tree`, made on first use; it installs itself as the tree's controls pass.
+    static GuiManager& of(SceneTree& tree);
+
+    explicit GuiManager(SceneTree& tree);
+    ~GuiManager() override;
+
+    // Places every control (runs before each frame is drawn and before input is dispatched).
+    void update_layout();
+    // The controls' input pass; true when a control consumed the event.
+    bool handle_input(InputEvent& event);
+    // Called by Control::accept_event during delivery.
+    void accept_event() { _accepted = true; }
+
+    Control* focused() const;
+    void set_focus(Control* control);
+    // Moves the focus to the next (or previous) focusable control in tree order, wrapping around.
+    void focus_next(bool backward = false);
+    // Moves the focus to the nearest focusable control in a direction (arrow keys).
+    void focus_toward(Vec2 direction);
+
+    Control* hovered() const;
+    Control* pressed_control() const;
+    // The topmost control that would take pointer input at a view position.
+    Control* control_at(Vec2 view_position) const;
+
+    // Modal windows and pop-ups, innermost last. A pop-up closes on a press outside it.
+    void push_modal(Control* window, bool close_on_outside_press);
+    void remove_modal(Control* window);
+    Control* top_modal() const;
+
+    // Whether the focus was last moved by the keyboard (controls draw their focus ring only then).
+    bool focus_visible() const { return _focus_visible; }
+
+    // The cursor shape of the hovered control.
+    CursorShape cursor_shape() const;
+    // The tooltip being shown, if any (a control under the manager's own layer).
+    Control* tooltip() const;
+
+private:
+    void on_frame(double delta);
+    void on_node_removed(Node* node);
+    bool deliver(Control* target, InputEvent& event, bool bubble);
+    void set_hovered(Control* control);
+    void update_tooltip(double delta);
+    void show_tooltip(Control* owner);
+    void hide_tooltip();
+    std::vector<Control*> focusable_controls() const;
+    bool in_modal_scope(const Control* control) const;
+
+    SceneTree& _tree;
+    WeakRef<Control> _focused;
+    WeakRef<Control> _hovered;
+    WeakRef<Control> _pressed;  // took the press of the button held now
+    struct Modal {
+        WeakRef<Control> window;
+        bool close_on_outside_press;
+    };
+    std::vector<Modal> _modals;
+    std::map<int, WeakRef<Control>> _touches;  // finger index to the control that took its press
+    bool _accepted = false;
+    bool _focus_visible = false;
+    Vec2 _pointer;
+    double _hover_time = 0.0;
+    WeakRef<Node> _tooltip_layer;
+    WeakRef<Control> _tooltip_owner;
+};
+
+}  // namespace khv::platform
