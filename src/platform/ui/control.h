@@ -182,6 +182,13 @@ protected:
     // The size changed (after `resized` is queued for emission).
     virtual void _resized() {}
     virtual void _focus_changed(bool /*focused*/) {}
+    // The pointer press that this control took was taken over by a control above it (a scroll area
+    // that saw a drag begin): forget the press without acting on it.
+    virtual void _pointer_canceled() {}
+    // Controls above the one under the pointer see each emulated mouse event first (in their own
+    // frame) and may take the pointer over by answering true (scroll areas do on a drag).
+    virtual bool _intercepts_pointer() const { return false; }
+    virtual bool _pointer_preview(const InputEvent& /*local_event*/) { return false; }
     virtual void _hover_changed(bool /*hovered*/) {}
     void _notification(int what) override;
 

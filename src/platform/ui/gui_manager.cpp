@@ -77,6 +77,9 @@ GuiManager& GuiManager::of(SceneTree& tree) {
 }
 
 GuiManager::GuiManager(SceneTree& tree) : _tree(tree) {
+    auto clipboard = std::make_shared<std::string>();
+    set_clipboard = [clipboard](const std::string& text) { *clipboard = text; };
+    get_clipboard = [clipboard] { return *clipboard; };
     _tree.set_gui_input_handler([this](InputEvent& e) { return handle_input(e); });
     _tree.process_frame_done.connect(this, [this](double delta) { on_frame(delta); });
     _tree.about_to_draw.connect(this, [this] { update_layout(); });
@@ -300,8 +303,34 @@ bool GuiManager::deliver(Control* target, InputEvent& event, bool bubble) {
     return false;
 }
 
+Control* GuiManager::intercept(Control* target, InputEvent& event) {
+    for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr; a = a->parent_control()) {
+        if (!a->_intercepts_pointer()) continue;
+        std::unique_ptr<InputEvent> local = localized(event, *a);
+        if (a->_pointer_preview(*local)) {
+            if (target != nullptr) target->_pointer_canceled();
+            _pressed = WeakRef<Control>(a);
+            return a;
+        }
+    }
+    return nullptr;
+}
+
 bool GuiManager::handle_input(InputEvent& event) {
     update_layout();
+    if (auto* mouse = dynamic_cast<InputEventMouse*>(&event); mouse != nullptr && mouse->emulated_from_touch) {
+        // Scroll areas watch finger drags over their children and may take them over.
+        Control* target = _pressed.get();
+        auto* button = dynamic_cast<InputEventMouseButton*>(mouse);
+        if (target == nullptr && button != nullptr && button->pressed && !button->is_wheel())
+            target = control_at(mouse->position);
+        if (target != nullptr && !target->_intercepts_pointer()) {
+            if (Control* taker = intercept(target, event)) {
+                deliver(taker, event, false);
+                return true;
+            }
+        }
+    }
     if (auto* button = dynamic_cast<InputEventMouseButton*>(&event)) {
         _pointer = button->position;
         if (button->is_wheel()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -59,6 +61,15 @@ public:
     void remove_modal(Control* window);
     Control* top_modal() const;
 
+    // The clipboard the text fields use; the application installs the system's. Until then it is a
+    // string kept in the process.
+    std::function<void(const std::string&)> set_clipboard;
+    std::function<std::string()> get_clipboard;
+    // A text field gained (true) or lost (false) the focus: the platform starts or stops text input
+    // and the input method; `text_input_area` is where the field is, in view units.
+    Signal<bool> text_input_wanted;
+    Rect2 text_input_area;
+
     // Whether the focus was last moved by the keyboard (controls draw their focus ring only then).
     bool focus_visible() const { return _focus_visible; }
 
@@ -71,6 +82,8 @@ private:
     void on_frame(double delta);
     void on_node_removed(Node* node);
     bool deliver(Control* target, InputEvent& event, bool bubble);
+    // Offers an emulated mouse event to the scroll areas above `target`; the one that takes it over.
+    Control* intercept(Control* target, InputEvent& event);
     void set_hovered(Control* control);
     void update_tooltip(double delta);
     void show_tooltip(Control* owner);

@@ -1,0 +1,284 @@
+#include "platform/ui/line_edit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/scene_tree.h"
+#include "platform/input/input_event.h"
+#include "platform/render/canvas.h"
+#include "platform/text/text_layout.h"
+#include "platform/text/text_server.h"
+#include "platform/ui/gui_manager.h"
+
+namespace khv::platform {
+
+LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
+    set_focus_mode(FocusMode::ALL);
+    set_cursor_shape(CursorShape::IBEAM);
+}
+
+void LineEdit::set_text(std::string_view text) {
+    _buffer.set_text(text);
+    _scroll = 0;
+    keep_caret_visible();
+    queue_redraw();
+}
+
+void LineEdit::set_placeholder(std::string text) {
+    _placeholder = std::move(text);
+    queue_redraw();
+}
+
+void LineEdit::set_editable(bool editable) {
+    _editable = editable;
+    queue_redraw();
+}
+
+void LineEdit::set_text_direction(TextDirection direction) {
+    _direction = direction;
+    queue_redraw();
+}
+
+TextStyle LineEdit::text_style() const {
+    TextStyle style;
+    style.size = static_cast<float>(theme_font_size());
+    style.weight = theme_font_weight();
+    style.direction = _direction;
+    style.wrap = false;
+    style.ellipsis = false;
+    return style;
+}
+
+Rect2 LineEdit::text_rect() const {
+    const StyleBox box = theme_stylebox("normal");
+    return {box.content_margin[0], box.content_margin[1],
+            std::max(1.0f, size().x - box.content_margin[0] - box.content_margin[2]),
+            std::max(1.0f, size().y - box.content_margin[1] - box.content_margin[3])};
+}
+
+Vec2 LineEdit::_get_minimum_size() const {
+    const StyleBox box = theme_stylebox("normal");
+    const auto one = TextServer::singleton().layout("Xg", text_style());
+    const float h = one ? one->size.y : static_cast<float>(theme_font_size()) * 1.3f;
+    return {60 + box.content_margin[0] + box.content_margin[2], std::ceil(h) + box.content_margin[1] + box.content_margin[3]};
+}
+
+float LineEdit::x_of(size_t offset) const {
+    // The width of the text before the offset; a right-to-left line runs from the right end.
+    const std::string& t = _buffer.text();
+    const auto whole = TextServer::singleton().layout(t, text_style());
+    const auto before = TextServer::singleton().layout(std::string_view(t).substr(0, offset), text_style());
+    const float w = before ? before->size.x : 0;
+    const bool rtl = whole && !whole->lines.empty() && whole->lines.front().rtl;
+    return rtl ? (whole ? whole->size.x : 0) - w : w;
+}
+
+float LineEdit::caret_x() const { return text_rect().position.x + x_of(_buffer.caret()) - _scroll; }
+
+size_t LineEdit::offset_at(float x) const {
+    const float target = x - text_rect().position.x + _scroll;
+    size_t best = 0;
+    float best_d = std::abs(x_of(0) - target);
+    for (size_t at = _buffer.next_boundary(0); ; at = _buffer.next_boundary(at)) {
+        const float d = std::abs(x_of(at) - target);
+        if (d < best_d) {
+            best_d = d;
+            best = at;
+        }
+        if (at >= _buffer.text().size()) break;
+    }
+    return best;
+}
+
+void LineEdit::keep_caret_visible() {
+    const float w = text_rect().size.x;
+    const float x = x_of(_buffer.caret());
+    if (x - _scroll > w - 2) _scroll = x - w + 2;
+    if (x - _scroll < 0) _scroll = x;
+    _scroll = std::max(0.0f, _scroll);
+}
+
+void LineEdit::changed() {
+    keep_caret_visible();
+    _blink = 0;
+    queue_redraw();
+    text_changed.emit(_buffer.text());
+}
+
+void LineEdit::_focus_changed(bool focused) {
+    set_process(focused);
+    _blink = 0;
+    if (!focused) _composition.clear();
+    if (SceneTree* t = tree()) {
+        GuiManager& gui = GuiManager::of(*t);
+        gui.text_input_area = global_rect();
+        gui.text_input_wanted.emit(focused && _editable);
+    }
+    queue_redraw();
+}
+
+void LineEdit::_process(double delta) {
+    const bool was_on = std::fmod(_blink, 1.0) < 0.6;
+    _blink += delta;
+    if ((std::fmod(_blink, 1.0) < 0.6) != was_on) queue_redraw();
+}
+
+void LineEdit::_gui_input(InputEvent& event) {
+    SceneTree* t = tree();
+    if (auto* b = dynamic_cast<InputEventMouseButton*>(&event)) {
+        if (b->button != MouseButton::LEFT) return;
+        accept_event();
+        if (b->pressed) {
+            if (b->double_click) {
+                _buffer.select_all();
+            } else {
+                _buffer.set_caret(offset_at(b->position.x), b->modifiers.shift);
+                _selecting = true;
+            }
+            _blink = 0;
+            queue_redraw();
+        } else {
+            _selecting = false;
+        }
+        return;
+    }
+    if (auto* m = dynamic_cast<InputEventMouseMotion*>(&event)) {
+        if (_selecting) {
+            _buffer.set_caret(offset_at(m->position.x), true);
+            keep_caret_visible();
+            queue_redraw();
+            accept_event();
+        }
+        return;
+    }
+    if (auto* text = dynamic_cast<InputEventText*>(&event)) {
+        accept_event();
+        _composition.clear();
+        if (_editable && _buffer.insert(text->text)) changed();
+        return;
+    }
+    if (auto* comp = dynamic_cast<InputEventTextComposition*>(&event)) {
+        accept_event();
+        if (_editable) _composition = comp->text;
+        queue_redraw();
+        return;
+    }
+    auto* k = dynamic_cast<InputEventKey*>(&event);
+    if (k == nullptr || !k->pressed) return;
+    const bool shift = k->modifiers.shift;
+    const bool ctrl = k->modifiers.ctrl || k->modifiers.meta;
+    const bool rtl_text = x_of(_buffer.text().size()) < x_of(0);
+    bool handled = true;
+    switch (k->physical_key) {
+        case Key::LEFT:
+        case Key::RIGHT: {
+            // Arrows move visually: in a right-to-left line, Left goes toward the end of the text.
+            const bool forward = (k->physical_key == Key::RIGHT) != rtl_text;
+            if (ctrl) forward ? _buffer.move_word_right(shift) : _buffer.move_word_left(shift);
+            else forward ? _buffer.move_right(shift) : _buffer.move_left(shift);
+            break;
+        }
+        case Key::HOME: _buffer.move_home(shift); break;
+        case Key::END: _buffer.move_end(shift); break;
+        case Key::BACKSPACE:
+            if (_editable && _buffer.backspace()) changed();
+            break;
+        case Key::DELETE:
+            if (_editable && _buffer.delete_forward()) changed();
+            break;
+        case Key::ENTER:
+        case Key::KP_ENTER: text_submitted.emit(_buffer.text()); break;
+        case Key::A:
+            if (!ctrl) return;
+            _buffer.select_all();
+            break;
+        case Key::C:
+        case Key::X:
+            if (!ctrl) return;
+            if (_buffer.has_selection() && t != nullptr) {
+                GuiManager::of(*t).set_clipboard(_buffer.selected_text());
+                if (k->physical_key == Key::X && _editable && _buffer.delete_selection()) changed();
+            }
+            break;
+        case Key::V:
+            if (!ctrl) return;
+            if (_editable && t != nullptr) {
+                std::string pasted = GuiManager::of(*t).get_clipboard();
+                std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+                if (_buffer.insert(pasted)) changed();
+            }
+            break;
+        case Key::ESCAPE: return;  // dialogs above close on it
+        case Key::TAB: return;     // focus navigation
+        default:
+            // Printable keys arrive as text events; swallow their key presses so that no action
+            // bound to the same key (E, R, Space) fires while typing.
+            handled = !ctrl && !k->modifiers.alt && k->key >= 0x20 && k->key < 0x40000000 && k->key != 0x7F;
+            break;
+    }
+    if (!handled) return;
+    accept_event();
+    keep_caret_visible();
+    _blink = 0;
+    queue_redraw();
+}
+
+void LineEdit::_draw(Canvas& canvas) {
+    const std::string_view style_name = !_editable ? "read_only" : has_focus() ? "focus" : "normal";
+    canvas.draw_style_box(theme_stylebox(style_name), Rect2({0, 0}, size()));
+    const Rect2 area = text_rect();
+    TextServer& ts = TextServer::singleton();
+    const TextStyle style = text_style();
+    const std::string& t = _buffer.text();
+    if (t.empty() && _composition.empty()) {
+        if (!_placeholder.empty()) {
+            TextStyle ph = style;
+            ph.max_width = area.size.x;
+            ph.ellipsis = true;
+            ph.align = is_layout_rtl() ? TextAlign::RIGHT : TextAlign::LEFT;
+            if (const auto layout = ts.layout(_placeholder, ph))
+                ts.draw(canvas, *layout, {area.position.x, area.position.y + std::floor((area.size.y - layout->size.y) / 2)},
+                        theme_color("font_placeholder_color"));
+        }
+    }
+    // The text with any composition spliced in at the caret.
+    std::string shown = t;
+    if (!_composition.empty()) shown.insert(_buffer.caret(), _composition);
+    const auto layout = ts.layout(shown, style);
+    const float line_h = layout ? layout->size.y : area.size.y;
+    const float y = area.position.y + std::floor((area.size.y - line_h) / 2);
+    if (_buffer.has_selection() && has_focus()) {
+        const float a = x_of(_buffer.selection_start()), b = x_of(_buffer.selection_end());
+        const float l = std::max(area.left(), area.position.x + std::min(a, b) - _scroll);
+        const float r = std::min(area.right(), area.position.x + std::max(a, b) - _scroll);
+        if (r > l) canvas.draw_rect({l, y, r - l, line_h}, theme_color("selection_color"));
+    }
+    if (layout) {
+        // Text that scrolled out of the field is not shown: glyphs are placed and cut by hand, since
+        // a field is one short line.
+        TextLayout visible = *layout;
+        std::erase_if(visible.glyphs, [&](const TextLayout::Glyph& g) {
+            const float gx = g.origin.x - _scroll;
+            return gx < -1.0f || gx > area.size.x - static_cast<float>(theme_font_size()) * 0.3f;
+        });
+        for (auto& line : visible.lines) {
+            line.first_glyph = 0;
+            line.glyph_count = visible.glyphs.size();
+        }
+        if (visible.lines.size() > 1) visible.lines.resize(1);
+        ts.draw(canvas, visible, {area.position.x - _scroll, y}, theme_color("font_color"));
+    }
+    if (!_composition.empty()) {
+        const float a = x_of(_buffer.caret());
+        const auto comp = ts.layout(_composition, style);
+        const float w = comp ? comp->size.x : 0;
+        canvas.draw_line({area.position.x + a - _scroll, y + line_h - 1}, {area.position.x + a + w - _scroll, y + line_h - 1},
+                         theme_color("font_color"), 1.5f);
+    }
+    if (has_focus() && _editable && std::fmod(_blink, 1.0) < 0.6) {
+        const float cx = std::clamp(caret_x(), area.left(), area.right());
+        canvas.draw_line({cx, y + 2}, {cx, y + line_h - 2}, theme_color("caret_color"), 2.0f);
+    }
+}
+
+}  // namespace khv::platform
