@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/core/node.h"
@@ -81,6 +82,9 @@ public:
     Transform2D global_transform_with_canvas() const { return canvas_transform() * global_transform(); }
     // Item to screen pixels: the full transform that the fringes are computed in.
     Transform2D screen_transform() const;
+
+    // A rectangle (item frame) outside which this item and everything below it is cut away, if any.
+    virtual std::optional<Rect2> clip_rect() const { return std::nullopt; }
 
     // The viewport this item is shown in (of its tree), nullptr outside a tree.
     Viewport* viewport() const;

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "platform/math/rect2.h"
 
 #include "platform/math/color.h"
 #include "platform/math/transform2d.h"
@@ -39,6 +42,7 @@ private:
         int layer;
         int z;
         uint32_t order;
+        std::optional<Rect2> clip;  // screen pixels
     };
     struct State {
         Transform2D canvas;  // canvas to screen pixels
@@ -46,6 +50,7 @@ private:
         Color modulate;
         int layer;
         int z;
+        std::optional<Rect2> clip;
     };
     void visit(Node* node, const State& state);
     void visit_item(CanvasItem* item, const State& state);
@@ -56,5 +61,9 @@ private:
     Transform2D _world;
     bool _antialiased = true;
 };
+
+// Cuts the triangles of `mesh` from `first_index` on to `clip` (screen pixels), interpolating
+// colours and texture coordinates along the cuts.
+void clip_triangles(Mesh& mesh, size_t first_index, const Rect2& clip);
 
 }  // namespace khv::platform

@@ -80,11 +80,12 @@ void BoxContainer::_layout_children() {
     const bool mirrored = !_vertical && is_layout_rtl();
     float at = start;
     for (size_t i = 0; i < kids.size(); ++i) {
-        const float len = std::round(lengths[i]);
-        Rect2 r = _vertical ? Rect2(0, at, across, len) : Rect2(at, 0, len, across);
+        // Rounding the edges rather than the lengths keeps the last edge on the box's edge.
+        const float a = std::round(at), len = std::round(at + lengths[i]) - a;
+        Rect2 r = _vertical ? Rect2(0, a, across, len) : Rect2(a, 0, len, across);
         if (mirrored) r.position.x = total - r.position.x - r.size.x;
         fit_child_in_rect(kids[i], r);
-        at += len + sep;
+        at += lengths[i] + sep;
     }
     layout_placed_children();
 }

@@ -101,6 +101,9 @@ public:
     // Children are only hit (and, where the renderer clips, only drawn) inside this control's rectangle.
     bool clips_contents() const { return _clip_contents; }
     void set_clip_contents(bool clip) { _clip_contents = clip; }
+    std::optional<Rect2> clip_rect() const override {
+        return _clip_contents ? std::optional<Rect2>(Rect2({0, 0}, _size)) : std::nullopt;
+    }
 
     // --- Input ---
     MouseFilter mouse_filter() const { return _mouse_filter; }

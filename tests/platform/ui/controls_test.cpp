@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "platform/text/translation_server.h"
+#include "platform/ui/accept_dialog.h"
+#include "platform/ui/box_container.h"
+#include "platform/ui/button.h"
+#include "platform/ui/confirmation_dialog.h"
+#include "platform/ui/h_slider.h"
+#include "platform/ui/label.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/option_button.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/scroll_container.h"
+#include "platform/ui/spin_box.h"
+#include "ui_fixture.h"
+
+namespace khv::platform {
+namespace {
+
+using testing::UiFixture;
+
+// Counts the pointer presses that no control took.
+class UnhandledProbe : public Node {
+public:
+    UnhandledProbe() { set_process_unhandled_input(true); }
+    int presses = 0;
+
+protected:
+    void _unhandled_input(InputEvent& e) override {
+        if (dynamic_cast<InputEventMouseButton*>(&e) != nullptr && e.is_pressed()) ++presses;
+    }
+};
+
+Button* place_button(Node* parent, Rect2 r, const std::string& text = "Кнопка") {
+    auto* b = parent->create_child<Button>(text);
+    b->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    b->set_offset(Side::LEFT, r.left());
+    b->set_offset(Side::TOP, r.top());
+    b->set_offset(Side::RIGHT, r.right());
+    b->set_offset(Side::BOTTOM, r.bottom());
+    return b;
+}
+
+TEST(Button, PressActsOnReleaseOverItAndNeverReachesTheUnhandledPass) {
+    UiFixture ui;
+    auto* probe = ui.tree.root()->create_child<UnhandledProbe>();
+    Button* b = place_button(ui.tree.root(), {100, 100, 200, 60});
+    int pressed = 0;
+    b->pressed.connect([&] { ++pressed; });
+    ui.frames();
+    ui.tap({150, 120});
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(probe->presses, 0);
+    // A press that slides off before the release does nothing.
+    ui.click({150, 120}, true);
+    ui.move({500, 500}, true);
+    ui.click({500, 500}, false);
+    EXPECT_EQ(pressed, 1);
+    // Outside every control the press goes on to the world.
+    ui.tap({700, 500});
+    EXPECT_EQ(probe->presses, 1);
+    // Disabled buttons still take the press (it is over them) but do not act.
+    b->set_disabled(true);
+    ui.tap({150, 120});
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(probe->presses, 1);
+}
+
+TEST(Button, ToggleModeFlipsAndWheelOverAButtonIsConsumed) {
+    UiFixture ui;
+    Button* b = place_button(ui.tree.root(), {10, 10, 120, 50});
+    b->set_toggle_mode(true);
+    std::vector<bool> seen;
+    b->toggled.connect([&](bool on) { seen.push_back(on); });
+    ui.frames();
+    ui.tap({50, 30});
+    ui.tap({50, 30});
+    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    InputEventMouseButton wheel;
+    wheel.position = {50, 30};
+    wheel.button = MouseButton::WHEEL_UP;
+    wheel.pressed = true;
+    ui.push(wheel);
+    EXPECT_TRUE(wheel.is_handled());
+}
+
+TEST(GuiManager, TabAndArrowsMoveTheFocusInOrder) {
+    UiFixture ui;
+    auto* row = ui.tree.root()->create_child<HBoxContainer>();
+    row->set_anchors_and_offsets_preset(LayoutPreset::TOP_LEFT);
+    auto* a = row->create_child<Button>("A");
+    auto* b = row->create_child<Button>("B");
+    auto* c = row->create_child<Button>("C");
+    auto* skipped = row->create_child<Button>("D");
+    skipped->set_focus_mode(FocusMode::NONE);
+    ui.frames();
+    EXPECT_TRUE(ui.key(Key::TAB));
+    EXPECT_TRUE(a->has_focus());
+    ui.key(Key::TAB);
+    EXPECT_TRUE(b->has_focus());
+    ui.key(Key::TAB, {.shift = true});
+    EXPECT_TRUE(a->has_focus());
+    ui.key(Key::TAB, {.shift = true});
+    EXPECT_TRUE(c->has_focus());  // wraps around, past the unfocusable one
+    ui.key(Key::LEFT);
+    EXPECT_TRUE(b->has_focus());
+    // In right to left the row is mirrored and so are the arrows.
+    TranslationServer::singleton().set_locale("ar");
+    ui.frames();
+    ui.key(Key::LEFT);
+    EXPECT_TRUE(c->has_focus());
+    // Enter presses the focused button once the focus came from the keyboard.
+    int pressed = 0;
+    c->pressed.connect([&] { ++pressed; });
+    ui.key(Key::ENTER);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST(HSlider, ValueFollowsTheFingerInBothDirections) {
+    struct Case {
+        const char* locale;
+        float x;
+        double value;
+    };
+    const Case cases[] = {
+        {"ru", 0, 0}, {"ru", 1000, 100}, {"ru", 213, 50},  // track runs 13..413 in a 426 px slider
+        {"ar", 0, 100}, {"ar", 1000, 0}, {"ar", 113, 75},
+    };
+    for (const Case& c : cases) {
+        UiFixture ui;
+        TranslationServer::singleton().set_locale(c.locale);
+        auto* s = ui.tree.root()->create_child<HSlider>();
+        s->set_range(0, 100, 5);
+        s->set_anchors_preset(LayoutPreset::TOP_LEFT);
+        s->set_offset(Side::RIGHT, 426);
+        s->set_offset(Side::BOTTOM, 40);
+        ui.frames();
+        // One finger: the platform's emulated mouse events drive it.
+        ui.click({213, 20}, true, true);
+        ui.move({c.x, 20}, true, true);
+        ui.click({c.x, 20}, false, true);
+        EXPECT_DOUBLE_EQ(s->value(), c.value) << c.locale << " x=" << c.x;
+    }
+}
+
+TEST(SpinBox, ClampsSnapsAndTakesTypedNumbers) {
+    UiFixture ui;
+    auto* spin = ui.tree.root()->create_child<SpinBox>();
+    spin->set_range(1, 20, 1);
+    std::vector<int> changes;
+    spin->value_changed.connect([&](int v) { changes.push_back(v); });
+    spin->set_value(50);
+    EXPECT_EQ(spin->value(), 20);
+    struct Case {
+        const char* typed;
+        int value;
+    };
+    for (const Case& c : {Case{"7", 7}, Case{" 12 ", 12}, Case{"abc", 12}, Case{"-3", 1}, Case{"999999999999", 20},
+                          Case{"4.5", 20}, Case{"", 20}}) {
+        spin->line_edit()->set_text(c.typed);
+        spin->apply_text();
+        EXPECT_EQ(spin->value(), c.value) << c.typed;
+        EXPECT_EQ(spin->line_edit()->text(), std::to_string(c.value));
+    }
+    spin->set_range(0, 100, 10);
+    spin->set_value(44);
+    EXPECT_EQ(spin->value(), 40);
+    EXPECT_EQ(changes.front(), 20);
+}
+
+TEST(LineEdit, EditsWithinItsLimitAndSwallowsTypedActionKeys) {
+    UiFixture ui;
+    auto* field = ui.tree.root()->create_child<LineEdit>();
+    field->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    field->set_offset(Side::RIGHT, 300);
+    field->set_max_length(5);
+    auto* probe = ui.tree.root()->create_child<UnhandledProbe>();
+    (void)probe;
+    ui.frames();
+    field->grab_focus();
+    std::vector<std::string> changes;
+    field->text_changed.connect([&](const std::string& t) { changes.push_back(t); });
+    ui.type("Кот");
+    ui.type("ёжик");  // only two more code points fit
+    EXPECT_EQ(field->text(), "Котёж");
+    EXPECT_TRUE(ui.key(Key::BACKSPACE));
+    EXPECT_EQ(field->text(), "Котё");
+    ui.key(Key::HOME);
+    ui.key(Key::RIGHT, {.shift = true});
+    ui.key(Key::RIGHT, {.shift = true});
+    EXPECT_EQ(field->buffer().selected_text(), "Ко");
+    ui.key(Key::X, {.ctrl = true});
+    EXPECT_EQ(field->text(), "тё");
+    ui.key(Key::END);
+    ui.key(Key::V, {.ctrl = true});
+    EXPECT_EQ(field->text(), "тёКо");
+    ui.key(Key::DELETE);  // at the end: nothing
+    EXPECT_EQ(field->text(), "тёКо");
+    EXPECT_EQ(changes.size(), 5u);
+    // The key press of a typed letter never reaches the game's actions (E is the ability key).
+    EXPECT_TRUE(ui.key(Key::E, {}, 'e'));
+}
+
+TEST(AcceptDialog, EscapeAndTheBackRequestCloseIt) {
+    UiFixture ui;
+    auto* screen = ui.tree.root()->create_child<Control>();
+    screen->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    Button* behind = place_button(screen, {10, 10, 100, 40});
+    int behind_pressed = 0;
+    behind->pressed.connect([&] { ++behind_pressed; });
+    auto* dialog = screen->create_child<ConfirmationDialog>();
+    dialog->set_title("Удалить уровень?");
+    int confirmed = 0, canceled = 0;
+    dialog->confirmed.connect([&] { ++confirmed; });
+    dialog->canceled.connect([&] { ++canceled; });
+    dialog->popup_centered({420, 0});
+    ui.frames();
+    ui.tap({50, 30});  // the dim takes it
+    EXPECT_EQ(behind_pressed, 0);
+    EXPECT_TRUE(ui.key(Key::ESCAPE));
+    EXPECT_FALSE(dialog->is_open());
+    EXPECT_EQ(canceled, 1);
+    dialog->popup_centered({420, 0});
+    ui.frames();
+    ui.tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
+    EXPECT_FALSE(dialog->is_open());
+    EXPECT_EQ(canceled, 2);
+    dialog->popup_centered({420, 0});
+    ui.frames();
+    const Rect2 ok = dialog->ok_button()->global_rect();
+    ui.tap(ok.center());
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_FALSE(dialog->is_open());
+    ui.tap({50, 30});
+    EXPECT_EQ(behind_pressed, 1);
+}
+
+TEST(ScrollContainer, AFingerDragScrollsButATapStillPresses) {
+    UiFixture ui;
+    auto* scroll = ui.tree.root()->create_child<ScrollContainer>();
+    scroll->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    scroll->set_offset(Side::RIGHT, 300);
+    scroll->set_offset(Side::BOTTOM, 200);
+    auto* list = scroll->create_child<VBoxContainer>();
+    std::vector<Button*> buttons;
+    int pressed = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto* b = list->create_child<Button>("Уровень " + std::to_string(i + 1));
+        b->set_custom_minimum_size({0, 50});
+        b->pressed.connect([&] { ++pressed; });
+        buttons.push_back(b);
+    }
+    ui.frames();
+    ASSERT_GT(scroll->max_scroll(), 0);
+    // A finger that wobbles less than the threshold is a tap.
+    ui.click({100, 25}, true, true);
+    ui.move({100, 25 + ScrollContainer::DRAG_THRESHOLD - 2}, true, true);
+    ui.click({100, 25 + ScrollContainer::DRAG_THRESHOLD - 2}, false, true);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FLOAT_EQ(scroll->scroll(), 0);
+    // Past the threshold it is a drag: the list follows and the button under the finger is not pressed.
+    ui.click({100, 150}, true, true);
+    ui.move({100, 140}, true, true);
+    ui.move({100, 100}, true, true);
+    ui.move({100, 50}, true, true);
+    ui.click({100, 50}, false, true);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FLOAT_EQ(scroll->scroll(), 100);
+    // The wheel scrolls too, and is consumed.
+    InputEventMouseButton wheel;
+    wheel.position = {100, 100};
+    wheel.button = MouseButton::WHEEL_DOWN;
+    wheel.pressed = true;
+    ui.push(wheel);
+    EXPECT_TRUE(wheel.is_handled());
+    EXPECT_FLOAT_EQ(scroll->scroll(), 100 + ScrollContainer::WHEEL_STEP);
+    // A real mouse drag does not scroll: it is a press of the button under it.
+    const float before = scroll->scroll();
+    ui.click({100, 150}, true);
+    ui.move({100, 60}, true);
+    ui.click({100, 60}, false);
+    EXPECT_FLOAT_EQ(scroll->scroll(), before);
+}
+
+TEST(OptionButton, SkipsDisabledItemsWithTheKeyboardAndPicksFromItsList) {
+    UiFixture ui;
+    auto* picker = ui.tree.root()->create_child<OptionButton>();
+    picker->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    picker->set_offset(Side::RIGHT, 260);
+    picker->add_item("Русский");
+    picker->add_item("English");
+    picker->add_item("Español");
+    picker->set_item_disabled(1, true);
+    std::vector<int> picked;
+    picker->item_selected.connect([&](int i) { picked.push_back(i); });
+    ui.frames();
+    picker->grab_focus();
+    ui.key(Key::DOWN);
+    EXPECT_EQ(picker->selected(), 2);
+    ui.tap(picker->global_rect().center());
+    ASSERT_TRUE(picker->popup_menu()->is_visible());
+    ui.key(Key::UP);
+    EXPECT_EQ(picker->popup_menu()->highlighted(), 0);
+    ui.key(Key::UP);  // past the disabled one, wrapping
+    EXPECT_EQ(picker->popup_menu()->highlighted(), 2);
+    ui.key(Key::ESCAPE);
+    EXPECT_FALSE(picker->popup_menu()->is_visible());
+    EXPECT_EQ(picked, std::vector<int>{2});
+}
+
+TEST(Label, WrapsAndCutsToItsWidth) {
+    UiFixture ui;
+    auto* wrap = ui.tree.root()->create_child<Label>("Потяни кошку назад и отпусти — мышью или пальцем");
+    wrap->set_autowrap(true);
+    wrap->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    wrap->set_offset(Side::RIGHT, 160);
+    auto* cut = ui.tree.root()->create_child<Label>("Потяни кошку назад и отпусти — мышью или пальцем");
+    cut->set_ellipsis(true);
+    cut->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    cut->set_offset(Side::RIGHT, 160);
+    auto* whole = ui.tree.root()->create_child<Label>("Потяни кошку назад");
+    ui.frames(2);
+    EXPECT_GT(wrap->visible_line_count(), 2);
+    EXPECT_GT(wrap->size().y, whole->size().y * 2);
+    EXPECT_FLOAT_EQ(wrap->size().x, 160);
+    EXPECT_EQ(cut->visible_line_count(), 1);
+    EXPECT_TRUE(cut->is_truncated());
+    EXPECT_FLOAT_EQ(cut->size().y, whole->size().y);
+    EXPECT_FALSE(whole->is_truncated());
+    wrap->set_max_lines(2);
+    wrap->set_ellipsis(true);
+    ui.frames(2);
+    EXPECT_EQ(wrap->visible_line_count(), 2);
+    EXPECT_TRUE(wrap->is_truncated());
+}
+
+}  // namespace
+}  // namespace khv::platform
