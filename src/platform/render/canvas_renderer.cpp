@@ -86,7 +86,7 @@ void clip_range(Mesh& mesh, size_t from, size_t to, const Rect2& clip, std::vect
         }
         if (poly.size() < 3) continue;
         const int base = static_cast<int>(mesh.vertices.size());
-        mesh.vertices.insert(mesh.vertices.end(), poly.begin(), poly.end());
+        for (const Vertex& v : poly) mesh.vertices.push_back(v);
         for (size_t k = 1; k + 1 < poly.size(); ++k)
             kept.insert(kept.end(), {base, base + static_cast<int>(k), base + static_cast<int>(k + 1)});
     }
@@ -113,7 +113,7 @@ void clip_triangles(Mesh& mesh, size_t first_index, const Rect2& clip) {
         clip_range(mesh, starts[k], starts[k + 1], clip, kept);
     }
     mesh.indices.resize(first_index);
-    mesh.indices.insert(mesh.indices.end(), kept.begin(), kept.end());
+    for (int i : kept) mesh.indices.push_back(i);
     for (size_t k = 0; k < moved.size(); ++k) mesh.batches[moved[k]].index_start = static_cast<uint32_t>(new_starts[k]);
     for (size_t b = 0; b + 1 < mesh.batches.size(); ++b)
         mesh.batches[b].index_count = mesh.batches[b + 1].index_start - mesh.batches[b].index_start;

@@ -71,6 +71,7 @@ Button* AcceptDialog::add_button(std::string text, std::string action, bool afte
 
 void AcceptDialog::popup_centered(Vec2 size) {
     _card_size = size;
+    invalidate_layout();
     _title_label->add_theme_font_size_override("font_size", theme_font_size("title_font_size"));
     _title_label->add_theme_color_override("font_color", theme_color("title_color"));
     show();

@@ -7,7 +7,10 @@ namespace khv::platform {
 
 BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), _vertical(vertical) {}
 
-void BoxContainer::set_alignment(BoxAlignment alignment) { _alignment = alignment; }
+void BoxContainer::set_alignment(BoxAlignment alignment) {
+    _alignment = alignment;
+    invalidate_layout();
+}
 
 Vec2 BoxContainer::_get_minimum_size() const {
     const std::vector<Control*> kids = sortable_children();

@@ -17,6 +17,7 @@ namespace {
 // changes; outside a pass they are computed fresh.
 uint64_t g_layout_pass = 1;
 bool g_in_layout = false;
+uint64_t g_layout_generation = 1;
 
 struct LayoutPassScope {
     LayoutPassScope() : outer(g_in_layout) {
@@ -38,9 +39,13 @@ struct LayoutPassScope {
 
 Control::Control(std::string name) : CanvasItem(std::move(name)) {
     visibility_changed.connect(this, [this] {
+        ++g_layout_generation;
         if (Control* p = parent_control()) p->update_minimum_size();
     });
 }
+
+uint64_t Control::layout_generation() { return g_layout_generation; }
+void Control::invalidate_layout() { ++g_layout_generation; }
 
 Control::~Control() = default;
 
@@ -88,6 +93,7 @@ Vec2 Control::minimum_size() const {
 }
 
 void Control::update_minimum_size() {
+    ++g_layout_generation;
     _minimum_dirty = true;
     for (Control* c = parent_control(); c != nullptr; c = c->parent_control()) c->_minimum_dirty = true;
     minimum_size_changed.emit();
@@ -95,19 +101,30 @@ void Control::update_minimum_size() {
 
 void Control::set_h_size_flags(int flags) {
     _h_flags = flags;
+    ++g_layout_generation;
     if (Control* p = parent_control()) p->update_minimum_size();
 }
 
 void Control::set_v_size_flags(int flags) {
     _v_flags = flags;
+    ++g_layout_generation;
     if (Control* p = parent_control()) p->update_minimum_size();
 }
 
-void Control::set_stretch_ratio(float ratio) { _stretch_ratio = std::max(0.0f, ratio); }
+void Control::set_stretch_ratio(float ratio) {
+    _stretch_ratio = std::max(0.0f, ratio);
+    ++g_layout_generation;
+}
 
-void Control::set_anchor(Side side, float anchor) { _anchors[static_cast<int>(side)] = anchor; }
+void Control::set_anchor(Side side, float anchor) {
+    _anchors[static_cast<int>(side)] = anchor;
+    ++g_layout_generation;
+}
 
-void Control::set_offset(Side side, float offset) { _offsets[static_cast<int>(side)] = offset; }
+void Control::set_offset(Side side, float offset) {
+    _offsets[static_cast<int>(side)] = offset;
+    ++g_layout_generation;
+}
 
 void Control::set_anchors_preset(LayoutPreset preset) {
     float l = 0, t = 0, r = 0, b = 0;
@@ -127,6 +144,7 @@ void Control::set_anchors_preset(LayoutPreset preset) {
     _anchors[1] = t;
     _anchors[2] = r;
     _anchors[3] = b;
+    ++g_layout_generation;
 }
 
 void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) {
@@ -155,11 +173,26 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
     _offsets[1] = t;
     _offsets[2] = r;
     _offsets[3] = b;
+    ++g_layout_generation;
 }
 
 void Control::set_scale(Vec2 scale) { _scale = scale; }
 void Control::set_pivot_offset(Vec2 pivot) { _pivot = pivot; }
 void Control::set_rotation(float radians) { _rotation = radians; }
+
+void Control::refresh_parent_cache() const {
+    _parent_control_cache = nullptr;
+    for (Node* p = parent(); p != nullptr; p = p->parent()) {
+        if (auto* c = dynamic_cast<Control*>(p)) {
+            _parent_control_cache = c;
+            break;
+        }
+        // A canvas item of another kind (a Node2D) or a canvas layer starts a new frame of reference.
+        if (dynamic_cast<CanvasItem*>(p) != nullptr || dynamic_cast<CanvasLayer*>(p) != nullptr) break;
+    }
+    _placed_by_container_cache = dynamic_cast<Container*>(parent()) != nullptr;
+    _parent_cache_valid = is_inside_tree();
+}
 
 Transform2D Control::transform() const {
     if (_scale == Vec2{1, 1} && _rotation == 0.0f) return Transform2D::translation(_position);
@@ -322,15 +355,14 @@ int Control::theme_constant(std::string_view name, std::string_view type) const 
 }
 
 Control* Control::parent_control() const {
-    for (Node* p = parent(); p != nullptr; p = p->parent()) {
-        if (auto* c = dynamic_cast<Control*>(p)) return c;
-        // A canvas item of another kind (a Node2D) or a canvas layer starts a new frame of reference.
-        if (dynamic_cast<CanvasItem*>(p) != nullptr || dynamic_cast<CanvasLayer*>(p) != nullptr) return nullptr;
-    }
-    return nullptr;
+    if (!_parent_cache_valid) refresh_parent_cache();
+    return _parent_control_cache;
 }
 
-bool Control::is_placed_by_container() const { return dynamic_cast<Container*>(parent()) != nullptr; }
+bool Control::is_placed_by_container() const {
+    if (!_parent_cache_valid) refresh_parent_cache();
+    return _placed_by_container_cache;
+}
 
 void Control::layout(const Rect2& parent_rect) {
     LayoutPassScope scope;
@@ -400,7 +432,14 @@ void Control::_notification(int what) {
     switch (what) {
         case NOTIFICATION_ENTER_TREE:
         case NOTIFICATION_EXIT_TREE:
+            // The parent may have changed: look it up again (the cache stays off outside a tree).
+            _parent_cache_valid = false;
+            ++g_layout_generation;
             if (Control* p = parent_control()) p->update_minimum_size();
+            if (what == NOTIFICATION_EXIT_TREE) _parent_cache_valid = false;
+            break;
+        case NOTIFICATION_CHILD_ORDER_CHANGED:
+            ++g_layout_generation;
             break;
         case NOTIFICATION_THEME_CHANGED:
         case NOTIFICATION_TRANSLATION_CHANGED:

@@ -167,6 +167,11 @@ public:
     Signal<> focus_exited;
     Signal<InputEvent&> gui_input;
 
+    // Grows whenever something that layout depends on changes (sizes asked for, anchors, flags, texts,
+    // the tree's shape, visibility); the manager skips the layout pass while it stays the same.
+    static uint64_t layout_generation();
+    static void invalidate_layout();
+
     // Places this control and its descendants (the layout pass). `parent_rect` is the rectangle its
     // anchors refer to, in the parent's frame.
     void layout(const Rect2& parent_rect);
@@ -203,6 +208,7 @@ private:
 
     void apply_anchors(const Rect2& parent_rect);
     const Theme* nearest_theme() const;
+    void refresh_parent_cache() const;
 
     Vec2 _position;
     Vec2 _size;
@@ -225,6 +231,10 @@ private:
     std::string _tooltip;
     std::shared_ptr<const Theme> _theme;
     std::unique_ptr<Theme> _overrides;
+    // Valid while inside the tree (reset on entering and leaving it).
+    mutable Control* _parent_control_cache = nullptr;
+    mutable bool _placed_by_container_cache = false;
+    mutable bool _parent_cache_valid = false;
 };
 
 }  // namespace khv::platform

@@ -9,6 +9,7 @@
 #include "platform/input/input_event.h"
 #include "platform/render/canvas_layer.h"
 #include "platform/render/viewport.h"
+#include "platform/text/translation_server.h"
 #include "platform/ui/container.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel_container.h"
@@ -84,11 +85,19 @@ GuiManager::GuiManager(SceneTree& tree) : _tree(tree) {
     _tree.process_frame_done.connect(this, [this](double delta) { on_frame(delta); });
     _tree.about_to_draw.connect(this, [this] { update_layout(); });
     _tree.node_removed.connect(this, [this](Node* n) { on_node_removed(n); });
+    Viewport::of(_tree).size_changed.connect(this, [this] { force_layout(); });
 }
 
 GuiManager::~GuiManager() = default;
 
 void GuiManager::update_layout() {
+    // The reading direction comes from the locale, which may change under the controls.
+    const bool rtl = TranslationServer::singleton().is_layout_rtl();
+    if (rtl != _laid_out_rtl) {
+        _laid_out_rtl = rtl;
+        _laid_out_generation = 0;
+    }
+    if (_laid_out_generation == Control::layout_generation()) return;
     const Rect2 view = Viewport::of(_tree).visible_rect();
     // Top-level controls: those without a control above them.
     std::vector<Control*> tops;
@@ -104,10 +113,15 @@ void GuiManager::update_layout() {
         }
         for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);
     }
-    // Twice: wrapped texts learn their width in the first pass and their height settles in the second.
-    for (int pass = 0; pass < 2; ++pass)
+    // Wrapped texts learn their width in one pass and ask for their height in the next: repeat while
+    // a pass changed what the controls ask for (a few passes at most).
+    for (int pass = 0; pass < 4; ++pass) {
+        const uint64_t before = Control::layout_generation();
         for (Control* c : tops)
             if (c->is_visible()) c->layout(view);
+        if (Control::layout_generation() == before) break;
+    }
+    _laid_out_generation = Control::layout_generation();
 }
 
 void GuiManager::on_frame(double delta) {
@@ -133,7 +147,8 @@ Control* GuiManager::focused() const { return _focused.get(); }
 Control* GuiManager::hovered() const { return _hovered.get(); }
 Control* GuiManager::pressed_control() const { return _pressed.get(); }
 
-void GuiManager::set_focus(Control* control) {
+void GuiManager::set_focus(Control* control, bool from_keyboard) {
+    if (from_keyboard) _focus_visible = true;
     Control* old = _focused.get();
     if (old == control) return;
     _focused = WeakRef<Control>(control);
@@ -335,6 +350,12 @@ bool GuiManager::handle_input(InputEvent& event) {
         _pointer = button->position;
         if (button->is_wheel()) {
             Control* target = control_at(button->position);
+            // A scroll area above the control under the pointer scrolls first (a list of buttons
+            // scrolls under the wheel); otherwise the control and its parents may take it.
+            for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr; a = a->parent_control()) {
+                if (!a->_intercepts_pointer()) continue;
+                if (a->_pointer_preview(*localized(event, *a))) return deliver(a, event, false) || true;
+            }
             return target != nullptr && deliver(target, event, true);
         }
         if (button->pressed) {
@@ -414,20 +435,20 @@ bool GuiManager::handle_input(InputEvent& event) {
         Control* target = _focused.get();
         if (target != nullptr && (!visible_for_input(target) || !in_modal_scope(target))) target = nullptr;
         if (target == nullptr) target = top_modal();
-        if (target == nullptr) return false;
-        if (deliver(target, event, true)) return true;
+        if (target != nullptr && deliver(target, event, true)) return true;
         if (!key->pressed) return false;
-        if (key->physical_key == Key::TAB && !key->modifiers.ctrl && !key->modifiers.alt) {
+        if (key->physical_key == Key::TAB && !key->modifiers.ctrl && !key->modifiers.alt &&
+            !focusable_controls().empty()) {
             focus_next(key->modifiers.shift);
             return true;
         }
         if (_focused.get() != nullptr && !key->modifiers.any()) {
-            const bool rtl = _focused->is_layout_rtl();
+            // Arrows move on screen, whatever the reading direction.
             switch (key->physical_key) {
                 case Key::UP: focus_toward({0, -1}); return true;
                 case Key::DOWN: focus_toward({0, 1}); return true;
-                case Key::LEFT: focus_toward({rtl ? 1.0f : -1.0f, 0}); return true;
-                case Key::RIGHT: focus_toward({rtl ? -1.0f : 1.0f, 0}); return true;
+                case Key::LEFT: focus_toward({-1.0f, 0}); return true;
+                case Key::RIGHT: focus_toward({1.0f, 0}); return true;
                 default: break;
             }
         }

@@ -37,15 +37,19 @@ public:
     explicit GuiManager(SceneTree& tree);
     ~GuiManager() override;
 
-    // Places every control (runs before each frame is drawn and before input is dispatched).
+    // Places every control (runs before each frame is drawn and before input is dispatched); does
+    // nothing while nothing that layout depends on has changed since the last pass.
     void update_layout();
+    // Lays out again at the next update whatever the generation says.
+    void force_layout() { _laid_out_generation = 0; }
     // The controls' input pass; true when a control consumed the event.
     bool handle_input(InputEvent& event);
     // Called by Control::accept_event during delivery.
     void accept_event() { _accepted = true; }
 
     Control* focused() const;
-    void set_focus(Control* control);
+    // Moves the focus; `from_keyboard` shows the focus ring as keyboard navigation does.
+    void set_focus(Control* control, bool from_keyboard = false);
     // Moves the focus to the next (or previous) focusable control in tree order, wrapping around.
     void focus_next(bool backward = false);
     // Moves the focus to the nearest focusable control in a direction (arrow keys).
@@ -101,6 +105,8 @@ private:
     };
     std::vector<Modal> _modals;
     std::map<int, WeakRef<Control>> _touches;  // finger index to the control that took its press
+    uint64_t _laid_out_generation = 0;
+    bool _laid_out_rtl = false;
     bool _accepted = false;
     bool _focus_visible = false;
     Vec2 _pointer;

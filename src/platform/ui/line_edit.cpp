@@ -20,7 +20,6 @@ LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
 void LineEdit::set_text(std::string_view text) {
     _buffer.set_text(text);
     _scroll = 0;
-    keep_caret_visible();
     queue_redraw();
 }
 
@@ -91,6 +90,7 @@ size_t LineEdit::offset_at(float x) const {
 }
 
 void LineEdit::keep_caret_visible() {
+    if (size().x <= 0) return;  // not laid out yet: the first draw scrolls
     const float w = text_rect().size.x;
     const float x = x_of(_buffer.caret());
     if (x - _scroll > w - 2) _scroll = x - w + 2;
@@ -226,6 +226,7 @@ void LineEdit::_gui_input(InputEvent& event) {
 void LineEdit::_draw(Canvas& canvas) {
     const std::string_view style_name = !_editable ? "read_only" : has_focus() ? "focus" : "normal";
     canvas.draw_style_box(theme_stylebox(style_name), Rect2({0, 0}, size()));
+    keep_caret_visible();
     const Rect2 area = text_rect();
     TextServer& ts = TextServer::singleton();
     const TextStyle style = text_style();

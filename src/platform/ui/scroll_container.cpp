@@ -72,6 +72,7 @@ Rect2 ScrollContainer::grabber_rect() const {
 bool ScrollContainer::_pointer_preview(const InputEvent& event) {
     // Only finger drags (the mouse events emulated from them) scroll by dragging.
     if (const auto* b = dynamic_cast<const InputEventMouseButton*>(&event)) {
+        if (b->is_wheel()) return max_scroll() > 0;
         if (b->button == MouseButton::LEFT && b->pressed) {
             _finger_down = true;
             _press_at = b->position;

@@ -112,39 +112,34 @@ std::shared_ptr<const Theme> Theme::default_theme() {
     return theme;
 }
 
-void Theme::set_color(std::string_view type, std::string_view name, Color color) { _colors[key(type, name)] = color; }
+void Theme::set_color(std::string_view type, std::string_view name, Color color) { put(_colors, type, name, color); }
 void Theme::set_stylebox(std::string_view type, std::string_view name, const StyleBox& box) {
-    _styleboxes[key(type, name)] = box;
+    put(_styleboxes, type, name, box);
 }
-void Theme::set_font_size(std::string_view type, std::string_view name, int size) {
-    _font_sizes[key(type, name)] = size;
-}
+void Theme::set_font_size(std::string_view type, std::string_view name, int size) { put(_font_sizes, type, name, size); }
 void Theme::set_font_weight(std::string_view type, std::string_view name, int weight) {
-    _font_weights[key(type, name)] = weight;
+    put(_font_weights, type, name, weight);
 }
-void Theme::set_constant(std::string_view type, std::string_view name, int value) {
-    _constants[key(type, name)] = value;
-}
+void Theme::set_constant(std::string_view type, std::string_view name, int value) { put(_constants, type, name, value); }
 
 std::optional<Color> Theme::color(std::string_view type, std::string_view name) const {
-    const auto it = _colors.find(key(type, name));
-    return it == _colors.end() ? std::nullopt : std::optional<Color>(it->second);
+    const Color* c = find(_colors, type, name);
+    return c ? std::optional<Color>(*c) : std::nullopt;
 }
 const StyleBox* Theme::stylebox(std::string_view type, std::string_view name) const {
-    const auto it = _styleboxes.find(key(type, name));
-    return it == _styleboxes.end() ? nullptr : &it->second;
+    return find(_styleboxes, type, name);
 }
 std::optional<int> Theme::font_size(std::string_view type, std::string_view name) const {
-    const auto it = _font_sizes.find(key(type, name));
-    return it == _font_sizes.end() ? std::nullopt : std::optional<int>(it->second);
+    const int* v = find(_font_sizes, type, name);
+    return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::optional<int> Theme::font_weight(std::string_view type, std::string_view name) const {
-    const auto it = _font_weights.find(key(type, name));
-    return it == _font_weights.end() ? std::nullopt : std::optional<int>(it->second);
+    const int* v = find(_font_weights, type, name);
+    return v ? std::optional<int>(*v) : std::nullopt;
 }
 std::optional<int> Theme::constant(std::string_view type, std::string_view name) const {
-    const auto it = _constants.find(key(type, name));
-    return it == _constants.end() ? std::nullopt : std::optional<int>(it->second);
+    const int* v = find(_constants, type, name);
+    return v ? std::optional<int>(*v) : std::nullopt;
 }
 
 }  // namespace khv::platform

@@ -40,14 +40,28 @@ public:
     void set_default_font_weight(int weight) { _default_font_weight = weight; }
 
 private:
-    using Key = std::pair<std::string, std::string>;
-    static Key key(std::string_view type, std::string_view name) { return {std::string(type), std::string(name)}; }
+    // Type, then item name; looked up by string views without building keys.
+    template <class V>
+    using Table = std::map<std::string, std::map<std::string, V, std::less<>>, std::less<>>;
+    template <class V>
+    static const V* find(const Table<V>& table, std::string_view type, std::string_view name) {
+        const auto t = table.find(type);
+        if (t == table.end()) return nullptr;
+        const auto n = t->second.find(name);
+        return n == t->second.end() ? nullptr : &n->second;
+    }
+    template <class V>
+    static void put(Table<V>& table, std::string_view type, std::string_view name, V value) {
+        auto t = table.find(type);
+        if (t == table.end()) t = table.emplace(std::string(type), typename Table<V>::mapped_type{}).first;
+        t->second.insert_or_assign(std::string(name), std::move(value));
+    }
 
-    std::map<Key, Color> _colors;
-    std::map<Key, StyleBox> _styleboxes;
-    std::map<Key, int> _font_sizes;
-    std::map<Key, int> _font_weights;
-    std::map<Key, int> _constants;
+    Table<Color> _colors;
+    Table<StyleBox> _styleboxes;
+    Table<int> _font_sizes;
+    Table<int> _font_weights;
+    Table<int> _constants;
     int _default_font_size = 18;
     int _default_font_weight = 400;
 };
