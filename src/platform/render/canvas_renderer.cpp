@@ -33,90 +33,87 @@ Vertex lerp_vertex(const Vertex& a, const Vertex& b, float t) {
 
 namespace {
 
-// Clips the triangles of indices [from, to) into `kept`.
-void clip_range(Mesh& mesh, size_t from, size_t to, const Rect2& clip, std::vector<int>& kept) {
-    std::vector<Vertex> poly, next;
-    for (size_t i = from; i + 2 < to; i += 3) {
-        const int ia = mesh.indices[i], ib = mesh.indices[i + 1], ic = mesh.indices[i + 2];
-        const Vertex va = mesh.vertices[static_cast<size_t>(ia)], vb = mesh.vertices[static_cast<size_t>(ib)],
-                     vc = mesh.vertices[static_cast<size_t>(ic)];
-        const float minx = std::min({va.position.x, vb.position.x, vc.position.x});
-        const float maxx = std::max({va.position.x, vb.position.x, vc.position.x});
-        const float miny = std::min({va.position.y, vb.position.y, vc.position.y});
-        const float maxy = std::max({va.position.y, vb.position.y, vc.position.y});
-        if (maxx <= clip.left() || minx >= clip.right() || maxy <= clip.top() || miny >= clip.bottom()) continue;
-        if (minx >= clip.left() && maxx <= clip.right() && miny >= clip.top() && maxy <= clip.bottom()) {
-            kept.insert(kept.end(), {ia, ib, ic});
-            continue;
-        }
-        // Straddles the clip: cut the triangle against each edge in turn and fan what is left.
-        poly = {va, vb, vc};
-        for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
-            auto inside = [&](const Vertex& v) {
-                switch (edge) {
-                    case 0: return v.position.x >= clip.left();
-                    case 1: return v.position.x <= clip.right();
-                    case 2: return v.position.y >= clip.top();
-                    default: return v.position.y <= clip.bottom();
-                }
-            };
-            auto cut = [&](const Vertex& a, const Vertex& b) {
-                float t;
-                switch (edge) {
-                    case 0: t = (clip.left() - a.position.x) / (b.position.x - a.position.x); break;
-                    case 1: t = (clip.right() - a.position.x) / (b.position.x - a.position.x); break;
-                    case 2: t = (clip.top() - a.position.y) / (b.position.y - a.position.y); break;
-                    default: t = (clip.bottom() - a.position.y) / (b.position.y - a.position.y); break;
-                }
-                return lerp_vertex(a, b, t);
-            };
-            next.clear();
-            for (size_t k = 0; k < poly.size(); ++k) {
-                const Vertex& cur = poly[k];
-                const Vertex& prev = poly[(k + poly.size() - 1) % poly.size()];
-                const bool cin = inside(cur), pin = inside(prev);
-                if (cin) {
-                    if (!pin) next.push_back(cut(prev, cur));
-                    next.push_back(cur);
-                } else if (pin) {
-                    next.push_back(cut(prev, cur));
-                }
+// Cuts one triangle to `clip` with each edge in turn; what is left (up to 7 corners) is in `poly`.
+void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Rect2& clip, std::vector<Vertex>& poly,
+                   std::vector<Vertex>& next) {
+    poly = {a, b, c};
+    for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+        auto inside = [&](const Vertex& v) {
+            switch (edge) {
+                case 0: return v.position.x >= clip.left();
+                case 1: return v.position.x <= clip.right();
+                case 2: return v.position.y >= clip.top();
+                default: return v.position.y <= clip.bottom();
             }
-            poly.swap(next);
+        };
+        auto cut = [&](const Vertex& p, const Vertex& q) {
+            float t;
+            switch (edge) {
+                case 0: t = (clip.left() - p.position.x) / (q.position.x - p.position.x); break;
+                case 1: t = (clip.right() - p.position.x) / (q.position.x - p.position.x); break;
+                case 2: t = (clip.top() - p.position.y) / (q.position.y - p.position.y); break;
+                default: t = (clip.bottom() - p.position.y) / (q.position.y - p.position.y); break;
+            }
+            return lerp_vertex(p, q, t);
+        };
+        next.clear();
+        for (size_t k = 0; k < poly.size(); ++k) {
+            const Vertex& cur = poly[k];
+            const Vertex& prev = poly[(k + poly.size() - 1) % poly.size()];
+            const bool cin = inside(cur), pin = inside(prev);
+            if (cin) {
+                if (!pin) next.push_back(cut(prev, cur));
+                next.push_back(cur);
+            } else if (pin) {
+                next.push_back(cut(prev, cur));
+            }
         }
-        if (poly.size() < 3) continue;
-        const int base = static_cast<int>(mesh.vertices.size());
-        for (const Vertex& v : poly) mesh.vertices.push_back(v);
-        for (size_t k = 1; k + 1 < poly.size(); ++k)
-            kept.insert(kept.end(), {base, base + static_cast<int>(k), base + static_cast<int>(k + 1)});
+        poly.swap(next);
     }
 }
 
 }  // namespace
 
-void clip_triangles(Mesh& mesh, size_t first_index, const Rect2& clip) {
-    // Batches that start inside the range move with it; each batch's triangles are cut on their own.
-    std::vector<size_t> starts{first_index};
-    std::vector<size_t> moved;
-    for (size_t b = 0; b < mesh.batches.size(); ++b) {
-        if (mesh.batches[b].index_start > first_index) {
-            starts.push_back(mesh.batches[b].index_start);
-            moved.push_back(b);
+void clip_triangles(Mesh& mesh, const MeshMark& mark, const Rect2& clip) {
+    // Take the triangles added since the mark out as whole vertices with their textures, put the
+    // mesh back to the mark, and add back what lies inside the clip.
+    struct Triangle {
+        const Texture* texture;
+        Vertex v[3];
+    };
+    mesh.close_batch();
+    std::vector<Triangle> triangles;
+    triangles.reserve((mesh.indices.size() - mark.indices) / 3);
+    size_t batch = mark.batches > 0 ? mark.batches - 1 : 0;
+    for (size_t i = mark.indices; i + 2 < mesh.indices.size(); i += 3) {
+        while (batch + 1 < mesh.batches.size() && mesh.batches[batch + 1].index_start <= i) ++batch;
+        const MeshBatch& b = mesh.batches[batch];
+        Triangle t{b.texture, {mesh.vertices[b.vertex_start + mesh.indices[i]], mesh.vertices[b.vertex_start + mesh.indices[i + 1]],
+                               mesh.vertices[b.vertex_start + mesh.indices[i + 2]]}};
+        triangles.push_back(t);
+    }
+    mesh.truncate(mark.vertices, mark.indices, mark.batches);
+    std::vector<Vertex> poly, next;
+    for (const Triangle& t : triangles) {
+        const float minx = std::min({t.v[0].position.x, t.v[1].position.x, t.v[2].position.x});
+        const float maxx = std::max({t.v[0].position.x, t.v[1].position.x, t.v[2].position.x});
+        const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
+        if (maxx <= clip.left() || minx >= clip.right() || maxy <= clip.top() || miny >= clip.bottom()) continue;
+        if (minx >= clip.left() && maxx <= clip.right() && miny >= clip.top() && maxy <= clip.bottom()) {
+            poly.assign(t.v, t.v + 3);
+        } else {
+            clip_triangle(t.v[0], t.v[1], t.v[2], clip, poly, next);
+            if (poly.size() < 3) continue;
+        }
+        const uint32_t base = mesh.begin(t.texture, poly.size());
+        for (const Vertex& v : poly) mesh.vertices.push_back(v);
+        for (size_t k = 1; k + 1 < poly.size(); ++k) {
+            mesh.indices.push_back(static_cast<uint16_t>(base));
+            mesh.indices.push_back(static_cast<uint16_t>(base + k));
+            mesh.indices.push_back(static_cast<uint16_t>(base + k + 1));
         }
     }
-    starts.push_back(mesh.indices.size());
-    std::vector<int> kept;
-    kept.reserve(mesh.indices.size() - first_index);
-    std::vector<size_t> new_starts;
-    for (size_t k = 0; k + 1 < starts.size(); ++k) {
-        if (k > 0) new_starts.push_back(first_index + kept.size());
-        clip_range(mesh, starts[k], starts[k + 1], clip, kept);
-    }
-    mesh.indices.resize(first_index);
-    for (int i : kept) mesh.indices.push_back(i);
-    for (size_t k = 0; k < moved.size(); ++k) mesh.batches[moved[k]].index_start = static_cast<uint32_t>(new_starts[k]);
-    for (size_t b = 0; b + 1 < mesh.batches.size(); ++b)
-        mesh.batches[b].index_count = mesh.batches[b + 1].index_start - mesh.batches[b].index_start;
 }
 
 void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
@@ -143,9 +140,9 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         if (list.empty() || e.modulate.a <= 0.0f) continue;
         tess.set_transform(e.transform);
         tess.set_modulate(e.modulate);
-        const size_t first_index = mesh.indices.size();
+        const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
         tess.draw_list(list);
-        if (e.clip) clip_triangles(mesh, first_index, *e.clip);
+        if (e.clip) clip_triangles(mesh, mark, *e.clip);
     }
     mesh.close_batch();
 }

@@ -62,8 +62,15 @@ private:
     bool _antialiased = true;
 };
 
-// Cuts the triangles of `mesh` from `first_index` on to `clip` (screen pixels), interpolating
-// colours and texture coordinates along the cuts.
-void clip_triangles(Mesh& mesh, size_t first_index, const Rect2& clip);
+// How large a mesh was at some moment.
+struct MeshMark {
+    size_t vertices = 0;
+    size_t indices = 0;
+    size_t batches = 0;
+};
+
+// Cuts the triangles added to `mesh` since `mark` to `clip` (screen pixels), interpolating colours
+// and texture coordinates along the cuts.
+void clip_triangles(Mesh& mesh, const MeshMark& mark, const Rect2& clip);
 
 }  // namespace khv::platform

@@ -72,6 +72,14 @@ public:
         return end - batches[b].vertex_start;
     }
     size_t triangle_count() const { return indices.size() / 3; }
+    // Drops everything added after the mesh held `vertex_count` vertices, `index_count` indices and
+    // `batch_count` batches (a mark taken earlier), so that geometry can be added again from there.
+    void truncate(size_t vertex_count, size_t index_count, size_t batch_count) {
+        vertices.resize(vertex_count);
+        indices.resize(index_count);
+        batches.resize(batch_count);
+        _texture = batches.empty() ? nullptr : batches.back().texture;
+    }
 
 private:
     const Texture* _texture = nullptr;
