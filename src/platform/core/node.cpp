@@ -195,7 +195,13 @@ size_t Node::flush_free_queue() {
             node->about_to_free.emit();
             if (Object::from_id(id) == nullptr) continue;
             node->_notification(NOTIFICATION_PREDELETE);
-            delete node;
+            // Leave the tree while the node is still whole, so that its own _exit_tree runs; a
+            // destructor only sees the base class.
+            if (Node* parent = node->_parent) {
+                parent->remove_child(node).reset();
+            } else {
+                delete node;
+            }
             ++freed;
         }
     }

@@ -44,6 +44,10 @@ enum Notification : int {
 
 // A node of the scene tree: a name, a parent and ordered children that it owns.
 //
+// Free nodes with queue_free, or take them out with remove_child before destroying them: a node
+// destroyed while inside the tree still leaves it, but from the base destructor, where subclasses'
+// _exit_tree overrides no longer run.
+//
 // Entering a tree sends ENTER_TREE from the top down, then READY from the bottom up (once per node).
 // Leaving sends `tree_exiting` and EXIT_TREE from the bottom up. Frame and physics updates run in tree
 // order for nodes that switched them on and may process under the current pause state.

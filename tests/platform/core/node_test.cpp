@@ -243,3 +243,31 @@ TEST(SceneTree, FrameWalkSkipsNodesDestroyedOrAddedDuringIt) {
 
 }  // namespace
 }  // namespace khv::platform
+
+namespace khv::platform {
+namespace {
+
+class ExitLogger : public Node {
+public:
+    explicit ExitLogger(int& exits) : _exits(exits) {}
+
+protected:
+    void _exit_tree() override { ++_exits; }
+
+private:
+    int& _exits;
+};
+
+TEST(Node, QueuedFreesRunTheSubclassesOwnExitHooks) {
+    SceneTree tree;
+    int exits = 0;
+    auto* parent = tree.root()->create_child<ExitLogger>(exits);
+    parent->create_child<ExitLogger>(exits);
+    parent->queue_free();
+    tree.flush_end_of_frame();
+    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(tree.root()->child_count(), 0u);
+}
+
+}  // namespace
+}  // namespace khv::platform
