@@ -113,6 +113,7 @@ class ImGuiFrame {
 public:
     ImGuiFrame() : _ctx(ImGui::CreateContext()) {
         ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;  // the yardstick leaves no settings file behind
         io.DisplaySize = ImVec2(1280, 720);
         io.DeltaTime = 1.0f / 60;
         unsigned char* pixels = nullptr;
