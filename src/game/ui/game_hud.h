@@ -1,0 +1,193 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/data/character_definition.h"
+#include "game/ui/ability_state.h"
+#include "platform/core/signal.h"
+#include "platform/input/key.h"
+#include "platform/math/rect2.h"
+#include "platform/render/canvas_layer.h"
+#include "platform/text/translation_server.h"
+
+namespace khv::platform {
+class Button;
+class Control;
+class HBoxContainer;
+class Label;
+class MarginContainer;
+class PanelContainer;
+class VBoxContainer;
+}  // namespace khv::platform
+
+namespace khv::game {
+
+class CharacterPortrait;
+class ResultCelebration;
+
+// The overlay of one round: a screen-fixed layer above the world with the header (level line, counts,
+// "whole yard", help and pause), the help card, the footer (current cat card and hint line) and the
+// dim overlay that serves as the pause panel and the result panel. Builds its controls when it enters
+// the tree, keeps working while the game is paused, and lets pointer input outside its buttons through
+// to the round. Fed by the round through the operations below; every round gets a fresh HUD.
+class GameHUD : public platform::CanvasLayer {
+public:
+    static constexpr platform::Color INK = platform::Color{0x25 / 255.0f, 0x4b / 255.0f, 0x4b / 255.0f};
+    static constexpr platform::Color CREAM = platform::Color{0xff / 255.0f, 0xf7 / 255.0f, 0xdf / 255.0f};
+    static constexpr platform::Color TEAL = platform::Color{0x38 / 255.0f, 0x7c / 255.0f, 0x73 / 255.0f};
+    // Content margins in view units: left, top, right, bottom.
+    static constexpr float MARGIN_X = 28.0f;
+    static constexpr float MARGIN_Y = 22.0f;
+    // The ability lesson's step as the round words it, and its touch wording.
+    static constexpr std::string_view ABILITY_STEP = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+    static constexpr std::string_view ABILITY_STEP_TOUCH = platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
+
+    explicit GameHUD(std::string name = "HUD");
+    ~GameHUD() override;
+
+    // --- Operations (main thread; any time after construction, the controls exist from then on) ---
+    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs = false);
+    void set_ability_state(AbilityState state);
+    void set_editor_preview(bool preview);
+    void set_campaign(bool campaign, bool has_next, int par_shots);
+    // Names are hero display names (source texts); shown joined by arrows.
+    void set_queue(const std::vector<std::string>& names, bool flying);
+    void set_tutorial_hint(const std::string& message);
+    // `level_title` is shown as given (already translated by the caller, or an editor title).
+    void update_status(const std::string& level_title, int cats, int dogs, bool flying);
+    void show_pause(bool shown);
+    void set_result_cast(const std::vector<std::string>& kinds);
+    void show_result(bool won, int shots_used = 0, int stars = 0);
+    void set_touch_ui(bool touch);
+    void refresh_desktop_help();
+    void set_save_warning();
+    void show_rewards(const std::vector<std::string>& reward_ids);
+
+    // The content margins for a view of `view` units on a screen of `screen` pixels whose safe area is
+    // `safe_area` (screen pixels); the safe area counts only on mobile devices. Whole units.
+    static platform::Rect2 safe_margins(platform::Vec2 view, platform::Vec2 screen, platform::Rect2 safe_area,
+                                        bool mobile);
+    // The display name of the key first bound to "ability", if that binding is a key.
+    static std::optional<platform::Key> ability_key();
+    static std::string ability_key_name();
+
+    // --- State ---
+    AbilityState ability_state() const { return _ability_state; }
+    const std::optional<CharacterDefinition>& cat_definition() const { return _cat; }
+    bool is_touch_ui() const { return _touch_ui; }
+    bool is_result_shown() const { return _result_shown; }
+    bool is_editor_preview() const { return _editor_preview; }
+    bool is_campaign() const { return _campaign; }
+    int par_shots() const { return _par_shots; }
+    const std::string& tutorial_hint() const { return _tutorial_hint; }
+    const std::vector<std::string>& result_cast() const { return _result_cast; }
+
+    // --- Controls, for the round's scene and for tests ---
+    platform::Label* level_label() const { return _level; }
+    platform::Label* counts_label() const { return _counts; }
+    platform::Button* camera_button() const { return _camera_button; }
+    platform::Button* help_button() const { return _help_button; }
+    platform::Button* pause_button() const { return _pause_button; }
+    platform::Control* help_card() const { return _help_card; }
+    platform::Label* help_name_label() const { return _help_name; }
+    platform::Label* help_description_label() const { return _help_description; }
+    platform::Label* help_ability_label() const { return _help_ability; }
+    platform::Label* camera_hint_label() const { return _camera_hint; }
+    platform::Control* cat_card() const { return _cat_card; }
+    platform::Label* now_label() const { return _now; }
+    platform::Label* status_label() const { return _status; }
+    platform::Button* ability_button() const { return _ability_button; }
+    platform::Label* hint_label() const { return _hint; }
+    platform::Control* overlay() const { return _overlay; }
+    platform::Label* title_label() const { return _title; }
+    ResultCelebration* celebration() const { return _celebration; }
+    platform::Label* detail_label() const { return _detail; }
+    platform::Label* reward_label() const { return _reward; }
+    platform::Control* pause_details() const { return _pause_details; }
+    platform::Label* queue_label() const { return _queue; }
+    platform::Label* score_label() const { return _score; }
+    platform::Button* next_button() const { return _next_button; }
+    platform::Button* continue_button() const { return _continue_button; }
+    // The row that holds the sound controls (mute, sound settings, desktop options).
+    platform::HBoxContainer* sound_row() const { return _sound_row; }
+    platform::Button* restart_button() const { return _restart_button; }
+    platform::Button* menu_button() const { return _menu_button; }
+    CharacterPortrait* help_portrait() const { return _help_portrait; }
+    CharacterPortrait* cat_portrait() const { return _cat_portrait; }
+    platform::MarginContainer* margins() const { return _margins; }
+
+    // --- Signals (no arguments) ---
+    platform::Signal<> restart_requested;
+    platform::Signal<> pause_requested;
+    platform::Signal<> menu_requested;
+    platform::Signal<> ability_requested;
+    platform::Signal<> next_requested;
+    platform::Signal<> camera_reset_requested;
+
+protected:
+    void _enter_tree() override;
+    void _exit_tree() override;
+    // Looks at every event first: the last kind of input decides the hint wording.
+    void _input(platform::InputEvent& event) override;
+    // Keys that no control consumed: restart, pause, ability, camera reset.
+    void _unhandled_input(platform::InputEvent& event) override;
+
+private:
+    void build();
+    void rebuild_hints();
+    void apply_hint();
+    void close_help();
+    void update_margins();
+    std::string score_text() const;
+
+    AbilityState _ability_state = AbilityState::BEFORE_LAUNCH;
+    std::optional<CharacterDefinition> _cat;
+    std::optional<CharacterDefinition> _dog;
+    bool _mixed_dogs = false;
+    bool _editor_preview = false;
+    bool _campaign = false;
+    bool _has_next = false;
+    int _par_shots = 0;
+    std::string _default_hint;  // source text or empty
+    std::string _tutorial_hint;
+    bool _touch_ui = false;
+    bool _flying = false;
+    bool _result_shown = false;
+    std::vector<std::string> _result_cast;
+
+    platform::Control* _root = nullptr;
+    platform::MarginContainer* _margins = nullptr;
+    platform::Label* _level = nullptr;
+    platform::Label* _counts = nullptr;
+    platform::Button* _camera_button = nullptr;
+    platform::Button* _help_button = nullptr;
+    platform::Button* _pause_button = nullptr;
+    platform::Control* _help_card = nullptr;
+    CharacterPortrait* _help_portrait = nullptr;
+    platform::Label* _help_name = nullptr;
+    platform::Label* _help_description = nullptr;
+    platform::Label* _help_ability = nullptr;
+    platform::Label* _camera_hint = nullptr;
+    platform::Control* _cat_card = nullptr;
+    CharacterPortrait* _cat_portrait = nullptr;
+    platform::Label* _now = nullptr;
+    platform::Label* _status = nullptr;
+    platform::Button* _ability_button = nullptr;
+    platform::Label* _hint = nullptr;
+    platform::Control* _overlay = nullptr;
+    platform::Label* _title = nullptr;
+    ResultCelebration* _celebration = nullptr;
+    platform::Label* _detail = nullptr;
+    platform::Label* _reward = nullptr;
+    platform::Control* _pause_details = nullptr;
+    platform::Label* _queue = nullptr;
+    platform::Label* _score = nullptr;
+    platform::Button* _next_button = nullptr;
+    platform::Button* _continue_button = nullptr;
+    platform::HBoxContainer* _sound_row = nullptr;
+    platform::Button* _restart_button = nullptr;
+    platform::Button* _menu_button = nullptr;
+};
+
+}  // namespace khv::game
