@@ -5,6 +5,7 @@
 
 #include "game/data/character_definition.h"
 #include "game/ui/ability_state.h"
+#include "game/ui/round_hud.h"
 #include "platform/core/signal.h"
 #include "platform/input/key.h"
 #include "platform/math/rect2.h"
@@ -31,7 +32,7 @@ class ResultCelebration;
 // dim overlay that serves as the pause panel and the result panel. Builds its controls when it enters
 // the tree, keeps working while the game is paused, and lets pointer input outside its buttons through
 // to the round. Fed by the round through the operations below; every round gets a fresh HUD.
-class GameHUD : public platform::CanvasLayer {
+class GameHUD : public platform::CanvasLayer, public RoundHud {
 public:
     static constexpr platform::Color INK = platform::Color{0x25 / 255.0f, 0x4b / 255.0f, 0x4b / 255.0f};
     static constexpr platform::Color CREAM = platform::Color{0xff / 255.0f, 0xf7 / 255.0f, 0xdf / 255.0f};
@@ -47,18 +48,18 @@ public:
     ~GameHUD() override;
 
     // --- Operations (main thread; any time after construction, the controls exist from then on) ---
-    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs = false);
-    void set_ability_state(AbilityState state);
-    void set_editor_preview(bool preview);
-    void set_campaign(bool campaign, bool has_next, int par_shots);
+    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs = false) override;
+    void set_ability_state(AbilityState state) override;
+    void set_editor_preview(bool preview) override;
+    void set_campaign(bool campaign, bool has_next, int par_shots) override;
     // Names are hero display names (source texts); shown joined by arrows.
-    void set_queue(const std::vector<std::string>& names, bool flying);
-    void set_tutorial_hint(const std::string& message);
+    void set_queue(const std::vector<std::string>& names, bool flying) override;
+    void set_tutorial_hint(const std::string& message) override;
     // `level_title` is shown as given (already translated by the caller, or an editor title).
-    void update_status(const std::string& level_title, int cats, int dogs, bool flying);
-    void show_pause(bool shown);
-    void set_result_cast(const std::vector<std::string>& kinds);
-    void show_result(bool won, int shots_used = 0, int stars = 0);
+    void update_status(const std::string& level_title, int cats, int dogs, bool flying) override;
+    void show_pause(bool shown) override;
+    void set_result_cast(const std::vector<std::string>& kinds) override;
+    void show_result(bool won, int shots_used = 0, int stars = 0) override;
     void set_touch_ui(bool touch);
     void refresh_desktop_help();
     void set_save_warning();
@@ -117,13 +118,8 @@ public:
     CharacterPortrait* cat_portrait() const { return _cat_portrait; }
     platform::MarginContainer* margins() const { return _margins; }
 
-    // --- Signals (no arguments) ---
-    platform::Signal<> restart_requested;
-    platform::Signal<> pause_requested;
-    platform::Signal<> menu_requested;
-    platform::Signal<> ability_requested;
-    platform::Signal<> next_requested;
-    platform::Signal<> camera_reset_requested;
+    // The signals (restart_requested, pause_requested, menu_requested, ability_requested,
+    // next_requested, camera_reset_requested) are RoundHud's.
 
 protected:
     void _enter_tree() override;
