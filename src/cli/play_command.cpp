@@ -5,6 +5,7 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/level_argument.h"
+#include "game/app/round_scene.h"
 #include "game/gameplay/game_round.h"
 #include "platform/app/application.h"
 #include "platform/core/node.h"
@@ -27,7 +28,7 @@ int run_play(std::span<const std::string> words) {
         return 1;
     }
     // Until the menus exist the game opens one round: the sandbox yard, or the level asked for.
-    auto round = std::make_unique<khv::game::GameRound>();
+    auto round = khv::game::RoundScene::instantiate();
     if (level_source) {
         std::string problem;
         const std::string source =

@@ -6,6 +6,7 @@
 #include "cli/level_argument.h"
 #include "cli/round_autopilot.h"
 #include "cli/screenshot_scene.h"
+#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/data/character_catalog.h"
 #include "game/gameplay/game_round.h"
@@ -54,7 +55,7 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     ctx.clear_color = platform::Color::hex("bfe3ef");
     platform::Node* root = ctx.tree.root();
     auto* holder = root->create_child<SilentMusicHolder>();
-    auto round = std::make_unique<game::GameRound>();
+    auto round = game::RoundScene::instantiate();
     round->level = *level;
     round->background_music = &holder->music;
     if (cat) round->cat_definition = game::CharacterCatalog::find_cat(*cat);

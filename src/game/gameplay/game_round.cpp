@@ -355,6 +355,8 @@ void GameRound::restart() {
         fresh->campaign_mode = campaign_mode;
         fresh->has_next_level = has_next_level;
         if (background_music != nullptr && background_music->parent() != this) fresh->background_music = background_music;
+        fresh->dress = dress;
+        if (fresh->dress) fresh->dress(*fresh);
         const int at = index();
         queue_free();
         Node* added = p->add_child(std::move(fresh));

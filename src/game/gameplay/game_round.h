@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
     bool has_next_level = false;
     // The music player to use; when none is given the round makes its own.
     BackgroundMusic* background_music = nullptr;
+    // Adds the parts of the round's scene that live outside this layer (its HUD) to a new round;
+    // a restart hands it to the fresh round, which so gets a fresh HUD.
+    std::function<void(GameRound&)> dress;
 
     // The yard the round's scene carries.
     static LevelDefinition sandbox_level();

@@ -431,6 +431,9 @@ void Control::fit_child_in_rect(Control* child, const Rect2& rect) const {
 void Control::_notification(int what) {
     switch (what) {
         case NOTIFICATION_ENTER_TREE:
+            // The tree's controls need their manager (layout, input) as soon as the first one arrives.
+            if (SceneTree* t = tree()) GuiManager::of(*t);
+            [[fallthrough]];
         case NOTIFICATION_EXIT_TREE:
             // The parent may have changed: look it up again (the cache stays off outside a tree).
             _parent_cache_valid = false;

@@ -1,0 +1,15 @@
+#include "game/app/round_scene.h"
+
+#include "game/gameplay/game_round.h"
+#include "game/ui/game_hud.h"
+
+namespace khv::game {
+
+std::unique_ptr<GameRound> RoundScene::instantiate() {
+    auto round = std::make_unique<GameRound>();
+    round->dress = [](GameRound& r) { r.add_child(std::make_unique<GameHUD>()); };
+    round->dress(*round);
+    return round;
+}
+
+}  // namespace khv::game

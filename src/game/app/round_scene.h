@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+
+namespace khv::game {
+
+class GameRound;
+
+// The round's scene: a GameRound with its HUD, as every screen that opens a round wants it.
+class RoundScene {
+public:
+    // A new round with a fresh HUD under it (named "HUD"); a restart dresses its fresh round the same way.
+    static std::unique_ptr<GameRound> instantiate();
+};
+
+}  // namespace khv::game
