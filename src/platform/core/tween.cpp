@@ -45,34 +45,32 @@ Tween& Tween::add_track(Track track) {
     return *this;
 }
 
-Tween& Tween::add_property(std::function<void(double)> setter, double from, double to, double seconds,
-                           TransitionType transition, EaseType ease_type) {
+Tween& Tween::add_eased(std::function<void(double)> apply, double seconds, TransitionType transition,
+                        EaseType ease_type) {
     Track t;
-    t.apply = [setter = std::move(setter), from, to](double f) { setter(from + (to - from) * f); };
+    t.apply = std::move(apply);
     t.seconds = std::max(0.0, seconds);
     t.transition = transition;
     t.ease_type = ease_type;
     return add_track(std::move(t));
+}
+
+Tween& Tween::add_property(std::function<void(double)> setter, double from, double to, double seconds,
+                           TransitionType transition, EaseType ease_type) {
+    return add_eased([setter = std::move(setter), from, to](double f) { setter(from + (to - from) * f); }, seconds,
+                     transition, ease_type);
 }
 
 Tween& Tween::add_property(std::function<void(Vec2)> setter, Vec2 from, Vec2 to, double seconds,
                            TransitionType transition, EaseType ease_type) {
-    Track t;
-    t.apply = [setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); };
-    t.seconds = std::max(0.0, seconds);
-    t.transition = transition;
-    t.ease_type = ease_type;
-    return add_track(std::move(t));
+    return add_eased([setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
+                     seconds, transition, ease_type);
 }
 
 Tween& Tween::add_property(std::function<void(Color)> setter, Color from, Color to, double seconds,
                            TransitionType transition, EaseType ease_type) {
-    Track t;
-    t.apply = [setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); };
-    t.seconds = std::max(0.0, seconds);
-    t.transition = transition;
-    t.ease_type = ease_type;
-    return add_track(std::move(t));
+    return add_eased([setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
+                     seconds, transition, ease_type);
 }
 
 Tween& Tween::add_interval(double seconds) {

@@ -73,6 +73,8 @@ private:
         double duration() const;
     };
     Tween& add_track(Track track);
+    // A track that calls `apply` with the eased fraction of its time.
+    Tween& add_eased(std::function<void(double)> apply, double seconds, TransitionType transition, EaseType ease_type);
     void apply_until(double time);
 
     std::vector<Step> _steps;
