@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "cli/scenes/sheet_kit.h"
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
 #include "game/data/dog_house_types.h"
@@ -18,6 +19,7 @@
 
 namespace {
 
+using khv::cli::Painting;
 using khv::game::BlockVisual;
 using khv::game::CampaignCatalog;
 using khv::game::CharacterCatalog;
@@ -31,17 +33,6 @@ using khv::platform::Color;
 using khv::platform::Node2D;
 using khv::platform::Rect2;
 using khv::platform::Vec2;
-
-class Painting : public Node2D {
-public:
-    explicit Painting(std::function<void(Canvas&)> paint) : _paint(std::move(paint)) {}
-
-protected:
-    void _draw(Canvas& canvas) override { _paint(canvas); }
-
-private:
-    std::function<void(Canvas&)> _paint;
-};
 
 Color sky_of(const std::string& biome) {
     if (biome == "mountain") return Color::hex("e9e1d2");

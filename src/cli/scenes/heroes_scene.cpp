@@ -2,10 +2,10 @@
 // values, the armored dog with its shield up and down. A larger --size shows the whole sheet
 // larger; `--zoom Z` magnifies its top-left corner; each hero's clock runs on with --frames.
 #include <array>
-#include <charconv>
 #include <string>
 #include <string_view>
 
+#include "cli/scenes/sheet_kit.h"
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
 #include "game/visuals/hero_visual.h"
@@ -14,6 +14,7 @@
 
 namespace {
 
+using khv::cli::take_zoom;
 using khv::game::CharacterCatalog;
 using khv::game::HeroVisual;
 using khv::platform::Canvas;
@@ -56,20 +57,6 @@ class HeroSketch : public Node2D {
     double _time, _phase;
     bool _shield;
 };
-
-// A positive real from "--zoom"; 1 when the option is absent.
-bool take_zoom(khv::cli::ScreenshotContext& ctx, float& zoom) {
-    zoom = 1.0f;
-    const auto text = ctx.args.take_value("--zoom");
-    if (!text) return true;
-    const char* end = text->data() + text->size();
-    const auto r = std::from_chars(text->data(), end, zoom);
-    if (r.ec != std::errc() || r.ptr != end || !(zoom > 0.05f) || !(zoom < 20.0f)) {
-        ctx.error = "--zoom wants a number from 0.05 to 20, got '" + *text + "'";
-        return false;
-    }
-    return true;
-}
 
 bool build_heroes_scene(khv::cli::ScreenshotContext& ctx) {
     float zoom = 1.0f;

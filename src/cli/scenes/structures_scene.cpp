@@ -3,11 +3,11 @@
 // hanging weight suspended and released. A larger --size shows the whole sheet larger; `--zoom Z` magnifies
 // its top-left corner.
 #include <array>
-#include <charconv>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "cli/scenes/sheet_kit.h"
 #include "cli/screenshot_scene.h"
 #include "game/data/block_materials.h"
 #include "game/data/dog_house_types.h"
@@ -19,6 +19,8 @@
 
 namespace {
 
+using khv::cli::Painting;
+using khv::cli::take_zoom;
 using khv::game::BlockMaterials;
 using khv::game::BlockVisual;
 using khv::game::DogHouseTypes;
@@ -28,30 +30,6 @@ using khv::platform::Canvas;
 using khv::platform::Color;
 using khv::platform::Node2D;
 using khv::platform::Vec2;
-
-class Painting : public Node2D {
-  public:
-    explicit Painting(std::function<void(Canvas&)> paint) : _paint(std::move(paint)) {}
-
-  protected:
-    void _draw(Canvas& canvas) override { _paint(canvas); }
-
-  private:
-    std::function<void(Canvas&)> _paint;
-};
-
-bool take_zoom(khv::cli::ScreenshotContext& ctx, float& zoom) {
-    zoom = 1.0f;
-    const auto text = ctx.args.take_value("--zoom");
-    if (!text) return true;
-    const char* end = text->data() + text->size();
-    const auto r = std::from_chars(text->data(), end, zoom);
-    if (r.ec != std::errc() || r.ptr != end || !(zoom > 0.05f) || !(zoom < 20.0f)) {
-        ctx.error = "--zoom wants a number from 0.05 to 20, got '" + *text + "'";
-        return false;
-    }
-    return true;
-}
 
 bool build_structures_scene(khv::cli::ScreenshotContext& ctx) {
     float zoom = 1.0f;

@@ -1,9 +1,9 @@
 // Screenshot scene "sun": the sun face in each mood, looking different ways, and a reaction caught as it
 // eases in over the mood and out again. A larger --size shows the whole sheet larger; `--zoom Z` magnifies
 // its top-left corner.
-#include <charconv>
 #include <string>
 
+#include "cli/scenes/sheet_kit.h"
 #include "cli/screenshot_scene.h"
 #include "game/visuals/sun_face.h"
 #include "platform/core/scene_tree.h"
@@ -11,23 +11,11 @@
 
 namespace {
 
+using khv::cli::take_zoom;
 using khv::game::SunFace;
 using khv::platform::Color;
 using khv::platform::Node2D;
 using khv::platform::Vec2;
-
-bool take_zoom(khv::cli::ScreenshotContext& ctx, float& zoom) {
-    zoom = 1.0f;
-    const auto text = ctx.args.take_value("--zoom");
-    if (!text) return true;
-    const char* end = text->data() + text->size();
-    const auto r = std::from_chars(text->data(), end, zoom);
-    if (r.ec != std::errc() || r.ptr != end || !(zoom > 0.05f) || !(zoom < 20.0f)) {
-        ctx.error = "--zoom wants a number from 0.05 to 20, got '" + *text + "'";
-        return false;
-    }
-    return true;
-}
 
 // Advances a sun for `seconds` at 60 frames per second, as its owner would.
 void run(SunFace* sun, double seconds) {

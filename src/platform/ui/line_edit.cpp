@@ -12,24 +12,11 @@
 
 namespace khv::platform {
 
-LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
-    set_focus_mode(FocusMode::ALL);
-    set_cursor_shape(CursorShape::IBEAM);
-}
+LineEdit::LineEdit(std::string name) : TextField(std::move(name)) {}
 
 void LineEdit::set_text(std::string_view text) {
     _buffer.set_text(text);
     _scroll = 0;
-    queue_redraw();
-}
-
-void LineEdit::set_placeholder(std::string text) {
-    _placeholder = std::move(text);
-    queue_redraw();
-}
-
-void LineEdit::set_editable(bool editable) {
-    _editable = editable;
     queue_redraw();
 }
 
@@ -46,13 +33,6 @@ TextStyle LineEdit::text_style() const {
     style.wrap = false;
     style.ellipsis = false;
     return style;
-}
-
-Rect2 LineEdit::text_rect() const {
-    const StyleBox box = theme_stylebox("normal");
-    return {box.content_margin[0], box.content_margin[1],
-            std::max(1.0f, size().x - box.content_margin[0] - box.content_margin[2]),
-            std::max(1.0f, size().y - box.content_margin[1] - box.content_margin[3])};
 }
 
 Vec2 LineEdit::_get_minimum_size() const {
@@ -100,31 +80,15 @@ void LineEdit::keep_caret_visible() {
 
 void LineEdit::changed() {
     keep_caret_visible();
-    _blink = 0;
-    queue_redraw();
-    text_changed.emit(_buffer.text());
+    TextField::changed();
 }
 
-void LineEdit::_focus_changed(bool focused) {
-    set_process(focused);
-    _blink = 0;
-    if (!focused) _composition.clear();
-    if (SceneTree* t = tree()) {
-        GuiManager& gui = GuiManager::of(*t);
-        gui.text_input_area = global_rect();
-        gui.text_input_wanted.emit(focused && _editable);
-    }
-    queue_redraw();
-}
-
-void LineEdit::_process(double delta) {
-    const bool was_on = std::fmod(_blink, 1.0) < 0.6;
-    _blink += delta;
-    if ((std::fmod(_blink, 1.0) < 0.6) != was_on) queue_redraw();
+std::string LineEdit::filter_paste(std::string pasted) const {
+    std::replace(pasted.begin(), pasted.end(), '\n', ' ');
+    return pasted;
 }
 
 void LineEdit::_gui_input(InputEvent& event) {
-    SceneTree* t = tree();
     if (auto* b = dynamic_cast<InputEventMouseButton*>(&event)) {
         if (b->button != MouseButton::LEFT) return;
         accept_event();
@@ -135,7 +99,7 @@ void LineEdit::_gui_input(InputEvent& event) {
                 _buffer.set_caret(offset_at(b->position.x), b->modifiers.shift);
                 _selecting = true;
             }
-            _blink = 0;
+            restart_blink();
             queue_redraw();
         } else {
             _selecting = false;
@@ -151,18 +115,7 @@ void LineEdit::_gui_input(InputEvent& event) {
         }
         return;
     }
-    if (auto* text = dynamic_cast<InputEventText*>(&event)) {
-        accept_event();
-        _composition.clear();
-        if (_editable && _buffer.insert(text->text)) changed();
-        return;
-    }
-    if (auto* comp = dynamic_cast<InputEventTextComposition*>(&event)) {
-        accept_event();
-        if (_editable) _composition = comp->text;
-        queue_redraw();
-        return;
-    }
+    if (handle_text_input(event)) return;
     auto* k = dynamic_cast<InputEventKey*>(&event);
     if (k == nullptr || !k->pressed) return;
     const bool shift = k->modifiers.shift;
@@ -180,52 +133,24 @@ void LineEdit::_gui_input(InputEvent& event) {
         }
         case Key::HOME: _buffer.move_home(shift); break;
         case Key::END: _buffer.move_end(shift); break;
-        case Key::BACKSPACE:
-            if (_editable && _buffer.backspace()) changed();
-            break;
-        case Key::DELETE:
-            if (_editable && _buffer.delete_forward()) changed();
-            break;
         case Key::ENTER:
         case Key::KP_ENTER: text_submitted.emit(_buffer.text()); break;
-        case Key::A:
-            if (!ctrl) return;
-            _buffer.select_all();
-            break;
-        case Key::C:
-        case Key::X:
-            if (!ctrl) return;
-            if (_buffer.has_selection() && t != nullptr) {
-                GuiManager::of(*t).set_clipboard(_buffer.selected_text());
-                if (k->physical_key == Key::X && _editable && _buffer.delete_selection()) changed();
-            }
-            break;
-        case Key::V:
-            if (!ctrl) return;
-            if (_editable && t != nullptr) {
-                std::string pasted = GuiManager::of(*t).get_clipboard();
-                std::replace(pasted.begin(), pasted.end(), '\n', ' ');
-                if (_buffer.insert(pasted)) changed();
-            }
-            break;
         case Key::ESCAPE: return;  // dialogs above close on it
         case Key::TAB: return;     // focus navigation
         default:
-            // Printable keys arrive as text events; swallow their key presses so that no action
-            // bound to the same key (E, R, Space) fires while typing.
-            handled = !ctrl && !k->modifiers.alt && k->key >= 0x20 && k->key < 0x40000000 && k->key != 0x7F;
+            // Printable keys arrive as text events: their presses are swallowed.
+            handled = handle_edit_key(*k, ctrl) || is_typing_key(*k, ctrl);
             break;
     }
     if (!handled) return;
     accept_event();
     keep_caret_visible();
-    _blink = 0;
+    restart_blink();
     queue_redraw();
 }
 
 void LineEdit::_draw(Canvas& canvas) {
-    const std::string_view style_name = !_editable ? "read_only" : has_focus() ? "focus" : "normal";
-    canvas.draw_style_box(theme_stylebox(style_name), Rect2({0, 0}, size()));
+    canvas.draw_style_box(theme_stylebox(box_style()), Rect2({0, 0}, size()));
     keep_caret_visible();
     const Rect2 area = text_rect();
     TextServer& ts = TextServer::singleton();
@@ -243,9 +168,7 @@ void LineEdit::_draw(Canvas& canvas) {
         }
     }
     // The text with any composition spliced in at the caret.
-    std::string shown = t;
-    if (!_composition.empty()) shown.insert(_buffer.caret(), _composition);
-    const auto layout = ts.layout(shown, style);
+    const auto layout = ts.layout(shown_text(), style);
     const float line_h = layout ? layout->size.y : area.size.y;
     const float y = area.position.y + std::floor((area.size.y - line_h) / 2);
     if (_buffer.has_selection() && has_focus()) {
@@ -276,7 +199,7 @@ void LineEdit::_draw(Canvas& canvas) {
         canvas.draw_line({area.position.x + a - _scroll, y + line_h - 1}, {area.position.x + a + w - _scroll, y + line_h - 1},
                          theme_color("font_color"), 1.5f);
     }
-    if (has_focus() && _editable && std::fmod(_blink, 1.0) < 0.6) {
+    if (caret_visible()) {
         const float cx = std::clamp(caret_x(), area.left(), area.right());
         canvas.draw_line({cx, y + 2}, {cx, y + line_h - 2}, theme_color("caret_color"), 2.0f);
     }

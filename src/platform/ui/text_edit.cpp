@@ -12,23 +12,10 @@
 
 namespace khv::platform {
 
-TextEdit::TextEdit(std::string name) : Control(std::move(name)) {
-    set_focus_mode(FocusMode::ALL);
-    set_cursor_shape(CursorShape::IBEAM);
-}
+TextEdit::TextEdit(std::string name) : TextField(std::move(name)) {}
 
 void TextEdit::set_text(std::string_view text) {
     _buffer.set_text(text);
-    queue_redraw();
-}
-
-void TextEdit::set_placeholder(std::string text) {
-    _placeholder = std::move(text);
-    queue_redraw();
-}
-
-void TextEdit::set_editable(bool editable) {
-    _editable = editable;
     queue_redraw();
 }
 
@@ -52,13 +39,6 @@ TextStyle TextEdit::text_style() const {
     style.wrap = _wrap;
     style.ellipsis = false;
     return style;
-}
-
-Rect2 TextEdit::text_rect() const {
-    const StyleBox box = theme_stylebox("normal");
-    return {box.content_margin[0], box.content_margin[1],
-            std::max(1.0f, size().x - box.content_margin[0] - box.content_margin[2]),
-            std::max(1.0f, size().y - box.content_margin[1] - box.content_margin[3])};
 }
 
 Vec2 TextEdit::_get_minimum_size() const {
@@ -137,31 +117,7 @@ void TextEdit::move_line(int direction, bool select) {
     _buffer.set_caret(at, select);
 }
 
-void TextEdit::changed() {
-    _blink = 0;
-    queue_redraw();
-    text_changed.emit(_buffer.text());
-}
-
-void TextEdit::_focus_changed(bool focused) {
-    set_process(focused);
-    if (!focused) _composition.clear();
-    if (SceneTree* t = tree()) {
-        GuiManager& gui = GuiManager::of(*t);
-        gui.text_input_area = global_rect();
-        gui.text_input_wanted.emit(focused && _editable);
-    }
-    queue_redraw();
-}
-
-void TextEdit::_process(double delta) {
-    const bool was_on = std::fmod(_blink, 1.0) < 0.6;
-    _blink += delta;
-    if ((std::fmod(_blink, 1.0) < 0.6) != was_on) queue_redraw();
-}
-
 void TextEdit::_gui_input(InputEvent& event) {
-    SceneTree* t = tree();
     if (auto* b = dynamic_cast<InputEventMouseButton*>(&event)) {
         if (b->is_wheel()) {
             if (b->pressed) {
@@ -190,18 +146,7 @@ void TextEdit::_gui_input(InputEvent& event) {
         }
         return;
     }
-    if (auto* text = dynamic_cast<InputEventText*>(&event)) {
-        accept_event();
-        _composition.clear();
-        if (_editable && _buffer.insert(text->text)) changed();
-        return;
-    }
-    if (auto* comp = dynamic_cast<InputEventTextComposition*>(&event)) {
-        accept_event();
-        if (_editable) _composition = comp->text;
-        queue_redraw();
-        return;
-    }
+    if (handle_text_input(event)) return;
     auto* k = dynamic_cast<InputEventKey*>(&event);
     if (k == nullptr || !k->pressed) return;
     const bool shift = k->modifiers.shift;
@@ -213,46 +158,24 @@ void TextEdit::_gui_input(InputEvent& event) {
         case Key::DOWN: move_line(1, shift); break;
         case Key::HOME: ctrl ? _buffer.set_caret(0, shift) : _buffer.move_home(shift); break;
         case Key::END: ctrl ? _buffer.set_caret(_buffer.text().size(), shift) : _buffer.move_end(shift); break;
-        case Key::BACKSPACE:
-            if (_editable && _buffer.backspace()) changed();
-            break;
-        case Key::DELETE:
-            if (_editable && _buffer.delete_forward()) changed();
-            break;
         case Key::ENTER:
         case Key::KP_ENTER:
             if (_editable && _buffer.insert("\n")) changed();
             break;
-        case Key::A:
-            if (!ctrl) return;
-            _buffer.select_all();
-            break;
-        case Key::C:
-        case Key::X:
-            if (!ctrl) return;
-            if (_buffer.has_selection() && t != nullptr) {
-                GuiManager::of(*t).set_clipboard(_buffer.selected_text());
-                if (k->physical_key == Key::X && _editable && _buffer.delete_selection()) changed();
-            }
-            break;
-        case Key::V:
-            if (!ctrl) return;
-            if (_editable && t != nullptr && _buffer.insert(GuiManager::of(*t).get_clipboard())) changed();
-            break;
         case Key::ESCAPE:
         case Key::TAB: return;
         default:
-            if (ctrl || k->modifiers.alt || k->key < 0x20 || k->key >= 0x40000000 || k->key == 0x7F) return;
+            // Printable keys arrive as text events: their presses are swallowed.
+            if (!handle_edit_key(*k, ctrl) && !is_typing_key(*k, ctrl)) return;
             break;
     }
     accept_event();
-    _blink = 0;
+    restart_blink();
     queue_redraw();
 }
 
 void TextEdit::_draw(Canvas& canvas) {
-    const std::string_view style_name = !_editable ? "read_only" : has_focus() ? "focus" : "normal";
-    canvas.draw_style_box(theme_stylebox(style_name), Rect2({0, 0}, size()));
+    canvas.draw_style_box(theme_stylebox(box_style()), Rect2({0, 0}, size()));
     const Rect2 area = text_rect();
     TextServer& ts = TextServer::singleton();
     const TextStyle style = text_style();
@@ -262,8 +185,7 @@ void TextEdit::_draw(Canvas& canvas) {
     if (caret.y - _scroll > area.size.y - line_h) _scroll = caret.y - area.size.y + line_h;
     if (caret.y - _scroll < 0) _scroll = caret.y;
     _scroll = std::max(0.0f, _scroll);
-    std::string shown = _buffer.text();
-    if (!_composition.empty()) shown.insert(_buffer.caret(), _composition);
+    const std::string shown = shown_text();
     if (shown.empty() && !_placeholder.empty()) {
         if (const auto layout = ts.layout(_placeholder, style))
             ts.draw(canvas, *layout, area.position, theme_color("font_placeholder_color"));
@@ -297,7 +219,7 @@ void TextEdit::_draw(Canvas& canvas) {
         visible.glyphs = std::move(glyphs);
         ts.draw(canvas, visible, {area.position.x, area.position.y - _scroll}, theme_color("font_color"));
     }
-    if (has_focus() && _editable && std::fmod(_blink, 1.0) < 0.6) {
+    if (caret_visible()) {
         const float cx = area.position.x + std::clamp(caret.x, 0.0f, area.size.x);
         const float cy = area.position.y + caret.y - _scroll;
         canvas.draw_line({cx, cy + 2}, {cx, cy + line_h - 2}, theme_color("caret_color"), 2.0f);
