@@ -5,8 +5,7 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/level_argument.h"
-#include "game/app/round_scene.h"
-#include "game/gameplay/game_round.h"
+#include "game/app/game_app.h"
 #include "platform/app/application.h"
 #include "platform/core/node.h"
 #include "platform/text/text_server.h"
@@ -27,25 +26,29 @@ int run_play(std::span<const std::string> words) {
         std::fprintf(stderr, "khvostoboi: cannot start without its fonts:\n%s\n", font_error.c_str());
         return 1;
     }
-    // Until the menus exist the game opens one round: the sandbox yard, or the level asked for.
-    auto round = khv::game::RoundScene::instantiate();
+    // The game runs under its shell: the profile, the settings and the road from round to round. A
+    // campaign level given here opens whether or not the profile has unlocked it; a level file is played
+    // as the sandbox yard.
+    auto game = std::make_unique<khv::game::GameApp>();
     if (level_source) {
         std::string problem;
-        const std::string source =
-            level_source->find_first_not_of("0123456789") == std::string::npos ? "campaign:" + *level_source : *level_source;
+        const bool campaign = level_source->find_first_not_of("0123456789") == std::string::npos;
+        const std::string source = campaign ? "campaign:" + *level_source : *level_source;
         auto level = khv::cli::load_level_argument(source, problem);
         if (!level || !level->is_valid()) {
             std::fprintf(stderr, "khvostoboi: invalid level: %s\n", level ? level->validity_problem().c_str() : problem.c_str());
             return 1;
         }
-        round->level = *level;
-        round->campaign_mode = source.rfind("campaign:", 0) == 0;
+        if (campaign)
+            game->initial_campaign_level = std::stoi(*level_source);
+        else
+            game->sandbox_level = std::move(*level);
     }
     khv::platform::Application::Options options;
     options.headless = headless;
     options.frames = frames.value_or(-1);
     khv::platform::Application app(options);
-    return app.run(std::move(round));
+    return app.run(std::move(game));
 }
 
 }  // namespace

@@ -6,6 +6,9 @@ namespace khv::testing {
 namespace {
 
 TEST(CommandLine, RunsHeadlessFramesAndReportsUnknownCommands) {
+    // The game reads its profile at start: keep it away from the player's own.
+    TempDir data;
+    const ScopedEnv data_dir("KHVOSTOBOI_DATA_DIR", data.path());
     const CommandResult headless = run_khvostoboi("--headless --frames 3");
     EXPECT_EQ(headless.exit_code, 0) << headless.err;
 

@@ -36,6 +36,21 @@ CommandResult run_khvostoboi(const std::string& args, const std::string& input) 
     return result;
 }
 
+ScopedEnv::ScopedEnv(std::string name, const std::string& value) : _name(std::move(name)) {
+    if (const char* old = std::getenv(_name.c_str())) {
+        _had = true;
+        _old = old;
+    }
+    setenv(_name.c_str(), value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (_had)
+        setenv(_name.c_str(), _old.c_str(), 1);
+    else
+        unsetenv(_name.c_str());
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "khv-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) != nullptr) _path = pattern;

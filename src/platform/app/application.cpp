@@ -114,9 +114,7 @@ int Application::run_windowed() {
                 Input::main().feed(*e);
                 if (auto* key = dynamic_cast<InputEventKey*>(e.get());
                     key != nullptr && key->pressed && !key->echo && key->physical_key == Key::AC_BACK) {
-                    _tree->notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
-                    platform.go_back_requested.emit();
-                    if (platform.quit_on_go_back()) _tree->request_quit();
+                    platform.deliver_go_back_request(*_tree);
                 }
                 _tree->push_input(*e);
             }

@@ -1,5 +1,7 @@
 #include "platform/app/platform_info.h"
 
+#include "platform/core/scene_tree.h"
+
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
@@ -9,6 +11,12 @@ namespace khv::platform {
 PlatformInfo& PlatformInfo::main() {
     static PlatformInfo info;
     return info;
+}
+
+void PlatformInfo::deliver_go_back_request(SceneTree& tree) {
+    go_back_requested.emit();
+    tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
+    if (_quit_on_go_back) tree.request_quit();
 }
 
 bool PlatformInfo::has_feature(std::string_view f) {

@@ -6,6 +6,8 @@
 
 namespace khv::platform {
 
+class SceneTree;
+
 // What kind of build and device this is, and the application-level switches of the platform.
 class PlatformInfo {
 public:
@@ -25,6 +27,12 @@ public:
 
     // The system back button or gesture (also sent to every node as NOTIFICATION_WM_GO_BACK_REQUEST).
     Signal<> go_back_requested;
+
+    // Delivers one system back request to `tree`, in this order: the listeners of go_back_requested (an
+    // application shell that routes the request itself acts before anything else, so a dialog it closes
+    // does not also see the notice), then NOTIFICATION_WM_GO_BACK_REQUEST to every node from the root
+    // down, then quitting when quit_on_go_back is on. Main thread, between frames.
+    void deliver_go_back_request(SceneTree& tree);
 
 private:
     bool _quit_on_go_back = true;

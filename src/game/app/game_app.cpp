@@ -1,0 +1,422 @@
+#include "game/app/game_app.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "game/app/game_info.h"
+#include "game/app/round_scene.h"
+#include "game/audio/background_music.h"
+#include "game/audio/world_audio.h"
+#include "game/data/character_catalog.h"
+#include "game/effects/impact_burst.h"
+#include "game/gameplay/game_camera.h"
+#include "game/gameplay/game_round.h"
+#include "game/levels/campaign_catalog.h"
+#include "game/levels/editor_draft_store.h"
+#include "game/ui/game_hud.h"
+#include "game/ui/game_localization.h"
+#include "game/ui/sound_controls.h"
+#include "game/ui/sound_toggle.h"
+#include "platform/app/platform_info.h"
+#include "platform/audio/audio_server.h"
+#include "platform/core/deferred_queue.h"
+#include "platform/core/scene_tree.h"
+#include "platform/input/input_map.h"
+#include "platform/text/translation_server.h"
+#include "platform/ui/accept_dialog.h"
+#include "platform/ui/popup_menu.h"
+
+namespace khv::game {
+
+using platform::AudioServer;
+using platform::DisplayServer;
+using platform::InputMap;
+using platform::Node;
+using platform::WindowMode;
+
+namespace {
+
+// Written to the log only; log lines are never translated.
+constexpr const char* SAVE_WARNING = "Не удалось сохранить настройки игры: %s\n";
+
+// Every descendant of `node` in tree order (parents before children, children in order).
+template <class Visit>
+void walk_descendants(Node* node, Visit&& visit) {
+    for (Node* child : std::vector<Node*>(node->children())) {
+        if (visit(child)) return;
+        walk_descendants(child, visit);
+    }
+}
+
+// The first visible message, confirmation or file dialog, or open pop-up menu, below `root` in tree order.
+Node* first_open_popup(Node* root) {
+    Node* found = nullptr;
+    std::function<bool(Node*)> visit = [&](Node* node) {
+        if (auto* dialog = dynamic_cast<platform::AcceptDialog*>(node); dialog != nullptr && dialog->is_visible_in_tree())
+            found = node;
+        else if (auto* popup = dynamic_cast<platform::PopupMenu*>(node); popup != nullptr && popup->is_visible_in_tree())
+            found = node;
+        if (found != nullptr) return true;
+        for (Node* child : node->children())
+            if (visit(child)) return true;
+        return false;
+    };
+    for (Node* child : root->children())
+        if (visit(child)) break;
+    return found;
+}
+
+}  // namespace
+
+GameApp::GameApp(std::string name) : Node(std::move(name)), editor_recovery_path(EditorDraftStore::DEFAULT_PATH()) {
+    window_modes_available = [] {
+        return !platform::PlatformInfo::is_web() && !platform::PlatformInfo::is_mobile() &&
+               !DisplayServer::main().is_headless();
+    };
+    _music = create_child<BackgroundMusic>();
+    _music->set_name("BackgroundMusic");
+}
+
+GameApp::~GameApp() {
+    // Freed while still in the tree (the tree itself going away): leave the platform as it was found.
+    if (_started) _restore_platform_state();
+}
+
+GameRound* GameApp::game() const { return dynamic_cast<GameRound*>(platform::Object::from_id(_game)); }
+
+GameHUD* GameApp::hud() const {
+    GameRound* round = game();
+    return round != nullptr ? dynamic_cast<GameHUD*>(round->hud()) : nullptr;
+}
+
+WorldAudio* GameApp::world_audio() const { return dynamic_cast<WorldAudio*>(platform::Object::from_id(_world_audio)); }
+
+// --- Start and stop ---
+
+void GameApp::_enter_tree() {
+    if (_started) return;
+    _started = true;
+    platform::PlatformInfo& platform_info = platform::PlatformInfo::main();
+    // The shell routes the back request itself; the platform would otherwise quit on it.
+    _previous_quit_on_back = platform_info.quit_on_go_back();
+    platform_info.set_quit_on_go_back(false);
+    _back_connection = platform_info.go_back_requested.connect(this, [this] { handle_back_request(); });
+
+    _profile = std::make_unique<PlayerProfile>(profile_path);
+    _profile->load_data();
+
+    _previous_window_mode = DisplayServer::main().window_mode();
+    InputMap& input = InputMap::singleton();
+    for (std::string_view action : DesktopPreferences::ACTIONS) {
+        SavedAction saved;
+        saved.existed = input.has_action(action);
+        if (saved.existed) saved.events = input.action_events(action);
+        _previous_inputs.emplace(std::string(action), std::move(saved));
+    }
+    apply_desktop_preferences(!profile_path.empty());
+
+    _profile->locale = GameLocalization::apply_locale(_profile->locale);
+    DisplayServer::main().window_set_title(platform::tr("Хвостобой"));
+
+    selected_cat_id = _profile->cat_id;
+    selected_dog_id = _profile->dog_id;
+    if (!profile_path.empty()) {
+        SoundToggle::set_muted(_profile->sound_muted);
+        SoundControls::set_volume(AudioServer::MUSIC_BUS, _profile->music_volume);
+        SoundControls::set_volume(AudioServer::SFX_BUS, _profile->effects_volume);
+    }
+
+    // The first screen opens at once. The command line may ask for any campaign level instead.
+    const int levels = static_cast<int>(CampaignCatalog::LEVELS().size());
+    if (initial_campaign_level >= 0 && initial_campaign_level < levels) {
+        campaign_index = initial_campaign_level;
+        _open_round();
+    } else {
+        _open_campaign_menu();
+    }
+    // The start-up splash reveals the campaign menu, which readies its entrance for it; it is played once
+    // that menu exists.
+}
+
+void GameApp::_exit_tree() {
+    if (!_started) return;
+    _started = false;
+    _restore_platform_state();
+}
+
+void GameApp::_restore_platform_state() {
+    InputMap& input = InputMap::singleton();
+    for (const auto& [action, saved] : _previous_inputs) {
+        if (!saved.existed) {
+            input.erase_action(action);
+            continue;
+        }
+        if (!input.has_action(action)) input.add_action(action);
+        input.action_erase_events(action);
+        for (const auto& event : saved.events) input.action_add_event(action, *event);
+    }
+    _previous_inputs.clear();
+    if (_window_mode_changed) DisplayServer::main().window_set_mode(_previous_window_mode);
+    platform::PlatformInfo& platform_info = platform::PlatformInfo::main();
+    platform_info.go_back_requested.disconnect(_back_connection);
+    _back_connection = 0;
+    platform_info.set_quit_on_go_back(_previous_quit_on_back);
+}
+
+// --- Requests ---
+
+void GameApp::start_game(const std::string& cat_id, const std::string& dog_id) {
+    if (_transition_pending) return;
+    selected_cat_id = CharacterCatalog::find_cat(cat_id).id;
+    selected_dog_id = CharacterCatalog::find_dog(dog_id).id;
+    save_profile();
+    campaign_index = -1;
+    _preview_level.reset();
+    _defer_open(&GameApp::_open_round);
+}
+
+void GameApp::start_editor_game(const LevelDefinition* level) {
+    if (_transition_pending || level == nullptr || !level->is_valid()) return;
+    _preview_level = *level;
+    campaign_index = -1;
+    _defer_open(&GameApp::_open_round);
+}
+
+void GameApp::start_campaign_level(int index) {
+    if (_transition_pending || _profile == nullptr || !CampaignCatalog::is_unlocked(index, *_profile)) return;
+    if (index >= static_cast<int>(CampaignCatalog::LEVELS().size())) return;
+    campaign_index = index;
+    _preview_level.reset();
+    _defer_open(&GameApp::_open_round);
+}
+
+void GameApp::show_editor() {
+    if (_transition_pending) return;
+    save_profile();
+    campaign_index = -1;
+    _defer_open(&GameApp::_open_editor);
+}
+
+void GameApp::show_menu() { show_campaign(); }
+
+void GameApp::show_campaign() {
+    if (_transition_pending) return;
+    save_profile();
+    _defer_open(&GameApp::_open_campaign_menu);
+}
+
+void GameApp::show_sandbox() {
+    if (_transition_pending) return;
+    _defer_open(&GameApp::_open_roster_menu);
+}
+
+bool GameApp::_defer_open(void (GameApp::*open)()) {
+    if (_transition_pending) return false;
+    _transition_pending = true;
+    platform::call_deferred(this, [this, open] { (this->*open)(); });
+    return true;
+}
+
+// --- Opening screens ---
+
+void GameApp::_clear_screen() {
+    if (platform::SceneTree* t = tree()) t->set_paused(false);
+    if (GameRound* round = game()) {
+        // The round leaves the tree whole, then goes with everything under it (its world audio too).
+        std::unique_ptr<Node> gone = round->parent() != nullptr ? round->parent()->remove_child(round) : nullptr;
+        gone.reset();
+    }
+    _game = 0;
+    _world_audio = 0;
+    // The roster menu and the campaign menu are freed here too, and the editor is hidden and stops
+    // processing, once those screens exist.
+}
+
+void GameApp::_open_round() {
+    _clear_screen();
+    std::unique_ptr<GameRound> round = RoundScene::instantiate();
+    round->background_music = _music;
+    const std::vector<LevelDefinition>& levels = CampaignCatalog::LEVELS();
+    if (_preview_level) {
+        round->level = *_preview_level;
+        round->editor_preview = true;
+    } else if (campaign_index >= 0 && campaign_index < static_cast<int>(levels.size())) {
+        round->level = levels[static_cast<size_t>(campaign_index)];
+        round->campaign_mode = true;
+        round->has_next_level = campaign_index + 1 < static_cast<int>(levels.size());
+    } else if (sandbox_level) {
+        round->level = *sandbox_level;
+    }
+    round->cat_definition = CharacterCatalog::find_cat(selected_cat_id);
+    round->dog_definition = CharacterCatalog::find_dog(selected_dog_id);
+
+    GameRound* r = round.get();
+    r->restart_requested.connect(this, [this] { _restart_round(); });
+    if (r->editor_preview)
+        r->menu_requested.connect(this, [this] { show_editor(); });
+    else if (r->campaign_mode)
+        r->menu_requested.connect(this, [this] { show_campaign(); });
+    else
+        r->menu_requested.connect(this, [this] { show_sandbox(); });
+    r->round_completed.connect(this, [this](bool won, int shots, int stars) { _on_round_completed(won, shots, stars); });
+    r->next_requested.connect(this, [this] { _next_campaign_level(); });
+
+    add_child(std::move(round));
+    _game = r->instance_id();
+    _world_audio = r->add_child(std::make_unique<WorldAudio>())->instance_id();
+    wire_settings_controls(r);
+    apply_desktop_preferences(false);
+    _transition_pending = false;
+}
+
+void GameApp::_open_campaign_menu() {
+    _preview_level.reset();
+    campaign_index = -1;
+    // Until the campaign menu exists the game opens on a sandbox round of the selected heroes.
+    _open_interim_sandbox();
+}
+
+void GameApp::_open_roster_menu() {
+    _preview_level.reset();
+    campaign_index = -1;
+    // Until the roster menu exists its place is taken by a sandbox round of the selected heroes.
+    _open_interim_sandbox();
+}
+
+void GameApp::_open_editor() {
+    _preview_level.reset();
+    // Until the level editor exists its place is taken by a sandbox round of the selected heroes.
+    _open_interim_sandbox();
+}
+
+void GameApp::_open_interim_sandbox() {
+    campaign_index = -1;
+    _open_round();
+}
+
+void GameApp::_restart_round() {
+    // The same mode, level source and heroes: campaign_index and the preview level stay as they are.
+    if (_transition_pending) return;
+    _defer_open(&GameApp::_open_round);
+}
+
+void GameApp::_next_campaign_level() {
+    GameRound* round = game();
+    if (campaign_index < 0 || round == nullptr || round->state() != RoundState::WON) return;
+    start_campaign_level(campaign_index + 1);
+}
+
+// --- Results ---
+
+void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
+    if (!won || _profile == nullptr) return;
+    if (WorldAudio* audio = world_audio()) audio->play_victory();
+    const std::vector<std::string> rewards_before = _profile->rewards;
+    GameRound* round = game();
+    GameHUD* round_hud = hud();
+    // A won test round is reported to the editor (record_preview_win) and may grant the editor-win
+    // reward once the editor exists; until then a test round records nothing.
+    if (round != nullptr && round->campaign_mode && campaign_index >= 0 &&
+        campaign_index < static_cast<int>(CampaignCatalog::IDS.size())) {
+        _profile->sound_muted = SoundToggle::is_muted();
+        const platform::ErrorCode result =
+            _profile->record_win(CampaignCatalog::IDS[static_cast<size_t>(campaign_index)], shots_used, stars);
+        if (result != platform::ErrorCode::SUCCESS && round_hud != nullptr) round_hud->set_save_warning();
+    }
+    std::vector<std::string> earned;
+    for (const std::string& id : _profile->rewards)
+        if (std::find(rewards_before.begin(), rewards_before.end(), id) == rewards_before.end()) earned.push_back(id);
+    if (!earned.empty() && round_hud != nullptr) round_hud->show_rewards(earned);
+}
+
+// --- Back request ---
+
+void GameApp::handle_back_request() {
+    if (_transition_pending) return;
+    if (Node* popup = first_open_popup(this)) {
+        if (auto* dialog = dynamic_cast<platform::AcceptDialog*>(popup))
+            dialog->close();
+        else if (auto* menu = dynamic_cast<platform::PopupMenu*>(popup))
+            menu->close();
+        return;
+    }
+    if (GameRound* round = game()) {
+        const RoundState state = round->state();
+        if (state == RoundState::READY || state == RoundState::FLYING)
+            round->toggle_pause();
+        else
+            round->return_to_menu();
+        return;
+    }
+    // The campaign menu goes back to its home page, and quits from there when the platform's
+    // quit-on-back setting was on at start; the roster menu and the editor go back to the campaign menu.
+    show_menu();
+}
+
+// --- Settings ---
+
+void GameApp::save_profile() {
+    if (_profile == nullptr) return;
+    _profile->cat_id = selected_cat_id;
+    _profile->dog_id = selected_dog_id;
+    _profile->sound_muted = SoundToggle::is_muted();
+    _profile->music_volume = SoundControls::volume_for(AudioServer::MUSIC_BUS);
+    _profile->effects_volume = SoundControls::volume_for(AudioServer::SFX_BUS);
+    if (_profile->save_data() != platform::ErrorCode::SUCCESS)
+        std::fprintf(stderr, SAVE_WARNING, std::string(platform::error_description(_profile->last_error)).c_str());
+}
+
+bool GameApp::_can_change_window_mode() const { return window_modes_available && window_modes_available(); }
+
+void GameApp::apply_desktop_preferences(bool with_window) {
+    if (_profile == nullptr) return;
+    const DesktopPreferences& preferences = _profile->desktop;
+    preferences.apply_input();
+    if (with_window && preferences.fullscreen != _applied_fullscreen && _can_change_window_mode()) {
+        _applied_fullscreen = preferences.fullscreen;
+        DisplayServer& display = DisplayServer::main();
+        const bool started_fullscreen = _previous_window_mode == WindowMode::FULLSCREEN ||
+                                        _previous_window_mode == WindowMode::EXCLUSIVE_FULLSCREEN;
+        const WindowMode windowed = started_fullscreen ? WindowMode::WINDOWED : _previous_window_mode;
+        const WindowMode target = preferences.fullscreen ? WindowMode::FULLSCREEN : windowed;
+        if (display.window_mode() != target) {
+            display.window_set_mode(target);
+            _window_mode_changed = true;
+        }
+    }
+    if (GameRound* round = game()) {
+        if (GameCamera* camera = round->camera()) {
+            camera->max_impact_pixels = preferences.screen_shake ? SHAKE_PIXELS : 0.0f;
+            if (!preferences.screen_shake) camera->clear_impact();
+        }
+        _apply_particles(*round, preferences.reduced_particles);
+        if (GameHUD* round_hud = hud()) round_hud->refresh_desktop_help();
+    }
+}
+
+void GameApp::_apply_particles(GameRound& round, bool reduced) {
+    // The round's impact feedback owns the impact bursts; it takes `reduced_particles` itself once it is
+    // part of the round's scene. The bursts still running under it change their fragment count now.
+    Node* feedback = round.find_child("ImpactFeedback");
+    if (feedback == nullptr) return;
+    for (Node* child : feedback->children())
+        if (auto* burst = dynamic_cast<ImpactBurst*>(child)) burst->fragment_count = reduced ? REDUCED_FRAGMENTS : FULL_FRAGMENTS;
+}
+
+void GameApp::on_desktop_settings_changed() {
+    apply_desktop_preferences(true);
+    save_profile();
+    // When the save failed, every open desktop settings dialog under the shell shows
+    // "Не удалось сохранить настройки. Повтори изменение." in its status line.
+}
+
+void GameApp::wire_settings_controls(Node* screen) {
+    if (screen == nullptr) return;
+    // Every sound controls row saves the profile on its settings_changed; every desktop settings control
+    // edits the profile's own desktop preferences and reports to on_desktop_settings_changed; a mute
+    // toggle outside a sound controls row saves on its press. The mute state and the bus volumes live in
+    // the mixer (SoundToggle, SoundControls), which save_profile reads.
+    walk_descendants(screen, [](Node*) { return false; });
+}
+
+}  // namespace khv::game

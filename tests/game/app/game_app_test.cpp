@@ -1,0 +1,486 @@
+#include "game/app/game_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/actors/dog_target.h"
+#include "game/audio/background_music.h"
+#include "game/audio/world_audio.h"
+#include "game/data/character_catalog.h"
+#include "game/data/player_profile.h"
+#include "game/gameplay/game_camera.h"
+#include "game/gameplay/game_round.h"
+#include "game/gameplay/slingshot.h"
+#include "game/levels/campaign_catalog.h"
+#include "game/ui/game_hud.h"
+#include "game/ui/sound_controls.h"
+#include "game/ui/sound_toggle.h"
+#include "platform/app/display_server.h"
+#include "platform/app/platform_info.h"
+#include "platform/core/main_loop.h"
+#include "platform/core/scene_tree.h"
+#include "platform/input/input_event.h"
+#include "platform/input/input_map.h"
+#include "platform/text/translation_server.h"
+#include "platform/ui/accept_dialog.h"
+#include "platform/ui/label.h"
+#include "platform/ui/popup_menu.h"
+#include "support/temp_folder.h"
+
+namespace khv::game {
+namespace {
+
+using platform::DisplayServer;
+using platform::InputMap;
+using platform::Key;
+using platform::PlatformInfo;
+using platform::WindowMode;
+
+constexpr std::string_view SAVE_WARNING = "Не удалось записать прогресс. Результат сохранён до закрытия игры.";
+
+// The shell under a real tree, run in fixed steps, with the data folder pointed at a temporary one.
+// Every test takes the shell out of the tree at the end, so the platform's settings it changed come back.
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KHVOSTOBOI_AUDIO", "none", 1);
+        const char* old = std::getenv("KHVOSTOBOI_DATA_DIR");
+        _had_data_dir = old != nullptr;
+        if (old != nullptr) _old_data_dir = old;
+        setenv("KHVOSTOBOI_DATA_DIR", folder.path().c_str(), 1);
+        loop.set_fixed_step(true);
+    }
+    void TearDown() override {
+        leave();
+        // The mixer and the translation lookup are the process's: put them back for the next test.
+        SoundToggle::set_muted(false);
+        SoundControls::set_volume("Music", 1.0);
+        SoundControls::set_volume("SFX", 1.0);
+        platform::TranslationServer::singleton().set_locale("ru");
+        if (_had_data_dir)
+            setenv("KHVOSTOBOI_DATA_DIR", _old_data_dir.c_str(), 1);
+        else
+            unsetenv("KHVOSTOBOI_DATA_DIR");
+    }
+
+    // A shell with `profile_path`, set up further by `configure`, added to the tree and run one frame.
+    GameApp* start(const std::string& profile_path, const std::function<void(GameApp&)>& configure = {}) {
+        auto shell = std::make_unique<GameApp>();
+        shell->profile_path = profile_path;
+        shell->editor_recovery_path = folder / "editor_draft.json";
+        if (configure) configure(*shell);
+        app = tree.root()->add_child(std::move(shell));
+        frames(1);
+        return app;
+    }
+    void leave() {
+        if (app != nullptr) tree.root()->remove_child(app).reset();
+        app = nullptr;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) loop.iterate(0.0);
+    }
+    GameRound* round() const { return app->game(); }
+    // Knocks out every dog of the showing round; the round is won at the end of the frame.
+    void win() {
+        for (platform::Node* node : std::vector<platform::Node*>(round()->actors()->children()))
+            if (auto* dog = dynamic_cast<DogTarget*>(node)) dog->destroy();
+        frames(2);
+        ASSERT_EQ(round()->state(), RoundState::WON);
+    }
+    void back() { PlatformInfo::main().deliver_go_back_request(tree); }
+    std::string profile_file() const { return folder / "profile.json"; }
+
+    test::TempFolder folder;
+    platform::SceneTree tree;
+    platform::MainLoop loop{tree};
+    GameApp* app = nullptr;
+
+private:
+    bool _had_data_dir = false;
+    std::string _old_data_dir;
+};
+
+TEST_F(GameAppTest, OpensASandboxRoundWithTheMusicAndAWorldAudioOfItsOwn) {
+    start(profile_file());
+    ASSERT_NE(round(), nullptr);
+    EXPECT_EQ(app->find_child("BackgroundMusic"), static_cast<platform::Node*>(app->background_music()));
+    EXPECT_EQ(round()->background_music, app->background_music());
+    EXPECT_FALSE(round()->campaign_mode);
+    EXPECT_FALSE(round()->editor_preview);
+    EXPECT_EQ(app->campaign_index, -1);
+    ASSERT_NE(app->world_audio(), nullptr);
+    EXPECT_EQ(app->world_audio()->parent(), round());
+    EXPECT_EQ(DisplayServer::main().window_title(), "Хвостобой");
+    EXPECT_FALSE(app->is_transition_pending());
+}
+
+TEST_F(GameAppTest, OnlyTheFirstOfTwoScreenRequestsInOneFrameIsCarriedOut) {
+    start("");
+    GameRound* first = round();
+    app->start_campaign_level(0);
+    app->start_game("bomb", "jumper");
+    app->start_campaign_level(0);
+    EXPECT_TRUE(app->is_transition_pending());
+    EXPECT_EQ(round(), first) << "screens switch at the end of the frame";
+    frames(1);
+    ASSERT_NE(round(), first);
+    EXPECT_TRUE(round()->campaign_mode);
+    EXPECT_EQ(app->campaign_index, 0);
+    EXPECT_EQ(app->selected_cat_id, "classic") << "the refused request changed nothing";
+    EXPECT_EQ(round()->cat_definition.id, "classic");
+    EXPECT_FALSE(app->is_transition_pending());
+
+    // Once that switch is done the next request goes through.
+    app->start_game("bomb", "jumper");
+    frames(1);
+    EXPECT_FALSE(round()->campaign_mode);
+    EXPECT_EQ(round()->cat_definition.id, "bomb");
+    EXPECT_EQ(round()->dog_definition.id, "jumper");
+}
+
+TEST_F(GameAppTest, LockedOrUnknownCampaignLevelsAndInvalidTestLevelsAreRefused) {
+    start("");
+    GameRound* first = round();
+    for (int index : {-1, 1, 5, 19, 20}) {
+        app->start_campaign_level(index);
+        EXPECT_FALSE(app->is_transition_pending()) << index;
+    }
+    LevelDefinition broken;
+    app->start_editor_game(&broken);
+    app->start_editor_game(nullptr);
+    EXPECT_FALSE(app->is_transition_pending());
+    frames(1);
+    EXPECT_EQ(round(), first);
+    EXPECT_EQ(app->campaign_index, -1);
+}
+
+TEST_F(GameAppTest, RestartOpensAFreshRoundOfTheSameMode) {
+    LevelDefinition file_level = GameRound::sandbox_level();
+    file_level.title = "Двор из файла";
+    LevelDefinition test_level = GameRound::sandbox_level();
+    test_level.title = "Проба редактора";
+    struct Case {
+        std::string name;
+        std::function<void(GameApp&)> configure;
+        std::function<void(GameApp&)> open;
+        bool campaign;
+        bool preview;
+        int campaign_index;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"sandbox", {}, {}, false, false, -1, GameRound::sandbox_level().title},
+        {"level file", [&](GameApp& a) { a.sandbox_level = file_level; }, {}, false, false, -1, file_level.title},
+        {"campaign", [](GameApp& a) { a.initial_campaign_level = 4; }, {}, true, false, 4,
+         CampaignCatalog::LEVELS()[4].title},
+        {"editor test", {}, [&](GameApp& a) { a.start_editor_game(&test_level); }, false, true, -1, test_level.title},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("", c.configure);
+        if (c.open) {
+            c.open(*app);
+            frames(1);
+        }
+        for (int restart = 0; restart < 2; ++restart) {
+            GameRound* before = round();
+            before->restart();
+            frames(1);
+            ASSERT_NE(round(), nullptr);
+            EXPECT_NE(round(), before);
+            EXPECT_EQ(round()->campaign_mode, c.campaign);
+            EXPECT_EQ(round()->editor_preview, c.preview);
+            EXPECT_EQ(app->campaign_index, c.campaign_index);
+            EXPECT_EQ(round()->level.title, c.title);
+            EXPECT_EQ(round()->background_music, app->background_music());
+            EXPECT_EQ(round()->state(), RoundState::READY);
+        }
+        leave();
+    }
+}
+
+TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
+    start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
+    win();
+    EXPECT_EQ(app->profile()->stars_for(CampaignCatalog::IDS[0]), 3);
+    const auto stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value()) << "the win was written to the profile file";
+    EXPECT_EQ((*stored)["results"][std::string(CampaignCatalog::IDS[0])]["stars"], 3);
+    ASSERT_FALSE(app->profile()->rewards.empty());
+    GameHUD* hud = app->hud();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->reward_label()->is_visible());
+    EXPECT_NE(hud->reward_label()->text().find(std::to_string(app->profile()->rewards.size())), std::string::npos);
+    EXPECT_EQ(hud->detail_label()->text().find(SAVE_WARNING), std::string::npos);
+
+    // The same win again earns nothing new: the fresh round shows no reward notice.
+    round()->restart();
+    frames(1);
+    const std::vector<std::string> rewards = app->profile()->rewards;
+    win();
+    EXPECT_EQ(app->profile()->rewards, rewards);
+    EXPECT_FALSE(app->hud()->reward_label()->is_visible());
+}
+
+TEST_F(GameAppTest, AWinThatCannotBeRecordedShowsTheSaveWarning) {
+    std::ofstream(folder / "not_a_folder") << "x";
+    struct Case {
+        std::string name;
+        std::string profile_path;
+        int stars;
+        int stored_stars;  // in memory after the win
+    };
+    const std::vector<Case> cases = {
+        {"a win without stars", profile_file(), 0, 0},
+        {"a profile that cannot be written", folder / "not_a_folder/profile.json", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.profile_path, [](GameApp& a) { a.initial_campaign_level = 0; });
+        round()->round_completed.emit(true, 4, c.stars);
+        EXPECT_EQ(app->profile()->stars_for(CampaignCatalog::IDS[0]), c.stored_stars);
+        EXPECT_NE(app->hud()->detail_label()->text().find(SAVE_WARNING), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(c.profile_path));
+        leave();
+    }
+}
+
+TEST_F(GameAppTest, SandboxAndLostRoundsRecordNothing) {
+    start(profile_file());
+    win();
+    EXPECT_TRUE(app->profile()->results.empty());
+    EXPECT_TRUE(app->profile()->rewards.empty());
+    EXPECT_FALSE(app->hud()->reward_label()->is_visible());
+    EXPECT_FALSE(std::filesystem::exists(profile_file()));
+    leave();
+
+    start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
+    round()->round_completed.emit(false, 3, 0);
+    EXPECT_TRUE(app->profile()->results.empty());
+    EXPECT_EQ(app->hud()->detail_label()->text().find(SAVE_WARNING), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(profile_file()));
+}
+
+TEST_F(GameAppTest, TheNextLevelOpensOnlyAfterAWin) {
+    start("", [](GameApp& a) { a.initial_campaign_level = 2; });
+    GameRound* first = round();
+    first->next_requested.emit();
+    frames(1);
+    EXPECT_EQ(round(), first) << "no next level before the win";
+    EXPECT_EQ(app->campaign_index, 2);
+
+    win();
+    round()->request_next();
+    frames(1);
+    ASSERT_NE(round(), first);
+    EXPECT_EQ(app->campaign_index, 3);
+    EXPECT_TRUE(round()->campaign_mode);
+    EXPECT_EQ(round()->level.title, CampaignCatalog::LEVELS()[3].title);
+
+    // A sandbox round has no next level, won or not.
+    leave();
+    start("");
+    GameRound* sandbox = round();
+    win();
+    sandbox->next_requested.emit();
+    frames(1);
+    EXPECT_EQ(round(), sandbox);
+}
+
+TEST_F(GameAppTest, TheBackRequestPausesInPlayAndLeavesTheRoundOnceItIsOver) {
+    start("", [](GameApp& a) { a.initial_campaign_level = 0; });
+    EXPECT_FALSE(PlatformInfo::main().quit_on_go_back()) << "the shell routes the back request";
+    back();
+    EXPECT_TRUE(tree.is_paused());
+    back();
+    EXPECT_FALSE(tree.is_paused());
+
+    ASSERT_TRUE(round()->slingshot()->launch_from_pull({-90.0f, 30.0f}));
+    ASSERT_EQ(round()->state(), RoundState::FLYING);
+    back();
+    EXPECT_TRUE(tree.is_paused());
+    back();
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_EQ(round()->state(), RoundState::FLYING);
+
+    win();
+    GameRound* finished = round();
+    back();
+    EXPECT_FALSE(tree.is_paused());
+    frames(1);
+    ASSERT_NE(round(), finished) << "the round over, back leaves it";
+    // The campaign menu that a campaign round returns to is a sandbox round for now.
+    EXPECT_FALSE(round()->campaign_mode);
+    EXPECT_EQ(app->campaign_index, -1);
+    EXPECT_FALSE(tree.quit_requested());
+}
+
+TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
+    struct Case {
+        std::string name;
+        std::function<platform::CanvasItem*(platform::Node&)> open;
+    };
+    const std::vector<Case> cases = {
+        {"message dialog",
+         [](platform::Node& parent) {
+             auto* dialog = parent.add_child(std::make_unique<platform::AcceptDialog>("Message"));
+             dialog->popup_centered();
+             return dialog;
+         }},
+        {"pop-up menu",
+         [](platform::Node& parent) {
+             auto* menu = parent.add_child(std::make_unique<platform::PopupMenu>("Choices"));
+             menu->add_item("А");
+             menu->popup({100, 100});
+             return menu;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("");
+        auto* hud = app->hud();
+        ASSERT_NE(hud, nullptr);
+        platform::CanvasItem* popup = c.open(*hud);
+        ASSERT_TRUE(popup->is_visible_in_tree());
+        back();
+        EXPECT_FALSE(popup->is_visible_in_tree());
+        EXPECT_FALSE(tree.is_paused()) << "closing the pop-up was all that back did";
+        back();
+        EXPECT_TRUE(tree.is_paused());
+        leave();
+    }
+}
+
+TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
+    InputMap& input = InputMap::singleton();
+    for (std::string_view action : DesktopPreferences::ACTIONS) input.erase_action(action);
+    input.add_action("pause");
+    input.action_add_event("pause", *InputMap::key_event(Key::P));
+    DisplayServer& display = DisplayServer::main();
+    const WindowMode mode_before = display.window_mode();
+    display.window_set_mode(WindowMode::MAXIMIZED);
+    PlatformInfo::main().set_quit_on_go_back(true);
+
+    start(profile_file(), [](GameApp& a) { a.window_modes_available = [] { return true; }; });
+    for (std::string_view action : DesktopPreferences::ACTIONS) EXPECT_TRUE(input.has_action(action)) << action;
+    EXPECT_EQ(input.action_events("pause").size(), 2u) << "Space and Escape";
+    EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED) << "not fullscreen by default";
+    EXPECT_FALSE(app->window_mode_changed());
+
+    app->profile()->desktop.fullscreen = true;
+    app->on_desktop_settings_changed();
+    EXPECT_EQ(display.window_mode(), WindowMode::FULLSCREEN);
+    EXPECT_TRUE(app->window_mode_changed());
+    const auto stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["desktop"]["fullscreen"], true);
+
+    leave();
+    for (std::string_view action : {"ability", "restart", "camera_reset"})
+        EXPECT_FALSE(input.has_action(action)) << action << " did not exist before";
+    ASSERT_EQ(input.action_events("pause").size(), 1u);
+    EXPECT_TRUE(InputMap::events_match(*input.action_events("pause")[0], *InputMap::key_event(Key::P)));
+    EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED);
+    EXPECT_TRUE(PlatformInfo::main().quit_on_go_back());
+
+    // A stored fullscreen preference switches the window at start, from the found mode; leaving restores it.
+    start(profile_file(), [](GameApp& a) { a.window_modes_available = [] { return true; }; });
+    EXPECT_EQ(display.window_mode(), WindowMode::FULLSCREEN);
+    leave();
+    EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED);
+    // Without window modes (web, mobile, headless) the preference never touches the window.
+    start(profile_file(), [](GameApp& a) { a.window_modes_available = [] { return false; }; });
+    EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED);
+    EXPECT_FALSE(app->window_mode_changed());
+    leave();
+
+    input.erase_action("pause");
+    display.window_set_mode(mode_before);
+}
+
+TEST_F(GameAppTest, CameraShakeFollowsTheDesktopPreferencesIntoEveryRound) {
+    start("");
+    EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, GameApp::SHAKE_PIXELS);
+    round()->camera()->punch(1.0f, {1.0f, 0.0f});
+    ASSERT_TRUE(round()->camera()->is_shaking());
+    app->profile()->desktop.screen_shake = false;
+    app->on_desktop_settings_changed();
+    EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, 0.0f);
+    EXPECT_FALSE(round()->camera()->is_shaking()) << "a running shake stops at once";
+    round()->restart();
+    frames(1);
+    EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, 0.0f);
+}
+
+TEST_F(GameAppTest, AnEmptyProfilePathReadsAndWritesNothing) {
+    PlayerProfile stored(profile_file());
+    stored.cat_id = "bomb";
+    stored.locale = "en";
+    stored.sound_muted = true;
+    stored.music_volume = 0.3;
+    ASSERT_EQ(stored.save_data(), platform::ErrorCode::SUCCESS);
+    const auto listing = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = listing();
+    const std::string text_before = stored.to_text();
+
+    start("", [](GameApp& a) { a.initial_campaign_level = 0; });
+    EXPECT_EQ(app->selected_cat_id, "classic") << "the stored profile was not read";
+    EXPECT_FALSE(SoundToggle::is_muted());
+    EXPECT_DOUBLE_EQ(SoundControls::volume_for("Music"), 1.0);
+    EXPECT_EQ(app->profile()->locale, "ru");
+    win();
+    EXPECT_EQ(app->profile()->stars_for(CampaignCatalog::IDS[0]), 3) << "kept in memory";
+    EXPECT_EQ(app->hud()->detail_label()->text().find(SAVE_WARNING), std::string::npos);
+    app->start_game("zigzag", "armored");
+    frames(1);
+    app->save_profile();
+    EXPECT_EQ(listing(), before);
+    const auto reread = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(reread.has_value());
+    EXPECT_EQ(reread->dump(), nlohmann::json::parse(text_before).dump());
+}
+
+TEST_F(GameAppTest, TheProfileGivesTheHeroesAndTheLanguageAndSavingStoresTheSelection) {
+    PlayerProfile stored(profile_file());
+    stored.cat_id = "bomb";
+    stored.dog_id = "jumper";
+    stored.locale = "de";
+    stored.sound_muted = true;
+    stored.music_volume = 0.25;
+    stored.effects_volume = 0.5;
+    ASSERT_EQ(stored.save_data(), platform::ErrorCode::SUCCESS);
+    start(profile_file());
+    EXPECT_EQ(platform::TranslationServer::singleton().locale(), "de");
+    EXPECT_EQ(DisplayServer::main().window_title(), platform::tr("Хвостобой"));
+    EXPECT_NE(DisplayServer::main().window_title(), "Хвостобой") << "the title is looked up";
+    EXPECT_TRUE(SoundToggle::is_muted());
+    EXPECT_DOUBLE_EQ(SoundControls::volume_for("Music"), 0.25);
+    EXPECT_DOUBLE_EQ(SoundControls::volume_for("SFX"), 0.5);
+    EXPECT_EQ(app->selected_cat_id, "bomb");
+    EXPECT_EQ(app->selected_dog_id, "jumper");
+    EXPECT_EQ(round()->cat_definition.id, "bomb");
+    app->start_game("no such cat", "armored");
+    frames(1);
+    EXPECT_EQ(round()->cat_definition.id, CharacterCatalog::CATS().front().id);
+    PlayerProfile reread(profile_file());
+    reread.load_data();
+    EXPECT_EQ(reread.cat_id, CharacterCatalog::CATS().front().id);
+    EXPECT_EQ(reread.dog_id, "armored");
+}
+
+}  // namespace
+}  // namespace khv::game
