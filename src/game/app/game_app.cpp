@@ -210,6 +210,16 @@ void GameApp::show_sandbox() {
     _defer_open(&GameApp::_open_roster_menu);
 }
 
+void GameApp::change_language(const std::string& locale) {
+    if (_transition_pending || _profile == nullptr) return;
+    _profile->locale = GameLocalization::apply_locale(locale);
+    DisplayServer::main().window_set_title(platform::tr("Хвостобой"));
+    save_profile();
+    // Rebuilding is how every text of the menu shows in the new language; the rebuilt menu then shows
+    // the page that was showing and gives the focus to its language picker.
+    _defer_open(&GameApp::_open_campaign_menu);
+}
+
 bool GameApp::_defer_open(void (GameApp::*open)()) {
     if (_transition_pending) return false;
     _transition_pending = true;

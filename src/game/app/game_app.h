@@ -97,6 +97,10 @@ public:
     void show_menu();
     void show_campaign();
     void show_sandbox();
+    // The campaign menu's language request: the profile takes the supported locale for `locale`, the
+    // window title follows, the profile is saved, and the menu is rebuilt in the new language at the
+    // end of the frame.
+    void change_language(const std::string& locale);
 
     // The platform's back request (connected while the shell is in the tree): a visible dialog or pop-up
     // menu closes first; in a round it toggles the pause while aiming or in flight, and leaves the round

@@ -482,5 +482,24 @@ TEST_F(GameAppTest, TheProfileGivesTheHeroesAndTheLanguageAndSavingStoresTheSele
     EXPECT_EQ(reread.dog_id, "armored");
 }
 
+TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
+    start(profile_file());
+    GameRound* before = round();
+    app->change_language(" zh-TW ");
+    app->change_language("de");
+    EXPECT_EQ(app->profile()->locale, "zh_CN") << "the second request waits for the first";
+    EXPECT_EQ(platform::TranslationServer::singleton().locale(), "zh_CN");
+    EXPECT_EQ(DisplayServer::main().window_title(), platform::tr("Хвостобой"));
+    EXPECT_NE(DisplayServer::main().window_title(), "Хвостобой");
+    PlayerProfile saved(profile_file());
+    saved.load_data();
+    EXPECT_EQ(saved.locale, "zh_CN");
+    frames(1);
+    EXPECT_NE(round(), before) << "the screen is built again in the new language";
+    EXPECT_FALSE(app->is_transition_pending());
+    app->change_language("xx");
+    EXPECT_EQ(app->profile()->locale, "en");
+}
+
 }  // namespace
 }  // namespace khv::game
