@@ -28,7 +28,7 @@ protected:
         LevelDefinition l;
         l.shots = shots;
         l.par_shots = par;
-        l.dog_positions = {{1170, 595}};
+        l.dog_positions = {{1200, 595}};
         return l;
     }
     std::string record(const LevelDefinition& l, const std::string& name) {

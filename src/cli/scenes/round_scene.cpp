@@ -1,4 +1,8 @@
 // Screenshot scene "round": a real round of a level after the given shots and --frames fixed-step frames.
+// A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
+// pauses it at frame N, and --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
+// system bars cover those insets.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +14,12 @@
 #include "game/audio/background_music.h"
 #include "game/data/character_catalog.h"
 #include "game/gameplay/game_round.h"
+#include "game/levels/campaign_catalog.h"
+#include "game/ui/game_hud.h"
+#include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
+#include "platform/text/text_server.h"
+#include "platform/ui/gui_manager.h"
 
 namespace {
 
@@ -24,8 +33,49 @@ public:
     game::BackgroundMusic music;
 };
 
+// Pauses the round once, at a given frame, as the pause key would.
+class PauseAt : public platform::Node {
+public:
+    PauseAt(game::GameRound* round, long long frame) : Node("PauseAt"), _round(round->instance_id()), _frame(frame) {}
+
+protected:
+    void _ready() override { set_process(true); }
+    void _process(double) override {
+        if (_seen++ != _frame) return;
+        if (auto* round = dynamic_cast<game::GameRound*>(platform::Object::from_id(_round))) round->set_paused(true);
+        set_process(false);
+    }
+
+private:
+    platform::ObjectId _round;
+    long long _frame;
+    long long _seen = 0;
+};
+
 bool build_round_scene(cli::ScreenshotContext& ctx) {
     const std::string source = ctx.args.take_value("--level").value_or("campaign:0");
+    const auto locale = ctx.args.take_value("--locale");
+    const auto pause_at = ctx.args.take_int("--pause-at", 0, 100000);
+    const auto safe_text = ctx.args.take_value("--safe-area");
+    platform::Rect2 safe_area{{0, 0}, ctx.size};
+    if (safe_text) {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (std::sscanf(safe_text->c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 || t < 0 || r < 0 || b < 0 ||
+            l + r >= ctx.size.x || t + b >= ctx.size.y) {
+            ctx.error = "--safe-area wants L,T,R,B insets in pixels inside the picture";
+            return false;
+        }
+        safe_area = {{static_cast<float>(l), static_cast<float>(t)},
+                     {ctx.size.x - static_cast<float>(l + r), ctx.size.y - static_cast<float>(t + b)}};
+    }
+    if (locale) {
+        game::GameLocalization::apply_locale(*locale);
+        std::string error;
+        if (!platform::TextServer::singleton().load_fonts(&error)) {
+            ctx.error = error;
+            return false;
+        }
+    }
     const auto shot_texts = ctx.args.take_values("--shot");
     const auto cat = ctx.args.take_value("--cat");
     const auto dog = ctx.args.take_value("--dog");
@@ -57,15 +107,26 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     auto* holder = root->create_child<SilentMusicHolder>();
     auto round = game::RoundScene::instantiate();
     round->level = *level;
+    if (source.rfind("campaign:", 0) == 0) {
+        round->campaign_mode = true;
+        round->has_next_level = std::stoi(source.substr(9)) + 1 < static_cast<int>(game::CampaignCatalog::IDS.size());
+    }
+    if (safe_text) {
+        if (auto* hud = dynamic_cast<game::GameHUD*>(round->find_child("HUD"))) hud->set_device_screen(ctx.size, safe_area, true);
+    }
     round->background_music = &holder->music;
     if (cat) round->cat_definition = game::CharacterCatalog::find_cat(*cat);
     if (dog) round->dog_definition = game::CharacterCatalog::find_dog(*dog);
     game::GameRound* r = root->add_child(std::move(round));
     root->add_child(std::make_unique<cli::RoundAutopilot>(r, std::move(shots)));
+    if (pause_at) root->add_child(std::make_unique<PauseAt>(r, *pause_at));
+    platform::GuiManager::of(ctx.tree).update_layout();
     return true;
 }
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(round, "a round of --level (campaign:N or a file) after --shot PX,PY[@T]... and --frames N",
+KHV_SCREENSHOT_SCENE(round,
+                     "a round of --level (campaign:N or a file) after --shot PX,PY[@T]... and --frames N "
+                     "[--locale L] [--pause-at N] [--safe-area L,T,R,B]",
                      build_round_scene);

@@ -22,6 +22,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/static_body.h"
+#include "platform/render/viewport.h"
 #include "platform/text/translation_server.h"
 
 namespace khv::game {
@@ -86,7 +87,32 @@ AimGestureVisual* GameRound::aim_gesture() const {
     return dynamic_cast<AimGestureVisual*>(platform::Object::from_id(_aim_gesture));
 }
 
-void GameRound::_ready() { _build(); }
+void GameRound::_ready() {
+    // After the camera's own resize handler (connected when it entered the tree), so its clamp sees
+    // the old home and the pan is carried over to the new one.
+    platform::Viewport::of(*tree()).size_changed.connect(this, [this] { _place_camera(); });
+    _place_camera();
+    _build();
+}
+
+Vec2 GameRound::camera_home_for(Vec2 view, float footer_top) {
+    const float world_height = CAMERA_HOME.y * 2.0f;
+    // The world's top row shown at zoom 1: the bottom of the view at the world's bottom edge, or
+    // lower in the world when the footer would reach above the ground line.
+    const float top = std::max(world_height - view.y, ActorTemplates::GROUND_LINE + FOOTER_GAP - footer_top);
+    return {CAMERA_HOME.x, top + view.y / 2.0f};
+}
+
+void GameRound::_place_camera() {
+    if (!is_inside_tree()) return;
+    const Vec2 view = platform::Viewport::of(*tree()).size();
+    const RoundHud* h = hud();
+    const Vec2 home = camera_home_for(view, h != nullptr ? h->footer_top(view) : view.y);
+    const Vec2 shift = home - _camera->home_position();
+    const Vec2 at = _camera->position();
+    _camera->set_home_position(home);
+    _camera->set_position(at + shift);
+}
 
 void GameRound::_build() {
     if (!level.is_valid()) {

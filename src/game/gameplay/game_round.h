@@ -43,10 +43,21 @@ public:
     static constexpr float STILL_SPIN = 0.4f;        // rad/s
     // The live world: x in [-400, 1800), y in [-1000, 1100).
     static constexpr platform::Rect2 WORLD_BOUNDS{{-400.0f, -1000.0f}, {2200.0f, 2100.0f}};
-    // Where the scene puts its parts, world px.
-    static constexpr platform::Vec2 SLINGSHOT_POSITION{250.0f, 471.0f};
-    static constexpr platform::Vec2 QUEUE_POSITION{190.0f, 604.0f};
+    // Where the scene puts its parts, world px: the slingshot's foot on the ground line, and the
+    // queue beside it far enough from the left edge for its longest row (six cats and "+N").
+    static constexpr platform::Vec2 SLINGSHOT_POSITION{280.0f, 471.0f};
+    static constexpr platform::Vec2 QUEUE_POSITION{220.0f, 604.0f};
+    // The camera's home in a 1280 x 720 view with the footer in the ground band.
     static constexpr platform::Vec2 CAMERA_HOME{640.0f, 360.0f};
+    // Room kept between the ground line and the top of the HUD's footer, view units: the slingshot's
+    // foot reaches this far below the ground line.
+    static constexpr float FOOTER_GAP = 14.0f;
+
+    // The camera's home for a view of `view` units (zoom 1) whose HUD footer starts at view y
+    // `footer_top`: a view taller than 720 shows more sky, never more ground than the 100 px under
+    // the ground line, and the ground line stays above the footer (lifting the yard when a phone's
+    // safe area raises the footer). A view wider than 1280 shows more on both sides.
+    static platform::Vec2 camera_home_for(platform::Vec2 view, float footer_top);
 
     explicit GameRound(std::string name = "GameRound");
     ~GameRound() override;
@@ -108,6 +119,8 @@ protected:
 
 private:
     void _build();
+    // Moves the camera's home (and the camera with it, keeping any pan) to fit the current view.
+    void _place_camera();
     const CharacterDefinition& _cat_for_shot(int index) const;
     void _load_next_cat();
     void _on_launched(SlingshotProjectile* projectile);

@@ -6,6 +6,7 @@
 #include "game/gameplay/slingshot_projectile.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
+#include "platform/math/rect2.h"
 #include "platform/render/node_2d.h"
 
 namespace khv::platform {
@@ -31,6 +32,9 @@ public:
     // The preview: dots at 0.065 s steps over the first 1.235 s of flight.
     static constexpr int PREVIEW_DOTS = 19;
     static constexpr double PREVIEW_STEP = 0.065;
+    // What the branch and band cover around the origin, px: forks with their outline and knots above,
+    // the trunk's round foot below (13 px under its end at y = 149).
+    static constexpr platform::Rect2 DRAWN_BOUNDS{-40.0f, -22.0f, 80.0f, 184.0f};
 
     explicit Slingshot(std::string name = "Slingshot");
 

@@ -121,7 +121,10 @@ void GameHUD::build() {
     column->add_theme_constant_override("separation", 10);
 
     // Header.
+    // Header: kept low so the yard's tallest structures stay in view beneath it.
     auto* header = card(column, Color::hex("fff7e8").with_alpha(0.92f));
+    _header = header;
+    header->add_theme_stylebox_override("panel", flat(Color::hex("fff7e8").with_alpha(0.92f), 18, 16, 8));
     auto* header_row = pass_through(header->create_child<HBoxContainer>());
     header_row->add_theme_constant_override("separation", 10);
     auto* lines = pass_through(header_row->create_child<VBoxContainer>());
@@ -166,26 +169,46 @@ void GameHUD::build() {
 
     pass_through(column->create_child<Control>("Spacer"))->set_v_size_flags(SIZE_EXPAND_FILL);
 
-    // Footer.
+    // Footer: one slim row of FOOTER_HEIGHT units that sits in the ground band below the yard, so
+    // neither the slingshot, the waiting cats nor the structures go under it. The card's text column
+    // has a fixed width, so the hint beside it does not jump when the status line changes.
     auto* footer = pass_through(column->create_child<HBoxContainer>("Footer"));
     footer->add_theme_constant_override("separation", 16);
+    footer->set_custom_minimum_size({0, FOOTER_HEIGHT});
+    _footer = footer;
     _cat_card = card(footer, Color::hex("fff7e8").with_alpha(0.94f));
+    _cat_card->add_theme_stylebox_override("panel", flat(Color::hex("fff7e8").with_alpha(0.94f), 18, 12, 4));
+    _cat_card->set_v_size_flags(SIZE_SHRINK_END);
     auto* cat_row = pass_through(_cat_card->create_child<HBoxContainer>());
+    cat_row->add_theme_constant_override("separation", 10);
     _cat_portrait = cat_row->create_child<CharacterPortrait>("CatPortrait");
-    _cat_portrait->set_custom_minimum_size({100, 80});
+    _cat_portrait->set_custom_minimum_size({64, 56});
     auto* cat_texts = pass_through(cat_row->create_child<VBoxContainer>());
     cat_texts->set_v_size_flags(SIZE_SHRINK_CENTER);
-    _now = text_label(cat_texts, 18, 800);
-    _status = text_label(cat_texts, 15, 600, TEAL);
-    _ability_button = cat_texts->create_child<Button>();
+    cat_texts->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
+    cat_texts->add_theme_constant_override("separation", 1);
+    _now = text_label(cat_texts, 17, 800);
+    _now->set_ellipsis(true);
+    _now->set_max_lines(1);
+    _now->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
+    _status = text_label(cat_texts, 14, 600, TEAL);
+    _status->set_autowrap(true);
+    _status->set_max_lines(2);
+    _status->set_ellipsis(true);
+    _status->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
+    _ability_button = cat_row->create_child<Button>();
     style_button(_ability_button, Color::hex("f6c15f"), Color::hex("ffce78"), INK, {220, 56});
+    _ability_button->set_v_size_flags(SIZE_SHRINK_CENTER);
     _ability_button->set_disabled(true);
     _ability_button->pressed.connect(this, [this] { ability_requested.emit(); });
-    _hint = text_label(footer, 18, 700);
+    _hint = text_label(footer, 17, 700);
     _hint->set_h_size_flags(SIZE_EXPAND_FILL);
     _hint->set_v_size_flags(SIZE_SHRINK_CENTER);
     _hint->set_horizontal_alignment(HorizontalAlignment::CENTER);
     _hint->set_autowrap(true);
+    _hint->set_max_lines(3);
+    _hint->set_ellipsis(true);
+    _hint->set_custom_minimum_size({160, 0});
 
     // Overlay: the dim takes every pointer event while shown.
     _overlay = _root->create_child<Panel>("Overlay");
@@ -256,16 +279,27 @@ Rect2 GameHUD::safe_margins(Vec2 view, Vec2 screen, Rect2 safe_area, bool mobile
     return Rect2{{std::floor(left), std::floor(top)}, {std::floor(right), std::floor(bottom)}};
 }
 
-void GameHUD::update_margins() {
-    if (!tree()) return;
-    const Viewport& view = Viewport::of(*tree());
+Rect2 GameHUD::margins_for(Vec2 view) const {
+    if (_device) return safe_margins(view, _device->screen, _device->safe_area, _device->mobile);
     Vec2 screen;
     Rect2 safe;
     if (DisplayServer::display_available()) {
         screen = DisplayServer::main().screen_size();
         safe = DisplayServer::main().safe_area();
     }
-    const Rect2 m = safe_margins(view.size(), screen, safe, PlatformInfo::is_mobile());
+    return safe_margins(view, screen, safe, PlatformInfo::is_mobile());
+}
+
+void GameHUD::set_device_screen(Vec2 screen, Rect2 safe_area, bool mobile) {
+    _device = DeviceScreen{screen, safe_area, mobile};
+    update_margins();
+}
+
+float GameHUD::footer_top(Vec2 view) const { return view.y - margins_for(view).size.y - FOOTER_HEIGHT; }
+
+void GameHUD::update_margins() {
+    if (!tree()) return;
+    const Rect2 m = margins_for(Viewport::of(*tree()).size());
     _margins->set_margins(m.position.x, m.position.y, m.size.x, m.size.y);
 }
 

@@ -40,6 +40,11 @@ public:
     // Content margins in view units: left, top, right, bottom.
     static constexpr float MARGIN_X = 28.0f;
     static constexpr float MARGIN_Y = 22.0f;
+    // The footer's height in view units: with the bottom margin it fits the ground band below the yard
+    // (100 units at the camera's home), leaving room for the slingshot's foot.
+    static constexpr float FOOTER_HEIGHT = 64.0f;
+    // Width of the current-cat card's name and status column, view units.
+    static constexpr float CARD_TEXT_WIDTH = 200.0f;
     // The ability lesson's step as the round words it, and its touch wording.
     static constexpr std::string_view ABILITY_STEP = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
     static constexpr std::string_view ABILITY_STEP_TOUCH = platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
@@ -69,6 +74,13 @@ public:
     // `safe_area` (screen pixels); the safe area counts only on mobile devices. Whole units.
     static platform::Rect2 safe_margins(platform::Vec2 view, platform::Vec2 screen, platform::Rect2 safe_area,
                                         bool mobile);
+    // The margins this HUD uses for a view of `view` units (from the display, or the device set below).
+    platform::Rect2 margins_for(platform::Vec2 view) const;
+    // Uses this screen (pixels), safe area (screen pixels) and device kind instead of the display's:
+    // for previews of phone screens and for tests. Recomputes the margins at once.
+    void set_device_screen(platform::Vec2 screen, platform::Rect2 safe_area, bool mobile);
+    // View y of the footer's top edge for a view of `view` units: the yard is free above it.
+    float footer_top(platform::Vec2 view) const override;
     // The display name of the key first bound to "ability", if that binding is a key.
     static std::optional<platform::Key> ability_key();
     static std::string ability_key_name();
@@ -85,6 +97,8 @@ public:
     const std::vector<std::string>& result_cast() const { return _result_cast; }
 
     // --- Controls, for the round's scene and for tests ---
+    platform::Control* header_card() const { return _header; }
+    platform::Control* footer() const { return _footer; }
     platform::Label* level_label() const { return _level; }
     platform::Label* counts_label() const { return _counts; }
     platform::Button* camera_button() const { return _camera_button; }
@@ -137,6 +151,12 @@ private:
     void update_margins();
     std::string score_text() const;
 
+    struct DeviceScreen {
+        platform::Vec2 screen;
+        platform::Rect2 safe_area;
+        bool mobile = false;
+    };
+    std::optional<DeviceScreen> _device;
     AbilityState _ability_state = AbilityState::BEFORE_LAUNCH;
     std::optional<CharacterDefinition> _cat;
     std::optional<CharacterDefinition> _dog;
@@ -154,6 +174,8 @@ private:
 
     platform::Control* _root = nullptr;
     platform::MarginContainer* _margins = nullptr;
+    platform::Control* _header = nullptr;
+    platform::Control* _footer = nullptr;
     platform::Label* _level = nullptr;
     platform::Label* _counts = nullptr;
     platform::Button* _camera_button = nullptr;

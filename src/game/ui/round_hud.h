@@ -6,6 +6,7 @@
 #include "game/data/character_definition.h"
 #include "game/ui/ability_state.h"
 #include "platform/core/signal.h"
+#include "platform/math/vec2.h"
 
 namespace khv::game {
 
@@ -29,6 +30,9 @@ public:
     virtual void set_tutorial_hint(const std::string& message) = 0;
     virtual void show_pause(bool paused) = 0;
     virtual void show_result(bool won, int shots_used, int stars) = 0;
+    // The view y (units) of the top of the HUD's bottom band for a view of `view` units; the round keeps
+    // its ground line above it. A HUD without such a band answers the view's height.
+    virtual float footer_top(platform::Vec2 view) const { return view.y; }
 
     platform::Signal<> restart_requested;
     platform::Signal<> pause_requested;

@@ -41,6 +41,16 @@ void CatQueue::_process(double delta) {
     queue_redraw();
 }
 
+platform::Rect2 CatQueue::drawn_bounds(int count) {
+    const int shown = std::clamp(count, 0, MAX_VISIBLE);
+    if (shown == 0) return {};
+    // A small cat reaches about 30 px to each side and above its centre (ears, tail), its shadow 20 below.
+    const float far = -SPACING * static_cast<float>(shown - 1);
+    platform::Rect2 box{far - 30.0f, -30.0f, 30.0f - far + 30.0f, 50.0f};
+    if (count > MAX_VISIBLE) box = box.merged({-182.0f, -56.0f, 44.0f, 28.0f});
+    return box;
+}
+
 void CatQueue::_draw(Canvas& canvas) {
     const int shown = std::min<int>(static_cast<int>(_cats.size()), MAX_VISIBLE);
     if (shown == 0) return;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/data/character_definition.h"
+#include "platform/math/rect2.h"
 #include "platform/render/node_2d.h"
 
 namespace khv::game {
@@ -24,6 +25,9 @@ public:
     double visual_time() const { return _visual_time; }
     // The "+N" text shown beyond MAX_VISIBLE cats, empty when all fit.
     std::string overflow_text() const;
+    // What a row of `count` waiting cats covers around the node's origin, px (empty for none): each
+    // small cat with its shadow, and the "+N" text above the far end when more than MAX_VISIBLE wait.
+    static platform::Rect2 drawn_bounds(int count);
 
 protected:
     void _process(double delta) override;
