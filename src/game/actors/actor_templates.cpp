@@ -1,6 +1,8 @@
 #include "game/actors/actor_templates.h"
 
 #include "game/actors/cat_projectile.h"
+#include "game/audio/cat_voice.h"
+#include "game/audio/dog_voice.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/dog_target.h"
 #include "game/actors/hanging_weight.h"
@@ -92,6 +94,7 @@ std::unique_ptr<DogTarget> ActorTemplates::dog(const CharacterDefinition* defini
     auto d = std::make_unique<DogTarget>("Dog");
     if (definition != nullptr) d->definition = *definition;
     d->set_position(position);
+    d->create_child<DogVoice>();
     return d;
 }
 
@@ -99,6 +102,7 @@ std::unique_ptr<CatProjectile> ActorTemplates::cat(const CharacterDefinition* de
     auto c = std::make_unique<CatProjectile>("Cat");
     if (definition != nullptr) c->definition = *definition;
     c->set_position(position);
+    c->create_child<CatVoice>();
     return c;
 }
 

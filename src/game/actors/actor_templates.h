@@ -38,6 +38,8 @@ struct CharacterDefinition;
 //   blocks, houses    angular damping 0.3, linear damping 0.05: towers topple, debris settles.
 //   weight            frozen (static) until its rope breaks; angular damping 0.3.
 //   rope              a 10 px wide sensor over the drawn rope, from 172 px to 32 px above the weight's centre.
+//   voices            every dog carries a DogVoice child and every cat a CatVoice child, so each actor made
+//                     here barks or meows as it asks to.
 //   thresholds        the defaults (260 px/s, 0.75 s grace, 0.25 s cooldown) for dogs and weights; blocks
 //                     and houses take theirs from the material.
 class ActorTemplates {

@@ -6,6 +6,8 @@
 #include "game/data/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
+#include "game/ui/sound_controls.h"
+#include "game/ui/sound_toggle.h"
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
 #include "platform/core/scene_tree.h"
@@ -251,6 +253,9 @@ void GameHUD::build() {
     // The sound controls (mute, sound settings, desktop options) go into this row.
     _sound_row = pass_through(stack->create_child<HBoxContainer>("SoundControls"));
     _sound_row->set_alignment(BoxAlignment::CENTER);
+    auto* sound = _sound_row->create_child<SoundControls>();
+    sound->set_h_size_flags(SIZE_EXPAND_FILL);
+    style_button(sound->toggle(), TEAL, Color::hex("47988b"), CREAM, {SoundToggle::MINIMUM_SIZE.x, 64});
     _restart_button = teal_button(stack, tr("Сыграть заново"));
     _restart_button->pressed.connect(this, [this] { restart_requested.emit(); });
     _menu_button = teal_button(stack, tr("К песочнице"));

@@ -60,6 +60,16 @@ std::unique_ptr<InputEvent> localized(const InputEvent& event, const Control& co
     return copy;
 }
 
+// The canvas layers under `node`, outermost only: the layout walk goes on from them.
+void push_nested_layers(const Node* node, std::vector<Node*>& stack) {
+    for (auto it = node->children().rbegin(); it != node->children().rend(); ++it) {
+        if (dynamic_cast<CanvasLayer*>(*it) != nullptr)
+            stack.push_back(*it);
+        else
+            push_nested_layers(*it, stack);
+    }
+}
+
 bool visible_for_input(const Control* c) {
     if (!c->is_visible_in_tree()) return false;
     // Fully transparent controls still take input, like any drawn control; only hidden ones do not.
@@ -108,7 +118,10 @@ void GuiManager::update_layout() {
         if (auto* c = dynamic_cast<Control*>(n)) {
             if (c->parent_control() == nullptr && !c->is_placed_by_container()) {
                 tops.push_back(c);
-                continue;  // its subtree is laid out through it
+                // Its subtree is laid out through it, except for canvas layers inside it (a control's
+                // own dialog or pop-up), whose controls start afresh in the view.
+                push_nested_layers(c, stack);
+                continue;
             }
         }
         for (auto it = n->children().rbegin(); it != n->children().rend(); ++it) stack.push_back(*it);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "game/actors/actor_templates.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/static_body.h"
@@ -19,6 +20,9 @@ struct ActorYard {
     platform::Node2D* actors = tree.root()->create_child<platform::Node2D>("Actors");
 
     explicit ActorYard(bool with_ground = true, bool with_gravity = true) {
+        // Cats and dogs carry their voices: they play, silently, on the default buses.
+        platform::AudioServer::get().set_forced_silent(true);
+        platform::AudioServer::get().reset_buses();
         if (with_ground) tree.root()->add_child(ActorTemplates::ground());
         if (!with_gravity) world->set_gravity({0, 0});
     }

@@ -8,6 +8,7 @@
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/wooden_block.h"
+#include "game/audio/dog_voice.h"
 #include "game/effects/ability_burst.h"
 #include "game/visuals/hero_hit_echo.h"
 
@@ -189,11 +190,12 @@ TEST(DogTarget, BarksAtAnIncomingCatAndGivesUpWhenTheVoiceStaysSilent) {
     for (bool voice : {true, false}) {
         ActorYard yard(false, false);
         DogTarget* dog = yard.add(ActorTemplates::dog(nullptr, {640, 300}));
+        // The dog's own voice answers with a bark that begins; without it no bark ever begins.
+        auto* own_voice = dynamic_cast<DogVoice*>(dog->find_child("DogVoice"));
+        ASSERT_NE(own_voice, nullptr);
+        if (!voice) dog->remove_child(own_voice).reset();
         int requests = 0;
-        dog->bark_requested.connect([&](platform::CollisionObject*) {
-            ++requests;
-            if (voice) dog->show_bark(0.3);
-        });
+        dog->bark_requested.connect([&](platform::CollisionObject*) { ++requests; });
         CharacterDefinition plain;
         plain.id = "classic";
         CatProjectile* cat = yard.add(ActorTemplates::cat(&plain, {200, 300}));

@@ -22,6 +22,14 @@ CharacterDefinition hero(const std::string& id, const std::string& species) {
     return d;
 }
 
+template <class Voice>
+std::vector<Voice*> voices_of(platform::Node* actor) {
+    std::vector<Voice*> found;
+    for (platform::Node* child : actor->children())
+        if (auto* voice = dynamic_cast<Voice*>(child)) found.push_back(voice);
+    return found;
+}
+
 TEST_F(GameActorAudioTest, TheGamesActorsAreHeard) {
     platform::PhysicsWorld::of(&tree);
     auto* round = tree.root()->create_child<platform::Node2D>("GameRound");
@@ -32,8 +40,11 @@ TEST_F(GameActorAudioTest, TheGamesActorsAreHeard) {
     auto* cat = actors->add_child(ActorTemplates::cat(&frost, {200, 500}));
     const auto armored = hero("armored", "dog");
     auto* dog = actors->add_child(ActorTemplates::dog(&armored, {900, 500}));
-    auto* meow = cat->create_child<CatVoice>();
-    auto* bark = dog->create_child<DogVoice>();
+    // The templates give every cat and dog its voice, exactly one.
+    ASSERT_EQ(voices_of<CatVoice>(cat).size(), 1u);
+    ASSERT_EQ(voices_of<DogVoice>(dog).size(), 1u);
+    CatVoice* meow = voices_of<CatVoice>(cat)[0];
+    DogVoice* bark = voices_of<DogVoice>(dog)[0];
     auto* audio = round->create_child<WorldAudio>();
     std::vector<std::string> played;
     audio->effect_played.connect([&](const std::string& id) { played.push_back(id); });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/canvas_layer.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/center_container.h"
@@ -148,6 +149,23 @@ TEST(Control, AnchorsPlaceControlsInsideTheViewAndGrowTowardTheirAnchor) {
     corner->set_custom_minimum_size({300, 40});
     ui.frames();
     EXPECT_EQ(corner->rect(), Rect2(970, 670, 300, 40));
+}
+
+TEST(Control, ControlsInACanvasLayerInsideAControlArePlacedInTheView) {
+    // A button's own dialog: a layer under the button, and a full-view control in it.
+    UiFixture ui;
+    auto* row = ui.tree.root()->create_child<HBoxContainer>();
+    row->set_anchors_and_offsets_preset(LayoutPreset::TOP_LEFT);
+    Control* cell = block(row, {60, 30});
+    auto* layer = cell->create_child<CanvasLayer>();
+    auto* wrapper = layer->create_child<Node>();
+    auto* dialog = wrapper->create_child<CenterContainer>();
+    dialog->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    Control* card = block(dialog, {200, 100});
+    ui.frames();
+    EXPECT_EQ(cell->rect(), Rect2(0, 0, 60, 30));
+    EXPECT_EQ(dialog->rect(), Rect2(0, 0, 1280, 720));
+    EXPECT_EQ(card->rect(), Rect2(540, 310, 200, 100));
 }
 
 }  // namespace
