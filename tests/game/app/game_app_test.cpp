@@ -210,7 +210,10 @@ TEST_F(GameAppTest, RestartOpensAFreshRoundOfTheSameMode) {
 
 TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
     start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
+    ASSERT_NE(app->world_audio(), nullptr);
+    EXPECT_FALSE(app->world_audio()->victory_played());
     win();
+    EXPECT_TRUE(app->world_audio()->victory_played());
     EXPECT_EQ(app->profile()->stars_for(CampaignCatalog::IDS[0]), 3);
     const auto stored = PlayerProfile::read_profile_file(profile_file());
     ASSERT_TRUE(stored.has_value()) << "the win was written to the profile file";
