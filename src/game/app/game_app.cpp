@@ -13,6 +13,7 @@
 #include "game/gameplay/game_round.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/levels/editor_draft_store.h"
+#include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
 #include "game/ui/game_localization.h"
 #include "game/ui/sound_controls.h"
@@ -80,6 +81,9 @@ GameApp::GameApp(std::string name) : Node(std::move(name)), editor_recovery_path
 GameApp::~GameApp() {
     // Freed while still in the tree (the tree itself going away): leave the platform as it was found.
     if (_started) _restore_platform_state();
+    // The screens' settings controls edit the profile's preferences in place: they go before the profile.
+    for (Node* child : std::vector<Node*>(children()))
+        if (child != _music) remove_child(child).reset();
 }
 
 GameRound* GameApp::game() const { return dynamic_cast<GameRound*>(platform::Object::from_id(_game)); }
@@ -416,17 +420,30 @@ void GameApp::_apply_particles(GameRound& round, bool reduced) {
 void GameApp::on_desktop_settings_changed() {
     apply_desktop_preferences(true);
     save_profile();
-    // When the save failed, every open desktop settings dialog under the shell shows
-    // "Не удалось сохранить настройки. Повтори изменение." in its status line.
+    if (_profile == nullptr || _profile->last_error == platform::ErrorCode::SUCCESS) return;
+    walk_descendants(this, [](Node* node) {
+        if (auto* options = dynamic_cast<DesktopOptions*>(node); options != nullptr && options->is_dialog_open())
+            options->show_status(DesktopOptions::SAVE_FAILED);
+        return false;
+    });
 }
 
 void GameApp::wire_settings_controls(Node* screen) {
-    if (screen == nullptr) return;
-    // Every sound controls row saves the profile on its settings_changed; every desktop settings control
-    // edits the profile's own desktop preferences and reports to on_desktop_settings_changed; a mute
-    // toggle outside a sound controls row saves on its press. The mute state and the bus volumes live in
-    // the mixer (SoundToggle, SoundControls), which save_profile reads.
-    walk_descendants(screen, [](Node*) { return false; });
+    if (screen == nullptr || _profile == nullptr) return;
+    // The mute state and the bus volumes live in the mixer, where save_profile reads them; a toggle inside
+    // a sound row is covered by the row's own settings_changed.
+    walk_descendants(screen, [this](Node* node) {
+        if (auto* controls = dynamic_cast<SoundControls*>(node)) {
+            controls->settings_changed.connect(this, [this] { save_profile(); });
+        } else if (auto* options = dynamic_cast<DesktopOptions*>(node)) {
+            options->set_preferences(_profile->desktop);
+            options->settings_changed.connect(this, [this] { on_desktop_settings_changed(); });
+        } else if (auto* toggle = dynamic_cast<SoundToggle*>(node);
+                   toggle != nullptr && dynamic_cast<SoundControls*>(toggle->parent()) == nullptr) {
+            toggle->pressed.connect(this, [this] { save_profile(); });
+        }
+        return false;
+    });
 }
 
 }  // namespace khv::game

@@ -20,9 +20,11 @@
 #include "game/gameplay/game_round.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
+#include "game/ui/volume_slider.h"
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
 #include "platform/core/main_loop.h"
@@ -31,6 +33,7 @@
 #include "platform/input/input_map.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
+#include "platform/ui/check_button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/popup_menu.h"
 #include "support/temp_folder.h"
@@ -97,6 +100,15 @@ protected:
         ASSERT_EQ(round()->state(), RoundState::WON);
     }
     void back() { PlatformInfo::main().deliver_go_back_request(tree); }
+    // The first node of type T under `root`, in tree order.
+    template <class T>
+    static T* find_under(platform::Node* root) {
+        for (platform::Node* child : root->children()) {
+            if (auto* found = dynamic_cast<T*>(child)) return found;
+            if (T* deeper = find_under<T>(child)) return deeper;
+        }
+        return nullptr;
+    }
     std::string profile_file() const { return folder / "profile.json"; }
 
     test::TempFolder folder;
@@ -502,6 +514,56 @@ TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
     EXPECT_FALSE(app->is_transition_pending());
     app->change_language("xx");
     EXPECT_EQ(app->profile()->locale, "en");
+}
+
+TEST_F(GameAppTest, TheRoundsSoundControlsSaveTheProfile) {
+    start(profile_file());
+    auto* controls = find_under<SoundControls>(app->hud());
+    ASSERT_NE(controls, nullptr);
+    controls->toggle()->press();
+    ASSERT_TRUE(SoundToggle::is_muted());
+    auto stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value()) << "the toggle's press saved the profile";
+    EXPECT_EQ((*stored)["muted"], true);
+
+    controls->music_slider()->set_value(40);
+    stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_DOUBLE_EQ((*stored)["music_volume"].get<double>(), 0.4);
+
+    // A mute toggle of its own (the roster's) saves on its press; one inside a sound row saves through the row.
+    auto* bare = round()->add_child(std::make_unique<SoundToggle>("BareToggle"));
+    app->wire_settings_controls(round());
+    bare->press();
+    stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["muted"], false);
+}
+
+TEST_F(GameAppTest, TheDesktopOptionsEditTheProfilesOwnPreferences) {
+    start(profile_file());
+    auto* options = find_under<DesktopOptions>(app->hud());
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(&options->preferences(), &app->profile()->desktop);
+    options->open_settings();
+    options->shake_toggle()->press();
+    EXPECT_FALSE(app->profile()->desktop.screen_shake);
+    EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, 0.0f) << "applied at once";
+    const auto stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["desktop"]["screen_shake"], false);
+    EXPECT_NE(options->status()->text(), platform::tr(DesktopOptions::SAVE_FAILED));
+    leave();
+
+    // A change that cannot be saved says so in the open dialog.
+    std::ofstream(folder / "not_a_folder") << "x";
+    start(folder / "not_a_folder/profile.json");
+    options = find_under<DesktopOptions>(app->hud());
+    ASSERT_NE(options, nullptr);
+    options->open_settings();
+    options->particles_toggle()->press();
+    EXPECT_TRUE(app->profile()->desktop.reduced_particles);
+    EXPECT_EQ(options->status()->text(), platform::tr(DesktopOptions::SAVE_FAILED));
 }
 
 }  // namespace
