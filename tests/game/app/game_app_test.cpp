@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/round_autopilot.h"
 #include "game/actors/dog_target.h"
 #include "game/audio/background_music.h"
 #include "game/audio/world_audio.h"
@@ -33,6 +34,7 @@
 #include "platform/input/input_map.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
+#include "platform/ui/button.h"
 #include "platform/ui/check_button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/popup_menu.h"
@@ -244,6 +246,27 @@ TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
     win();
     EXPECT_EQ(app->profile()->rewards, rewards);
     EXPECT_FALSE(app->hud()->reward_label()->is_visible());
+}
+
+TEST_F(GameAppTest, ACampaignLevelWonByRealShotsLeadsToTheNextLevel) {
+    start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
+    GameRound* first = round();
+    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(first, std::vector<cli::RoundAutopilot::Shot>{
+                                                                              {{-100.0f, 45.0f}, std::nullopt}}));
+    for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
+    ASSERT_EQ(first->state(), RoundState::WON);
+    const int shots = first->level.shots - first->shots_left();
+    EXPECT_EQ(app->profile()->best_shots_for(CampaignCatalog::IDS[0]), shots);
+    EXPECT_EQ(app->profile()->stars_for(CampaignCatalog::IDS[0]), first->level.stars_for_shots(shots));
+    EXPECT_TRUE(CampaignCatalog::is_unlocked(1, *app->profile()));
+    ASSERT_NE(app->hud()->next_button(), nullptr);
+    app->hud()->next_button()->press();
+    frames(1);
+    EXPECT_EQ(app->campaign_index, 1);
+    EXPECT_EQ(round()->level.title, CampaignCatalog::LEVELS()[1].title);
+    PlayerProfile saved(profile_file());
+    saved.load_data();
+    EXPECT_EQ(saved.best_shots_for(CampaignCatalog::IDS[0]), shots);
 }
 
 TEST_F(GameAppTest, AWinThatCannotBeRecordedShowsTheSaveWarning) {
