@@ -1,0 +1,51 @@
+// Screenshot scene "app": the game under its shell, as `khvostoboi play` runs it, with an in-memory
+// profile (no file is read or written): campaign level --level N (0-based) after the given shots and
+// --frames fixed-step frames, so a won level shows the rewards the shell recorded.
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/round_autopilot.h"
+#include "cli/screenshot_scene.h"
+#include "game/app/game_app.h"
+#include "game/levels/campaign_catalog.h"
+#include "platform/core/scene_tree.h"
+#include "platform/ui/gui_manager.h"
+
+namespace {
+
+using namespace khv;
+
+bool build_app_scene(cli::ScreenshotContext& ctx) {
+    const int levels = static_cast<int>(game::CampaignCatalog::IDS.size());
+    const auto level = ctx.args.take_int("--level", 0, levels - 1);
+    std::vector<cli::RoundAutopilot::Shot> shots;
+    for (const std::string& text : ctx.args.take_values("--shot")) {
+        auto shot = cli::RoundAutopilot::parse_shot(text);
+        if (!shot) {
+            ctx.error = "--shot wants PX,PY or PX,PY@T, got '" + text + "'";
+            return false;
+        }
+        shots.push_back(*shot);
+    }
+    if (const std::string error = ctx.args.error(); !error.empty()) {
+        ctx.error = error;
+        return false;
+    }
+    // A picture needs no sound: the shell's music stays silent.
+    setenv("KHVOSTOBOI_AUDIO", "none", 0);
+    ctx.clear_color = platform::Color::hex("bfe3ef");
+    auto shell = std::make_unique<game::GameApp>();
+    shell->profile_path.clear();
+    shell->initial_campaign_level = static_cast<int>(level.value_or(0));
+    game::GameApp* app = ctx.tree.root()->add_child(std::move(shell));
+    app->add_child(std::make_unique<cli::RoundAutopilot>(app->game(), std::move(shots)));
+    platform::GuiManager::of(ctx.tree).update_layout();
+    return true;
+}
+
+}  // namespace
+
+KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N",
+                     build_app_scene);
