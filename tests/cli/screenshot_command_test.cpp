@@ -55,5 +55,34 @@ TEST(ScreenshotCommand, RejectsBadOptions) {
     EXPECT_EQ(run_khvostoboi("screenshot '" + dir.path() + "/missing/x.png' --size 10x10").exit_code, 1);
 }
 
+TEST(ScreenshotCommand, RoundSceneChecksItsLocalePauseAndSafeAreaOptions) {
+    TempDir dir;
+    const std::string out = dir.path() + "/round.png";
+    const CommandResult ok = run_khvostoboi("screenshot '" + out +
+                                            "' --scene round --level campaign:2 --size 422x195 --locale ar "
+                                            "--pause-at 1 --safe-area 24,0,24,11 --frames 3");
+    ASSERT_EQ(ok.exit_code, 0) << ok.err;
+    EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{422, 195}));
+    const std::string bad[] = {
+        "--safe-area 1,2,3",          // four insets
+        "--safe-area -1,0,0,0",       // negative
+        "--safe-area 300,0,300,0",    // nothing left
+        "--pause-at -2",
+    };
+    for (const std::string& option : bad)
+        EXPECT_NE(run_khvostoboi("screenshot '" + out + "' --scene round --size 422x195 " + option).exit_code, 0) << option;
+}
+
+TEST(SplashCommand, WritesTheSplashPictureAndRefusesBadUsage) {
+    TempDir dir;
+    const std::string out = dir.path() + "/splash.png";
+    const CommandResult r = run_khvostoboi("splash '" + out + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{1920, 1080}));
+    EXPECT_EQ(run_khvostoboi("splash a.png b.png").exit_code, 2);
+    EXPECT_EQ(run_khvostoboi("splash --bogus").exit_code, 2);
+    EXPECT_EQ(run_khvostoboi("splash '" + dir.path() + "/missing/splash.png'").exit_code, 1);
+}
+
 }  // namespace
 }  // namespace khv::testing

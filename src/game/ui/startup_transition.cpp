@@ -5,10 +5,12 @@
 #include <numbers>
 
 #include "game/data/character_catalog.h"
+#include "game/ui/splash_picture.h"
 #include "game/ui/startup_entrance.h"
 #include "game/visuals/hero_visual.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
+#include "platform/render/texture.h"
 
 namespace khv::game {
 
@@ -16,10 +18,18 @@ using namespace platform;
 
 namespace {
 // The picture's own design size; it is fitted into the area keeping this shape.
-constexpr Vec2 SPLASH_SIZE{960, 540};
-}
+constexpr Vec2 SPLASH_SIZE = SplashPicture::DESIGN_SIZE;
 
-StartupTransition::StartupTransition(std::string name) : Control(std::move(name)) {
+// Where the picture goes in a `size` area at a reveal progress: fitted, enlarged, centred.
+Rect2 splash_rect(Vec2 size, double progress) {
+    const float fit = std::min(size.x / SPLASH_SIZE.x, size.y / SPLASH_SIZE.y) * (1.0f + 0.035f * static_cast<float>(progress));
+    const Vec2 drawn = SPLASH_SIZE * std::max(fit, 0.0f);
+    return {(size - drawn) / 2.0f, drawn};
+}
+}  // namespace
+
+StartupTransition::StartupTransition(std::string name)
+    : Control(std::move(name)), _picture(SplashPicture::load(SplashPicture::content_path())) {
     set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
     set_mouse_filter(MouseFilter::STOP);
     set_process_mode(ProcessMode::ALWAYS);
@@ -64,15 +74,19 @@ void StartupTransition::apply_progress() {
 void StartupTransition::_input(InputEvent& event) { event.set_handled(); }
 
 void StartupTransition::paint_splash(Canvas& canvas, Vec2 size, double progress) {
-    const float fit = std::min(size.x / SPLASH_SIZE.x, size.y / SPLASH_SIZE.y) * (1.0f + 0.035f * static_cast<float>(progress));
+    const Rect2 area = splash_rect(size, progress);
+    const float fit = area.size.x / SPLASH_SIZE.x;
     if (fit <= 0.0f) return;
-    const Vec2 origin = (size - SPLASH_SIZE * fit) / 2.0f;
-    canvas.set_transform(origin, 0.0f, {fit, fit});
-    // A sunny yard: sun, hill, ground, a cat and a dog facing each other.
+    canvas.set_transform(area.position, 0.0f, {fit, fit});
+    // A sunny patch of yard on the paper: sun, hill, a rounded lawn with a darker rim, and a cat and a
+    // dog facing each other. Nothing touches the picture's edges, so a screen of another shape shows
+    // plain paper around it.
     canvas.draw_circle({760, 130}, 70, Color::hex("ffe6a0"));
-    HeroVisual::_ellipse(canvas, {480, 560}, {620, 190}, Color::hex("acd9ca"));
-    canvas.draw_rect({0, 430, 960, 110}, Color::hex("8dbb72"));
-    canvas.draw_rect({0, 430, 960, 8}, Color::hex("6c9c66"));
+    HeroVisual::_ellipse(canvas, {500, 420}, {320, 100}, Color::hex("acd9ca"));
+    HeroVisual::_ellipse(canvas, {480, 462}, {430, 62}, Color::hex("6c9c66"));
+    HeroVisual::_ellipse(canvas, {480, 468}, {430, 58}, Color::hex("8dbb72"));
+    HeroVisual::_ellipse(canvas, {330, 424}, {70, 10}, Color{0.15f, 0.29f, 0.26f, 0.14f});
+    HeroVisual::_ellipse(canvas, {640, 424}, {66, 10}, Color{0.15f, 0.29f, 0.26f, 0.14f});
     const auto& cat = CharacterCatalog::CATS().front();
     const auto& dog = CharacterCatalog::DOGS().front();
     const Transform2D base = canvas.transform();
@@ -85,7 +99,12 @@ void StartupTransition::paint_splash(Canvas& canvas, Vec2 size, double progress)
 
 void StartupTransition::_draw(Canvas& canvas) {
     canvas.draw_rect({{0, 0}, size()}, PAPER);
-    paint_splash(canvas, size(), _progress);
+    if (_picture) {
+        const Rect2 area = splash_rect(size(), _progress);
+        if (area.size.x > 0.0f && area.size.y > 0.0f) canvas.draw_texture_rect(_picture, area);
+    } else {
+        paint_splash(canvas, size(), _progress);
+    }
 }
 
 }  // namespace khv::game
