@@ -165,19 +165,22 @@ void BM_ImGuiTessellate(benchmark::State& state) {
 }
 BENCHMARK(BM_ImGuiTessellate)->Unit(benchmark::kMicrosecond);
 
+// Argument: rasterizer threads (0: the renderer's default).
 void BM_CanvasRenderOffscreen(benchmark::State& state) {
     Mesh mesh;
     Tessellator t(mesh);
     t.draw_list(recorded_frame());
     mesh.close_batch();
     OffscreenRenderer out(1280, 720);
+    if (state.range(0) > 0) out.set_threads(static_cast<int>(state.range(0)));
+    state.counters["threads"] = out.threads();
     for (auto _ : state) {
         out.render(mesh, Color(0.9f, 0.9f, 0.9f, 1));
         benchmark::DoNotOptimize(out.pixel(640, 360));
     }
     state.counters["draw_calls"] = out.draw_calls();
 }
-BENCHMARK(BM_CanvasRenderOffscreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasRenderOffscreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Best-of-rounds seconds per call of `fn`, run in short batches.
 template <class F>
@@ -191,7 +194,8 @@ khv::bench::Figures run_canvas() {
     auto r = khv::bench::run_benchmarks("BM_CanvasTessellate|BM_ImGuiTessellate|BM_CanvasRenderOffscreen");
     const auto& ours = r["BM_CanvasTessellate"];
     const auto& imgui = r["BM_ImGuiTessellate"];
-    const auto& render = r["BM_CanvasRenderOffscreen"];
+    const auto& render = r["BM_CanvasRenderOffscreen/0"];
+    const auto& render_single = r["BM_CanvasRenderOffscreen/1"];
 
     // The ratio from interleaved batches, the best of many rounds for each side: on a shared machine
     // a side-by-side minimum is far steadier than two separate averages.
@@ -215,6 +219,8 @@ khv::bench::Figures run_canvas() {
     f.emplace_back("imgui_tessellate_best_us", best_imgui * 1e6);
     f.emplace_back("canvas_triangles", static_cast<double>(mesh.triangle_count()));
     f.emplace_back("imgui_triangles", static_cast<double>(im.list().IdxBuffer.Size / 3));
+    f.emplace_back("render_offscreen_1thread_ms", render_single.real_ns_per_iteration / 1e6);
+    f.emplace_back("render_threads", render.counters.count("threads") ? render.counters.at("threads") : 0.0);
     f.emplace_back("render_offscreen_1280x720_ms", render.real_ns_per_iteration / 1e6);
     f.emplace_back("render_draw_calls", render.counters.count("draw_calls") ? render.counters.at("draw_calls") : 0.0);
     f.emplace_back("canvas_vs_imgui", best_ours / best_imgui);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/mesh.h"
+
+namespace khv::platform {
+
+class ThreadPool;
+
+// Turns a Mesh into pixels in memory: triangles in drawing order, blended source-over with straight
+// alpha, untextured or textured (the texel times the vertex colour, nearest or bilinear as the texture
+// asks). Coverage follows a top-left rule on 1/256-pixel fixed-point edges, so triangles sharing an
+// edge leave no seam and blend nothing twice; colours and texture coordinates are interpolated
+// linearly across the triangle and sampled at pixel centres.
+//
+// The picture is cut into horizontal bands drawn in parallel, each band drawing every triangle that
+// reaches it in order; every pixel is worked out the same way whatever the band, so the picture is
+// the same bit for bit for any number of threads.
+class SoftwareRasterizer {
+public:
+    // Largest width or height of a picture, in pixels.
+    static constexpr int MAX_SIZE = 16384;
+    // Rows per band.
+    static constexpr int BAND_HEIGHT = 16;
+
+    // A width x height picture (each at least 1); invalid (and drawing nothing) beyond MAX_SIZE.
+    SoftwareRasterizer(int width, int height);
+    ~SoftwareRasterizer();
+    SoftwareRasterizer(const SoftwareRasterizer&) = delete;
+    SoftwareRasterizer& operator=(const SoftwareRasterizer&) = delete;
+
+    bool is_valid() const { return !_pixels.empty(); }
+    int width() const { return _width; }
+    int height() const { return _height; }
+
+    // Threads used by render (the caller included); 1 draws on the calling thread only.
+    int threads() const { return _threads; }
+    void set_threads(int threads);
+    // The hardware's thread count, at most 8.
+    static int default_threads();
+
+    // Fills the picture with `clear` (packed as Color::to_rgba8) and draws the mesh's closed batches.
+    // The mesh and its textures are only read, during the call.
+    void render(const Mesh& mesh, uint32_t clear);
+    // Batches drawn by the last render.
+    int draw_calls() const { return _draw_calls; }
+
+    // RGBA packed as Color::to_rgba8, rows top to bottom, width() per row.
+    const uint32_t* pixels() const { return _pixels.data(); }
+    uint32_t pixel(int x, int y) const;
+
+    struct Chunk;
+
+private:
+    void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
+    void draw_band(const Mesh& mesh, int band, uint32_t clear);
+
+    int _width;
+    int _height;
+    int _threads;
+    int _draw_calls = 0;
+    std::vector<uint32_t> _pixels;
+    std::unique_ptr<ThreadPool> _pool;
+    std::vector<std::unique_ptr<Chunk>> _chunks;
+    int _chunks_used = 0;
+    // Per batch, the first triangle of the frame's run of all triangles (one more entry at the end).
+    std::vector<size_t> _batch_first;
+};
+
+}  // namespace khv::platform
