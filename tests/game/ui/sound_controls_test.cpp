@@ -159,6 +159,11 @@ TEST(SoundControls, ASliderFollowsOneFingerAndMirrorsRightToLeft) {
         EXPECT_EQ(slider->followed_finger(), -1) << locale;
         finger(row.ui, 3, {r.position.x + 30, y}, true);
         EXPECT_EQ(slider->followed_finger(), 3) << locale;
+        row.ui.tree.notify_application(NOTIFICATION_APPLICATION_FOCUS_OUT);
+        EXPECT_EQ(slider->followed_finger(), -1) << locale;
+        finger(row.ui, 3, {r.position.x + 30, y}, false);
+        finger(row.ui, 4, {r.position.x + 30, y}, true);
+        EXPECT_EQ(slider->followed_finger(), 4) << locale;
         row.controls->dialog()->close();
         EXPECT_EQ(slider->followed_finger(), -1) << locale;
     }
@@ -347,6 +352,24 @@ TEST(SoundControls, ThePausePanelHoldsTheRowAndTheShellCanFindItsControls) {
     ui.tap(centre_of(toggles[0]));
     EXPECT_TRUE(SoundToggle::is_muted());
     EXPECT_EQ(changes, 1);
+
+    // While a settings dialog is open the round's keys do nothing; once it closes they work again.
+    DesktopPreferences().apply_input();
+    int restarts = 0;
+    hud->restart_requested.connect([&] { ++restarts; });
+    for (auto open : {+[](SoundControls& c) { c.open_settings(); },
+                      +[](SoundControls& c) { c.desktop_options()->open_settings(); }}) {
+        open(*rows[0]);
+        ui.frames();
+        ui.key(Key::R);
+        EXPECT_EQ(restarts, 0);
+        ui.key(Key::ESCAPE);
+        ui.frames();
+        EXPECT_FALSE(rows[0]->dialog()->is_open());
+        EXPECT_FALSE(rows[0]->desktop_options()->is_dialog_open());
+    }
+    ui.key(Key::R);
+    EXPECT_EQ(restarts, 1);
     AudioServer::get().reset_buses();
 }
 
