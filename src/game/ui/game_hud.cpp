@@ -377,9 +377,11 @@ void GameHUD::set_campaign(bool campaign, bool has_next, int par_shots) {
 }
 
 void GameHUD::set_queue(const std::vector<std::string>& names, bool flying) {
+    // The arrows point the way the line reads: leftward in right-to-left languages.
+    const char* arrow = TranslationServer::singleton().is_layout_rtl() ? " ← " : " → ";
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) joined += " → ";
+        if (i > 0) joined += arrow;
         joined += tr(names[i]);
     }
     _queue->set_text(fill(flying ? tr("Далее: %s") : tr("Отряд: %s"), {joined}));

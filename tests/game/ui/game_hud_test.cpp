@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
 #include "game/data/desktop_preferences.h"
@@ -73,6 +75,17 @@ TEST_F(HudTest, QueueLineNamesTheCatsByFlightState) {
         if (c.visible) {
             EXPECT_EQ(hud->queue_label()->text(), c.text);
         }
+    }
+}
+
+TEST_F(HudTest, QueueArrowsPointTheWayTheLineReads) {
+    const std::vector<std::string> names = {std::string(cat("classic").display_name), std::string(cat("bomb").display_name)};
+    for (const auto& [locale, arrow, other] : {std::tuple{"ru", " → ", " ← "}, std::tuple{"en", " → ", " ← "},
+                                                std::tuple{"ar", " ← ", " → "}, std::tuple{"ur", " ← ", " → "}}) {
+        TranslationServer::singleton().set_locale(locale);
+        hud->set_queue(names, true);
+        EXPECT_NE(hud->queue_label()->text().find(arrow), std::string::npos) << locale << ": " << hud->queue_label()->text();
+        EXPECT_EQ(hud->queue_label()->text().find(other), std::string::npos) << locale;
     }
 }
 
