@@ -146,6 +146,13 @@ TEST(RoundLayout, HudRegionsLeaveTheSlingshotQueueAndYardFreeAtEveryWindowShape)
             const Rect2 margins = r.hud->margins_for(r.view());
             EXPECT_GE(r.queue().left(), margins.position.x);
             EXPECT_GE(r.slingshot().top(), header.bottom());
+            // The help card, opened before a shot, keeps off the slingshot's side too.
+            r.hud->help_button()->press();
+            r.ui.frames(1);
+            const Rect2 help = r.hud->help_card()->global_rect();
+            ASSERT_TRUE(r.hud->help_card()->is_visible());
+            EXPECT_TRUE(apart("help card", "slingshot", help, r.slingshot()));
+            EXPECT_TRUE(apart("help card", "queue", help, r.queue()));
         }
     }
 }
