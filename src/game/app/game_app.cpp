@@ -40,30 +40,25 @@ namespace {
 // Written to the log only; log lines are never translated.
 constexpr const char* SAVE_WARNING = "Не удалось сохранить настройки игры: %s\n";
 
-// Every descendant of `node` in tree order (parents before children, children in order).
+// Calls `visit` for every descendant of `node` in tree order (parents before children, children in
+// order) until it returns true; true when it did.
 template <class Visit>
-void walk_descendants(Node* node, Visit&& visit) {
-    for (Node* child : std::vector<Node*>(node->children())) {
-        if (visit(child)) return;
-        walk_descendants(child, visit);
-    }
+bool walk_descendants(Node* node, Visit&& visit) {
+    for (Node* child : std::vector<Node*>(node->children()))
+        if (visit(child) || walk_descendants(child, visit)) return true;
+    return false;
 }
 
 // The first visible message, confirmation or file dialog, or open pop-up menu, below `root` in tree order.
 Node* first_open_popup(Node* root) {
     Node* found = nullptr;
-    std::function<bool(Node*)> visit = [&](Node* node) {
-        if (auto* dialog = dynamic_cast<platform::AcceptDialog*>(node); dialog != nullptr && dialog->is_visible_in_tree())
+    walk_descendants(root, [&found](Node* node) {
+        auto* dialog = dynamic_cast<platform::AcceptDialog*>(node);
+        auto* popup = dynamic_cast<platform::PopupMenu*>(node);
+        if ((dialog != nullptr && dialog->is_visible_in_tree()) || (popup != nullptr && popup->is_visible_in_tree()))
             found = node;
-        else if (auto* popup = dynamic_cast<platform::PopupMenu*>(node); popup != nullptr && popup->is_visible_in_tree())
-            found = node;
-        if (found != nullptr) return true;
-        for (Node* child : node->children())
-            if (visit(child)) return true;
-        return false;
-    };
-    for (Node* child : root->children())
-        if (visit(child)) break;
+        return found != nullptr;
+    });
     return found;
 }
 
