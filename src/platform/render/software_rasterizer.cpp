@@ -1,6 +1,7 @@
 #include "platform/render/software_rasterizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <thread>
 
@@ -92,75 +93,69 @@ Corner lerp(const Corner& a, const Corner& b, double t) {
 // Clamps to [lo, hi]; NaN gives lo.
 inline double clamp_value(double v, double lo, double hi) { return v > hi ? hi : (v >= lo ? v : lo); }
 
-bool finite(const Corner& c) { return std::isfinite(c.x) && std::isfinite(c.y); }
-
-bool inside_guard(const Corner c[3], int width, int height) {
-    for (int i = 0; i < 3; ++i)
-        if (!(c[i].x >= -GUARD && c[i].x <= width + GUARD && c[i].y >= -GUARD && c[i].y <= height + GUARD)) return false;
-    return true;
-}
-
-// A triangle on the subpixel grid, counter-clockwise on screen (positive area), with the pixels
-// whose centres it may cover, inside the picture.
-struct Placed {
+// A triangle on the subpixel grid with its corners' colours and texture coordinates.
+struct Tri {
     int64_t X[3], Y[3];
-    int order[3];  // which corner each of X, Y came from
-    int64_t col0, col1, row0, row1;
+    uint32_t color[3];
+    float u[3], v[3];
 };
 
-// False for a triangle with no area or none of it in the picture.
-bool place(const Corner* c[3], int width, int height, Placed& p) {
-    for (int i = 0; i < 3; ++i) {
-        p.X[i] = to_subpixels(c[i]->x);
-        p.Y[i] = to_subpixels(c[i]->y);
-        p.order[i] = i;
-    }
-    const int64_t area = (p.X[1] - p.X[0]) * (p.Y[2] - p.Y[0]) - (p.Y[1] - p.Y[0]) * (p.X[2] - p.X[0]);
+// The pixels whose centres a triangle may cover, inside the picture.
+struct Box {
+    int64_t col0, col1, row0, row1;
+    int64_t extent_x, extent_y;  // of the whole triangle, in subpixels
+};
+
+// Turns the triangle counter-clockwise on screen (positive area) and finds its box; false for a
+// triangle with no area or none of it in the picture.
+bool frame(Tri& t, int width, int height, Box& box) {
+    const int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.Y[1] - t.Y[0]) * (t.X[2] - t.X[0]);
     if (area == 0) return false;
     if (area < 0) {
-        std::swap(p.X[1], p.X[2]);
-        std::swap(p.Y[1], p.Y[2]);
-        std::swap(p.order[1], p.order[2]);
+        std::swap(t.X[1], t.X[2]);
+        std::swap(t.Y[1], t.Y[2]);
+        std::swap(t.color[1], t.color[2]);
+        std::swap(t.u[1], t.u[2]);
+        std::swap(t.v[1], t.v[2]);
     }
     // Centres at 256 i + 128 inside [min, max]: arithmetic shifts floor.
-    const int64_t min_x = std::min({p.X[0], p.X[1], p.X[2]}), max_x = std::max({p.X[0], p.X[1], p.X[2]});
-    const int64_t min_y = std::min({p.Y[0], p.Y[1], p.Y[2]}), max_y = std::max({p.Y[0], p.Y[1], p.Y[2]});
-    p.col0 = std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS));
-    p.col1 = std::min<int64_t>(width - 1, (max_x - HALF) >> SUBPIXEL_BITS);
-    p.row0 = std::max<int64_t>(0, -((HALF - min_y) >> SUBPIXEL_BITS));
-    p.row1 = std::min<int64_t>(height - 1, (max_y - HALF) >> SUBPIXEL_BITS);
-    return p.col0 <= p.col1 && p.row0 <= p.row1;
+    const int64_t min_x = std::min({t.X[0], t.X[1], t.X[2]}), max_x = std::max({t.X[0], t.X[1], t.X[2]});
+    const int64_t min_y = std::min({t.Y[0], t.Y[1], t.Y[2]}), max_y = std::max({t.Y[0], t.Y[1], t.Y[2]});
+    box.extent_x = max_x - min_x;
+    box.extent_y = max_y - min_y;
+    box.col0 = std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS));
+    box.col1 = std::min<int64_t>(width - 1, (max_x - HALF) >> SUBPIXEL_BITS);
+    box.row0 = std::max<int64_t>(0, -((HALF - min_y) >> SUBPIXEL_BITS));
+    box.row1 = std::min<int64_t>(height - 1, (max_y - HALF) >> SUBPIXEL_BITS);
+    return box.col0 <= box.col1 && box.row0 <= box.row1;
 }
 
-// Linear functions of the pixel centre for each channel: v + ddx (x - ox) + ddy (y - oy), kept to
-// [lo, hi]. Texture coordinates are in texels.
+// Linear functions of the pixel centre for channels [first, last): v + ddx (x - ox) + ddy (y - oy),
+// kept to [lo, hi]. Texture coordinates are in texels.
 struct Shading {
     double ox, oy;
     double v[CHANNELS], ddx[CHANNELS], ddy[CHANNELS];
     double lo[CHANNELS], hi[CHANNELS];
 };
 
-Shading shade(const Placed& p, const Corner* const c[3], const Texture* texture) {
+Shading shade(const Tri& t, int first, int last, const Texture* texture) {
     Shading s;
-    const double x0 = static_cast<double>(p.X[0]) / ONE, y0 = static_cast<double>(p.Y[0]) / ONE;
-    const double e1x = static_cast<double>(p.X[1]) / ONE - x0, e1y = static_cast<double>(p.Y[1]) / ONE - y0;
-    const double e2x = static_cast<double>(p.X[2]) / ONE - x0, e2y = static_cast<double>(p.Y[2]) / ONE - y0;
+    const double x0 = static_cast<double>(t.X[0]) / ONE, y0 = static_cast<double>(t.Y[0]) / ONE;
+    const double e1x = static_cast<double>(t.X[1]) / ONE - x0, e1y = static_cast<double>(t.Y[1]) / ONE - y0;
+    const double e2x = static_cast<double>(t.X[2]) / ONE - x0, e2y = static_cast<double>(t.Y[2]) / ONE - y0;
     const double inv_det = 1.0 / (e1x * e2y - e1y * e2x);
     s.ox = x0;
     s.oy = y0;
-    const int channels = texture ? CHANNELS : 4;
-    for (int k = 0; k < channels; ++k) {
+    for (int k = first; k < last; ++k) {
         double f[3];
-        for (int i = 0; i < 3; ++i) {
-            const Corner& corner = *c[p.order[i]];
-            f[i] = k < 4 ? channel(corner.color, k) : k == 4 ? corner.u : corner.v;
-        }
         double lo = 0, hi = 255;
-        if (k >= 4) {
+        if (k < 4) {
+            for (int i = 0; i < 3; ++i) f[i] = channel(t.color[i], k);
+        } else {
             // Texel space: bilinear samples between texel centres, nearest ones by floor.
             const double size = k == 4 ? texture->width() : texture->height();
             const double shift = texture->filter() ? 0.5 : 0.0;
-            for (double& v : f) v = v * size - shift;
+            for (int i = 0; i < 3; ++i) f[i] = (k == 4 ? t.u[i] : t.v[i]) * size - shift;
             lo = -1;
             hi = size + 1;
         }
@@ -310,57 +305,20 @@ public:
     BandPainter(uint32_t* pixels, int width, int height, int y0, int y1)
         : _pixels(pixels), _width(width), _height(height), _y0(y0), _y1(y1) {}
 
-    void triangle(Corner c[3], const Texture* texture) {
-        for (int i = 0; i < 3; ++i)
-            for (int k = 4; k < CHANNELS; ++k)
-                if (!std::isfinite(k == 4 ? c[i].u : c[i].v)) (k == 4 ? c[i].u : c[i].v) = 0;
-        if (inside_guard(c, _width, _height)) {
-            draw(c[0], c[1], c[2], texture);
-            return;
-        }
-        // Cut by the four sides of the guard rectangle; the convex rest is drawn as a fan, whose
-        // inner edges the fill rule keeps from blending twice.
-        Corner a[8], b[8];
-        int n = 3;
-        std::copy(c, c + 3, a);
-        const double bounds[4] = {-GUARD, _width + GUARD, -GUARD, _height + GUARD};
-        for (int side = 0; side < 4 && n > 0; ++side) {
-            const bool is_x = side < 2;
-            const double sign = side % 2 == 0 ? 1.0 : -1.0;
-            auto dist = [&](const Corner& p) { return sign * ((is_x ? p.x : p.y) - bounds[side]); };
-            int m = 0;
-            for (int i = 0; i < n; ++i) {
-                const Corner& p = a[i];
-                const Corner& q = a[(i + 1) % n];
-                const double dp = dist(p), dq = dist(q);
-                if (dp >= 0) b[m++] = p;
-                // Cut from the same end whichever triangle the edge belongs to, so that neighbours
-                // sharing it get the very same corner.
-                const bool forward = p.x < q.x || (p.x == q.x && p.y < q.y);
-                if ((dp >= 0) != (dq >= 0)) b[m++] = forward ? lerp(p, q, dp / (dp - dq)) : lerp(q, p, dq / (dq - dp));
-            }
-            n = m;
-            std::copy(b, b + n, a);
-        }
-        for (int i = 1; i + 1 < n; ++i) draw(a[0], a[i], a[i + 1], texture);
-    }
-
-private:
-    enum Kind { FLAT_OPAQUE, FLAT_BLEND, ALPHA_RAMP, SHADED, TEXTURED };
-
-    void draw(const Corner& c0, const Corner& c1, const Corner& c2, const Texture* texture) {
-        const Corner* c[3] = {&c0, &c1, &c2};
-        if (((c0.color | c1.color | c2.color) >> 24) == 0) return;  // source-over of nothing
-        Placed p;
-        if (!place(c, _width, _height, p)) return;
-        const int y_first = static_cast<int>(std::max<int64_t>(p.row0, _y0));
-        const int y_last = static_cast<int>(std::min<int64_t>(p.row1, _y1 - 1));
+    // A triangle whose corners are all inside the guard rectangle.
+    void draw(Tri& t, const Texture* texture) {
+        Box box;
+        if (!frame(t, _width, _height, box)) return;
+        const int y_first = static_cast<int>(std::max<int64_t>(box.row0, _y0));
+        const int y_last = static_cast<int>(std::min<int64_t>(box.row1, _y1 - 1));
         if (y_first > y_last) return;
 
-        const uint32_t color = c0.color;
-        const uint32_t differs = (c0.color ^ c1.color) | (c0.color ^ c2.color);
-        Kind kind = texture ? TEXTURED : differs == 0 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
-                                      : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP : SHADED;
+        const uint32_t color = t.color[0];
+        const uint32_t differs = (t.color[0] ^ t.color[1]) | (t.color[0] ^ t.color[2]);
+        const Kind kind = texture ? TEXTURED
+                          : differs == 0 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
+                          : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP
+                                                         : SHADED;
         // Untextured colours step by a fixed amount along a row from the span's clamped left end,
         // each pixel clamped again; a span long enough for the steps to overflow takes the exact
         // end-to-end ramp instead.
@@ -368,7 +326,15 @@ private:
         int32_t x_step[4] = {0, 0, 0, 0};
         int64_t longest_stepped = 0;
         if (kind >= ALPHA_RAMP) {
-            s = shade(p, c, texture);
+            const int first = kind == ALPHA_RAMP ? 3 : 0;
+            s = shade(t, first, kind == TEXTURED ? CHANNELS : 4, texture);
+            if (kind == ALPHA_RAMP) {
+                // Only alpha is shaded; the colour stays put.
+                for (int k = 0; k < 3; ++k) {
+                    s.v[k] = s.lo[k] = s.hi[k] = channel(color, k);
+                    s.ddx[k] = s.ddy[k] = 0;
+                }
+            }
             int32_t steepest = 0;
             for (int k = 0; k < 4; ++k) {
                 x_step[k] = static_cast<int32_t>(clamp_value(s.ddx[k] * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
@@ -381,40 +347,8 @@ private:
         // dx (py - Yj) - dy (256 i + 128 - Xj) - bias >= 0, the bias of 1 leaving out centres
         // exactly on an edge that is neither a top nor a left one. Rising edges (dy < 0) bound the
         // span from the left, falling ones from the right, flat ones take or drop whole rows.
-        EdgeWalk left[3], right[3];
-        int lefts = 0, rights = 0;
-        int64_t flat_k[3], flat_step[3];
-        int flats = 0;
-        const int64_t py = int64_t{y_first} * ONE + HALF;
-        for (int i = 0; i < 3; ++i) {
-            const int j = (i + 1) % 3;
-            const int64_t dx = p.X[j] - p.X[i], dy = p.Y[j] - p.Y[i];
-            const bool top_left = dy < 0 || (dy == 0 && dx > 0);
-            const int64_t k = dx * (py - p.Y[i]) - dy * (HALF - p.X[i]) - (top_left ? 0 : 1);
-            if (dy > 0) right[rights++].start(k, dy * ONE, dx * ONE);
-            else if (dy < 0) left[lefts++].start(k, -dy * ONE, dx * ONE);
-            else {
-                flat_k[flats] = k;
-                flat_step[flats++] = dx * ONE;
-            }
-        }
-        for (int y = y_first; y <= y_last; ++y) {
-            int64_t lo = p.col0, hi = p.col1;
-            for (int e = 0; e < rights; ++e) {
-                hi = std::min(hi, right[e].q);
-                right[e].next();
-            }
-            for (int e = 0; e < lefts; ++e) {
-                // i >= ceil(k / (256 dy)) = -floor(-k / (-256 dy))
-                lo = std::max(lo, -left[e].q);
-                left[e].next();
-            }
-            bool covered = true;
-            for (int e = 0; e < flats; ++e) {
-                covered = covered && flat_k[e] >= 0;
-                flat_k[e] += flat_step[e];
-            }
-            if (!covered || lo > hi) continue;
+        // Paints pixels lo..hi of row y.
+        auto span = [&](int y, int64_t lo, int64_t hi) {
             uint32_t* out = _pixels + static_cast<size_t>(y) * _width + lo;
             const int n = static_cast<int>(hi - lo + 1);
             const int l = static_cast<int>(lo), h = static_cast<int>(hi);
@@ -441,13 +375,126 @@ private:
                     int32_t start[4], step[4];
                     colour_ramps(s, fy, ends, start, step);
                     if (texture == nullptr) span_shaded(out, n, start, step);
-                    else
-                        span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
+                    else span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
                     break;
                 }
             }
+        };
+
+        // Small triangles test each pixel centre of their box against the three edges, the edge
+        // functions (counted from the box's first centre) fitting 32 bits; larger ones walk their
+        // edges' bounds down the rows.
+        if (box.extent_x <= 31 * ONE && box.extent_y <= 63 * ONE) {
+            const int64_t ox = box.col0 * ONE + HALF, oy = int64_t{y_first} * ONE + HALF;
+            int32_t e[3], column_step[3], row_step[3];
+            for (int i = 0; i < 3; ++i) {
+                const int j = i == 2 ? 0 : i + 1;
+                const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
+                const bool top_left = dy < 0 || (dy == 0 && dx > 0);
+                e[i] = static_cast<int32_t>(dx * (oy - t.Y[i]) - dy * (ox - t.X[i]) - (top_left ? 0 : 1));
+                column_step[i] = static_cast<int32_t>(dy * ONE);
+                row_step[i] = static_cast<int32_t>(dx * ONE);
+            }
+            const int columns = static_cast<int>(box.col1 - box.col0 + 1);
+            for (int y = y_first; y <= y_last; ++y) {
+                uint32_t inside = 0;
+                int32_t a0 = e[0], a1 = e[1], a2 = e[2];
+                for (int i = 0; i < columns; ++i) {
+                    inside |= static_cast<uint32_t>((a0 | a1 | a2) >= 0) << i;
+                    a0 -= column_step[0];
+                    a1 -= column_step[1];
+                    a2 -= column_step[2];
+                }
+                for (int i = 0; i < 3; ++i) e[i] += row_step[i];
+                if (inside == 0) continue;
+                span(y, box.col0 + std::countr_zero(inside), box.col0 + 31 - std::countl_zero(inside));
+            }
+            return;
+        }
+
+        // A sloping edge walks floor(k / (256 |dy|)) down the rows: a falling edge's (dy > 0)
+        // bound on the right, minus a rising edge's bound on the left; the caps (|walked| stays far
+        // below them) switch off the side an edge does not bound. A flat edge is the top one, where
+        // the box already starts, or the bottom one, which leaves out a row of centres on it.
+        int y_end = y_last;
+        EdgeWalk walk[3];
+        int64_t right_cap[3], left_cap[3];
+        const int64_t py = int64_t{y_first} * ONE + HALF;
+        constexpr int64_t FAR = int64_t{1} << 40;
+        for (int i = 0; i < 3; ++i) {
+            const int j = i == 2 ? 0 : i + 1;
+            const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
+            if (dy == 0) {
+                if (dx < 0) y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
+                walk[i] = {0, 0, 1, 0, 0};
+                right_cap[i] = FAR;
+                left_cap[i] = -FAR;
+                continue;
+            }
+            const int64_t k = dx * (py - t.Y[i]) - dy * (HALF - t.X[i]) - (dy < 0 ? 0 : 1);
+            walk[i].start(k, std::abs(dy) * ONE, dx * ONE);
+            right_cap[i] = dy > 0 ? 0 : FAR;
+            left_cap[i] = dy < 0 ? 0 : -FAR;
+        }
+        EdgeWalk e0 = walk[0], e1 = walk[1], e2 = walk[2];
+        const int64_t h0 = right_cap[0], h1 = right_cap[1], h2 = right_cap[2];
+        const int64_t l0 = left_cap[0], l1 = left_cap[1], l2 = left_cap[2];
+        for (int y = y_first; y <= y_end; ++y) {
+            const int64_t hi = std::min({box.col1, e0.q + h0, e1.q + h1, e2.q + h2});
+            const int64_t lo = std::max({box.col0, l0 - e0.q, l1 - e1.q, l2 - e2.q});
+            e0.next();
+            e1.next();
+            e2.next();
+            if (lo > hi) continue;
+            span(y, lo, hi);
         }
     }
+
+    // A triangle reaching outside the guard rectangle (or not finite at all).
+    void clipped(const Vertex* const v[3], const Texture* texture) {
+        Corner a[8], b[8];
+        for (int i = 0; i < 3; ++i) {
+            if (!std::isfinite(v[i]->position.x) || !std::isfinite(v[i]->position.y)) return;
+            a[i] = {v[i]->position.x, v[i]->position.y, v[i]->color, v[i]->uv.x, v[i]->uv.y};
+        }
+        // Cut by the four sides of the guard rectangle; the convex rest is drawn as a fan, whose
+        // inner edges the fill rule keeps from blending twice.
+        int n = 3;
+        const double bounds[4] = {-GUARD, _width + GUARD, -GUARD, _height + GUARD};
+        for (int side = 0; side < 4 && n > 0; ++side) {
+            const bool is_x = side < 2;
+            const double sign = side % 2 == 0 ? 1.0 : -1.0;
+            auto dist = [&](const Corner& p) { return sign * ((is_x ? p.x : p.y) - bounds[side]); };
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const Corner& p = a[i];
+                const Corner& q = a[(i + 1) % n];
+                const double dp = dist(p), dq = dist(q);
+                if (dp >= 0) b[m++] = p;
+                // Cut from the same end whichever triangle the edge belongs to, so that neighbours
+                // sharing it get the very same corner.
+                const bool forward = p.x < q.x || (p.x == q.x && p.y < q.y);
+                if ((dp >= 0) != (dq >= 0)) b[m++] = forward ? lerp(p, q, dp / (dp - dq)) : lerp(q, p, dq / (dq - dp));
+            }
+            n = m;
+            std::copy(b, b + n, a);
+        }
+        for (int i = 1; i + 1 < n; ++i) {
+            Tri t;
+            const Corner* c[3] = {&a[0], &a[i], &a[i + 1]};
+            for (int k = 0; k < 3; ++k) {
+                t.X[k] = to_subpixels(c[k]->x);
+                t.Y[k] = to_subpixels(c[k]->y);
+                t.color[k] = c[k]->color;
+                t.u[k] = c[k]->u;
+                t.v[k] = c[k]->v;
+            }
+            draw(t, texture);
+        }
+    }
+
+private:
+    enum Kind { FLAT_OPAQUE, FLAT_BLEND, ALPHA_RAMP, SHADED, TEXTURED };
 
     uint32_t* _pixels;
     int _width, _height, _y0, _y1;
@@ -461,26 +508,12 @@ struct SoftwareRasterizer::Chunk {
     std::vector<std::vector<uint32_t>> bins;
 };
 
-namespace {
-
-// The corners of triangle `t` (counted within its batch); false when an index is out of the batch.
-bool corners_of(const Mesh& mesh, size_t batch_index, size_t t, Corner c[3]) {
-    const MeshBatch& batch = mesh.batches[batch_index];
-    const size_t vertex_count = std::min(mesh.batch_vertex_count(batch_index), mesh.vertices.size() - batch.vertex_start);
-    const uint16_t* index = mesh.indices.data() + batch.index_start + 3 * t;
-    for (int i = 0; i < 3; ++i) {
-        if (index[i] >= vertex_count) return false;
-        const Vertex& v = mesh.vertices[batch.vertex_start + index[i]];
-        c[i].x = v.position.x;
-        c[i].y = v.position.y;
-        c[i].color = v.color;
-        c[i].u = v.uv.x;
-        c[i].v = v.uv.y;
-    }
-    return true;
-}
-
-}  // namespace
+// A vertex's position on the subpixel grid; x is OUTSIDE for one beyond the guard rectangle or not
+// finite, whose triangles take the clipping path.
+struct SoftwareRasterizer::GridPoint {
+    static constexpr int32_t OUTSIDE = INT32_MIN;
+    int32_t x, y;
+};
 
 SoftwareRasterizer::SoftwareRasterizer(int width, int height)
     : _width(std::max(1, width)), _height(std::max(1, height)), _threads(default_threads()) {
@@ -506,28 +539,63 @@ uint32_t SoftwareRasterizer::pixel(int x, int y) const {
     return _pixels[static_cast<size_t>(y) * _width + x];
 }
 
+void SoftwareRasterizer::place_vertices(const Mesh& mesh, size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
+        const Vec2 p = mesh.vertices[i].position;
+        if (p.x >= -GUARD && p.x <= _width + GUARD && p.y >= -GUARD && p.y <= _height + GUARD)
+            _grid[i] = {static_cast<int32_t>(to_subpixels(p.x)), static_cast<int32_t>(to_subpixels(p.y))};
+        else
+            _grid[i] = {GridPoint::OUTSIDE, 0};
+    }
+}
+
+// The absolute vertices of triangle `t` (counted within batch `b`); false when an index is out of
+// the batch.
+bool SoftwareRasterizer::triangle_vertices(const Mesh& mesh, size_t b, size_t t, size_t v[3]) const {
+    const MeshBatch& batch = mesh.batches[b];
+    const uint16_t* index = mesh.indices.data() + batch.index_start + 3 * t;
+    for (int i = 0; i < 3; ++i) {
+        if (index[i] >= _batch_vertices[b]) return false;
+        v[i] = batch.vertex_start + index[i];
+    }
+    return true;
+}
+
 void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const {
     for (auto& bin : chunk.bins) bin.clear();
     if (first >= last) return;
     size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
     for (size_t t = first; t < last; ++t) {
         while (t >= _batch_first[b + 1]) ++b;
-        Corner c[3];
-        if (!corners_of(mesh, b, t - _batch_first[b], c)) continue;
-        if (!finite(c[0]) || !finite(c[1]) || !finite(c[2])) continue;
-        if (((c[0].color | c[1].color | c[2].color) >> 24) == 0) continue;
+        size_t v[3];
+        if (!triangle_vertices(mesh, b, t - _batch_first[b], v)) continue;
+        const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
+        if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
         int64_t row0, row1;
-        if (inside_guard(c, _width, _height)) {
-            const Corner* cs[3] = {&c[0], &c[1], &c[2]};
-            Placed p;
-            if (!place(cs, _width, _height, p)) continue;
-            row0 = p.row0;
-            row1 = p.row1;
+        if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
+            Tri tri;
+            for (int i = 0; i < 3; ++i) {
+                tri.X[i] = _grid[v[i]].x;
+                tri.Y[i] = _grid[v[i]].y;
+                tri.color[i] = 0;
+                tri.u[i] = tri.v[i] = 0;
+            }
+            Box box;
+            if (!frame(tri, _width, _height, box)) continue;
+            row0 = box.row0;
+            row1 = box.row1;
         } else {
             // Clipped when drawn; its rows are somewhere inside its bounds.
-            const double min_x = std::min({c[0].x, c[1].x, c[2].x}), max_x = std::max({c[0].x, c[1].x, c[2].x});
-            const double min_y = std::min({c[0].y, c[1].y, c[2].y}), max_y = std::max({c[0].y, c[1].y, c[2].y});
-            if (max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
+            double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
+            bool finite = true;
+            for (const Vertex* p : vx) {
+                finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y);
+                min_x = std::min<double>(min_x, p->position.x);
+                max_x = std::max<double>(max_x, p->position.x);
+                min_y = std::min<double>(min_y, p->position.y);
+                max_y = std::max<double>(max_y, p->position.y);
+            }
+            if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
             row0 = static_cast<int64_t>(std::max(0.0, min_y - 1));
             row1 = static_cast<int64_t>(std::min<double>(_height - 1, max_y + 1));
         }
@@ -545,9 +613,28 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     for (int c = 0; c < _chunks_used; ++c) {
         for (const uint32_t t : _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)]) {
             while (t >= _batch_first[b + 1]) ++b;
-            Corner corners[3];
-            corners_of(mesh, b, t - _batch_first[b], corners);
-            painter.triangle(corners, mesh.batches[b].texture);
+            size_t v[3];
+            if (!triangle_vertices(mesh, b, t - _batch_first[b], v)) continue;
+            const Texture* texture = mesh.batches[b].texture;
+            if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
+                Tri tri;
+                for (int i = 0; i < 3; ++i) {
+                    const Vertex& vx = mesh.vertices[v[i]];
+                    tri.X[i] = _grid[v[i]].x;
+                    tri.Y[i] = _grid[v[i]].y;
+                    tri.color[i] = vx.color;
+                    if (texture != nullptr) {
+                        tri.u[i] = std::isfinite(vx.uv.x) ? vx.uv.x : 0.0f;
+                        tri.v[i] = std::isfinite(vx.uv.y) ? vx.uv.y : 0.0f;
+                    } else {
+                        tri.u[i] = tri.v[i] = 0;
+                    }
+                }
+                painter.draw(tri, texture);
+            } else {
+                const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
+                painter.clipped(vx, texture);
+            }
         }
     }
 }
@@ -556,33 +643,43 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _draw_calls = 0;
     if (!is_valid()) return;
     // Number every triangle of the frame in drawing order, batch after batch.
-    _batch_first.resize(mesh.batches.size() + 1);
+    const size_t batches = mesh.batches.size();
+    _batch_first.resize(batches + 1);
+    _batch_vertices.resize(batches);
     size_t total = 0;
-    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+    for (size_t b = 0; b < batches; ++b) {
         const MeshBatch& batch = mesh.batches[b];
         _batch_first[b] = total;
         size_t count = 0;
-        if (batch.vertex_start < mesh.vertices.size() && batch.index_start <= mesh.indices.size())
+        _batch_vertices[b] = 0;
+        if (batch.vertex_start < mesh.vertices.size() && batch.index_start <= mesh.indices.size()) {
             count = std::min<size_t>(batch.index_count, mesh.indices.size() - batch.index_start) / 3;
+            _batch_vertices[b] = std::min(mesh.batch_vertex_count(b), mesh.vertices.size() - batch.vertex_start);
+        }
         total += count;
         if (count > 0) ++_draw_calls;
     }
-    _batch_first[mesh.batches.size()] = total;
+    _batch_first[batches] = total;
     total = std::min<size_t>(total, UINT32_MAX);
 
     const int bands = (_height + BAND_HEIGHT - 1) / BAND_HEIGHT;
     _chunks_used = static_cast<int>(std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
     while (_chunks.size() < static_cast<size_t>(_chunks_used)) _chunks.push_back(std::make_unique<Chunk>());
     for (int c = 0; c < _chunks_used; ++c) _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
+    _grid.resize(mesh.vertices.size());
     if (_threads > 1 && _pool == nullptr) _pool = std::make_unique<ThreadPool>(_threads);
 
     const int chunks = _chunks_used;
+    const size_t vertices = mesh.vertices.size();
+    auto place = [&](int c) { place_vertices(mesh, vertices * c / chunks, vertices * (c + 1) / chunks); };
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
     auto draw = [&](int band) { draw_band(mesh, band, clear); };
     if (_pool) {
+        _pool->run(chunks, place);
         _pool->run(chunks, bin);
         _pool->run(bands, draw);
     } else {
+        for (int c = 0; c < chunks; ++c) place(c);
         for (int c = 0; c < chunks; ++c) bin(c);
         for (int band = 0; band < bands; ++band) draw(band);
     }

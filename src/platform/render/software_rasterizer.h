@@ -53,8 +53,11 @@ public:
     uint32_t pixel(int x, int y) const;
 
     struct Chunk;
+    struct GridPoint;
 
 private:
+    void place_vertices(const Mesh& mesh, size_t first, size_t last);
+    bool triangle_vertices(const Mesh& mesh, size_t batch, size_t triangle, size_t vertices[3]) const;
     void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
     void draw_band(const Mesh& mesh, int band, uint32_t clear);
 
@@ -66,8 +69,12 @@ private:
     std::unique_ptr<ThreadPool> _pool;
     std::vector<std::unique_ptr<Chunk>> _chunks;
     int _chunks_used = 0;
-    // Per batch, the first triangle of the frame's run of all triangles (one more entry at the end).
+    // Per batch, the first triangle of the frame's run of all triangles (one more entry at the end),
+    // and the vertices it may use.
     std::vector<size_t> _batch_first;
+    std::vector<size_t> _batch_vertices;
+    // Every vertex of the frame on the subpixel grid.
+    std::vector<GridPoint> _grid;
 };
 
 }  // namespace khv::platform
