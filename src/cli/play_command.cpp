@@ -28,8 +28,9 @@ int run_play(std::span<const std::string> words) {
     }
     // The game runs under its shell: the profile, the settings and the road from round to round. A
     // campaign level given here opens whether or not the profile has unlocked it; a level file is played
-    // as the sandbox yard.
+    // as the sandbox yard. The game opens under the start-up splash.
     auto game = std::make_unique<khv::game::GameApp>();
+    game->show_startup_intro = true;
     if (level_source) {
         std::string problem;
         const bool campaign = level_source->find_first_not_of("0123456789") == std::string::npos;

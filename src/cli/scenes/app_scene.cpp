@@ -1,6 +1,7 @@
 // Screenshot scene "app": the game under its shell, as `khvostoboi play` runs it, with an in-memory
 // profile (no file is read or written): campaign level --level N (0-based) after the given shots and
-// --frames fixed-step frames, so a won level shows the rewards the shell recorded.
+// --frames fixed-step frames, so a won level shows the rewards the shell recorded; --intro starts it under
+// the start-up splash.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ using namespace khv;
 bool build_app_scene(cli::ScreenshotContext& ctx) {
     const int levels = static_cast<int>(game::CampaignCatalog::IDS.size());
     const auto level = ctx.args.take_int("--level", 0, levels - 1);
+    const bool intro = ctx.args.take_flag("--intro");
     std::vector<cli::RoundAutopilot::Shot> shots;
     for (const std::string& text : ctx.args.take_values("--shot")) {
         auto shot = cli::RoundAutopilot::parse_shot(text);
@@ -39,6 +41,7 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
     auto shell = std::make_unique<game::GameApp>();
     shell->profile_path.clear();
     shell->initial_campaign_level = static_cast<int>(level.value_or(0));
+    shell->show_startup_intro = intro;
     game::GameApp* app = ctx.tree.root()->add_child(std::move(shell));
     app->add_child(std::make_unique<cli::RoundAutopilot>(app->game(), std::move(shots)));
     platform::GuiManager::of(ctx.tree).update_layout();
@@ -47,5 +50,5 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N",
+KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N [--intro]",
                      build_app_scene);

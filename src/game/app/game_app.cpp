@@ -18,11 +18,14 @@
 #include "game/ui/game_localization.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
+#include "game/ui/startup_entrance.h"
+#include "game/ui/startup_transition.h"
 #include "platform/app/platform_info.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_map.h"
+#include "platform/render/canvas_layer.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/popup_menu.h"
@@ -61,6 +64,17 @@ Node* first_open_popup(Node* root) {
     });
     return found;
 }
+
+// The screen-fixed layer of the start-up splash, above every screen. A screen that readies an entrance
+// of its own (the campaign menu) follows the reveal itself; under any other the splash fading away is
+// the whole reveal.
+class StartupLayer : public platform::CanvasLayer, public StartupEntrance {
+public:
+    static constexpr int LAYER = 100;
+    StartupLayer() : CanvasLayer("StartupLayer") { set_layer(LAYER); }
+    void prepare_startup_entrance() override {}
+    void set_startup_progress(double) override {}
+};
 
 }  // namespace
 
@@ -133,8 +147,30 @@ void GameApp::_enter_tree() {
     } else {
         _open_campaign_menu();
     }
-    // The start-up splash reveals the campaign menu, which readies its entrance for it; it is played once
-    // that menu exists.
+    if (show_startup_intro) _begin_startup_intro(game());
+}
+
+platform::Node* GameApp::startup_layer() const { return dynamic_cast<Node*>(platform::Object::from_id(_startup_layer)); }
+
+void GameApp::_begin_startup_intro(Node* screen) {
+    // Nothing switches and back is ignored until the splash has gone; the screen beneath waits still.
+    _transition_pending = true;
+    const platform::ObjectId screen_id = screen != nullptr ? screen->instance_id() : 0;
+    if (screen != nullptr) screen->set_process_mode(platform::ProcessMode::DISABLED);
+    auto* layer = add_child(std::make_unique<StartupLayer>());
+    _startup_layer = layer->instance_id();
+    auto* splash = layer->add_child(std::make_unique<StartupTransition>("Splash"));
+    splash->finished.connect(this, [this, screen_id, layer] {
+        if (auto* revealed = dynamic_cast<Node*>(platform::Object::from_id(screen_id)))
+            revealed->set_process_mode(platform::ProcessMode::INHERIT);
+        _transition_pending = false;
+        layer->queue_free();
+        _startup_layer = 0;
+    });
+    if (auto* entrance = dynamic_cast<StartupEntrance*>(screen))
+        splash->begin(*entrance);
+    else
+        splash->begin(*layer);
 }
 
 void GameApp::_exit_tree() {

@@ -83,6 +83,8 @@ public:
     const std::optional<LevelDefinition>& preview_level() const { return _preview_level; }
     // A screen switch (or the start-up reveal) is under way; every request is refused meanwhile.
     bool is_transition_pending() const { return _transition_pending; }
+    // The start-up splash's layer while it plays, or nothing.
+    platform::Node* startup_layer() const;
     bool window_mode_changed() const { return _window_mode_changed; }
 
     // --- Requests of the screens. Each returns at once, doing nothing, while a switch is pending; the
@@ -140,12 +142,14 @@ private:
     void _on_round_completed(bool won, int shots_used, int stars);
     void _apply_particles(GameRound& round, bool reduced);
     void _restore_platform_state();
+    void _begin_startup_intro(platform::Node* screen);
     bool _can_change_window_mode() const;
 
     BackgroundMusic* _music = nullptr;
     std::unique_ptr<PlayerProfile> _profile;
     platform::ObjectId _game = 0;
     platform::ObjectId _world_audio = 0;
+    platform::ObjectId _startup_layer = 0;
     std::optional<LevelDefinition> _preview_level;
     bool _transition_pending = false;
     bool _started = false;

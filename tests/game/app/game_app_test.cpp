@@ -25,6 +25,7 @@
 #include "game/ui/game_hud.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
+#include "game/ui/startup_transition.h"
 #include "game/ui/volume_slider.h"
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
@@ -135,6 +136,28 @@ TEST_F(GameAppTest, OpensASandboxRoundWithTheMusicAndAWorldAudioOfItsOwn) {
     EXPECT_EQ(app->world_audio()->parent(), round());
     EXPECT_EQ(DisplayServer::main().window_title(), "Хвостобой");
     EXPECT_FALSE(app->is_transition_pending());
+}
+
+TEST_F(GameAppTest, TheStartUpSplashHoldsEveryRequestUntilItHasGone) {
+    start("", [](GameApp& a) { a.show_startup_intro = true; });
+    ASSERT_NE(app->startup_layer(), nullptr);
+    ASSERT_NE(app->startup_layer()->find_child("Splash"), nullptr);
+    EXPECT_TRUE(app->is_transition_pending());
+    EXPECT_EQ(round()->process_mode(), platform::ProcessMode::DISABLED) << "the screen beneath waits";
+    GameRound* first = round();
+    app->start_game("bomb", "jumper");
+    back();
+    frames(1);
+    EXPECT_EQ(round(), first);
+    EXPECT_FALSE(tree.is_paused()) << "back is ignored while the splash plays";
+
+    const int most = static_cast<int>((StartupTransition::HOLD_SECONDS + StartupTransition::REVEAL_SECONDS) * 60) + 10;
+    for (int frame = 0; frame < most && app->startup_layer() != nullptr; ++frame) frames(1);
+    EXPECT_EQ(app->startup_layer(), nullptr);
+    EXPECT_FALSE(app->is_transition_pending());
+    EXPECT_EQ(round()->process_mode(), platform::ProcessMode::INHERIT);
+    back();
+    EXPECT_TRUE(tree.is_paused());
 }
 
 TEST_F(GameAppTest, OnlyTheFirstOfTwoScreenRequestsInOneFrameIsCarriedOut) {
