@@ -19,9 +19,20 @@ ThreadPool::~ThreadPool() {
     for (std::thread& t : _workers) t.join();
 }
 
-void ThreadPool::take_tasks() {
-    for (int i = _next.fetch_add(1, std::memory_order_relaxed); i < _tasks; i = _next.fetch_add(1, std::memory_order_relaxed))
-        _call(_context, i);
+void ThreadPool::take_tasks(uint32_t generation, void* context, Call call, int tasks) {
+    uint64_t next = _next.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(next >> 32) != generation) return;
+        const int index = static_cast<int>(next & 0xFFFFFFFFu);
+        if (index >= tasks) return;
+        if (!_next.compare_exchange_weak(next, next + 1, std::memory_order_acq_rel)) continue;
+        call(context, index);
+        if (_done.fetch_add(1, std::memory_order_acq_rel) + 1 == tasks) {
+            std::lock_guard lock(_mutex);
+            _finished.notify_all();
+        }
+        next = _next.load(std::memory_order_acquire);
+    }
 }
 
 void ThreadPool::run_job(int tasks, void* context, Call call) {
@@ -30,35 +41,40 @@ void ThreadPool::run_job(int tasks, void* context, Call call) {
         for (int i = 0; i < tasks; ++i) call(context, i);
         return;
     }
+    uint32_t generation;
     {
         std::lock_guard lock(_mutex);
+        generation = ++_generation;
         _context = context;
         _call = call;
         _tasks = tasks;
-        _next.store(0, std::memory_order_relaxed);
-        _busy = static_cast<int>(_workers.size());
-        ++_generation;
+        _done.store(0, std::memory_order_relaxed);
+        _next.store(static_cast<uint64_t>(generation) << 32, std::memory_order_release);
     }
     _wake.notify_all();
-    take_tasks();
-    // Every worker reports in, even one that found no task left, so the job's fields stay put until
-    // nobody reads them any more.
+    // The caller works too, so the job finishes even when no worker gets a processor in time; it
+    // waits only for tasks already running elsewhere.
+    take_tasks(generation, context, call, tasks);
     std::unique_lock lock(_mutex);
-    _finished.wait(lock, [this] { return _busy == 0; });
+    _finished.wait(lock, [&] { return _done.load(std::memory_order_acquire) == tasks; });
 }
 
 void ThreadPool::worker() {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     for (;;) {
+        void* context;
+        Call call;
+        int tasks;
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [&] { return _stop || _generation != seen; });
             if (_stop) return;
             seen = _generation;
+            context = _context;
+            call = _call;
+            tasks = _tasks;
         }
-        take_tasks();
-        std::lock_guard lock(_mutex);
-        if (--_busy == 0) _finished.notify_one();
+        take_tasks(seen, context, call, tasks);
     }
 }
 

@@ -31,20 +31,25 @@ public:
 private:
     using Call = void (*)(void*, int);
     void run_job(int tasks, void* context, Call call);
-    void take_tasks();
+    // Runs tasks of job `generation` until none is left; a worker that wakes late, after its job
+    // has moved on, takes nothing.
+    void take_tasks(uint32_t generation, void* context, Call call, int tasks);
     void worker();
 
     std::vector<std::thread> _workers;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _finished;
-    uint64_t _generation = 0;
-    int _busy = 0;
     bool _stop = false;
+    // The current job, written under the mutex before it is announced.
+    uint32_t _generation = 0;
     void* _context = nullptr;
     Call _call = nullptr;
     int _tasks = 0;
-    std::atomic<int> _next{0};
+    // The job's generation (high half) and its next task (low half): a task is claimed only while
+    // its own job is current.
+    std::atomic<uint64_t> _next{0};
+    std::atomic<int> _done{0};
 };
 
 }  // namespace khv::platform
