@@ -57,11 +57,11 @@ StyleBox flat(Color color, float radius, float margin_x = 14, float margin_y = 8
     return box;
 }
 
-void style_button(Button* button, Color normal, Color hover, Color text, Vec2 minimum) {
-    button->add_theme_stylebox_override("normal", flat(normal, 18));
-    button->add_theme_stylebox_override("hover", flat(hover, 18));
-    button->add_theme_stylebox_override("pressed", flat(GameHUD::INK, 18));
-    button->add_theme_stylebox_override("disabled", flat(Color::hex("c3d5c7"), 18));
+void style_button(Button* button, Color normal, Color hover, Color text, Vec2 minimum, float margin_y = 8) {
+    button->add_theme_stylebox_override("normal", flat(normal, 18, 14, margin_y));
+    button->add_theme_stylebox_override("hover", flat(hover, 18, 14, margin_y));
+    button->add_theme_stylebox_override("pressed", flat(GameHUD::INK, 18, 14, margin_y));
+    button->add_theme_stylebox_override("disabled", flat(Color::hex("c3d5c7"), 18, 14, margin_y));
     button->add_theme_color_override("font_color", text);
     button->add_theme_color_override("font_hover_color", text);
     button->add_theme_color_override("font_pressed_color", GameHUD::CREAM);
@@ -129,15 +129,20 @@ void GameHUD::build() {
     header->add_theme_stylebox_override("panel", flat(Color::hex("fff7e8").with_alpha(0.92f), 18, 16, 8));
     auto* header_row = pass_through(header->create_child<HBoxContainer>());
     header_row->add_theme_constant_override("separation", 10);
-    auto* lines = pass_through(header_row->create_child<VBoxContainer>());
+    // The level line and the counts line stand side by side, so the header keeps the buttons' height
+    // in scripts with tall lines too; the level line gives way (ellipsis) when space runs short.
+    auto* lines = pass_through(header_row->create_child<HBoxContainer>());
     lines->set_h_size_flags(SIZE_EXPAND_FILL);
     lines->set_v_size_flags(SIZE_SHRINK_CENTER);
-    lines->add_theme_constant_override("separation", 2);
+    lines->add_theme_constant_override("separation", 18);
     _level = text_label(lines, 22, 800);
     _level->set_ellipsis(true);
     _level->set_max_lines(1);
     _level->set_custom_minimum_size({40, 0});
+    _level->set_h_size_flags(SIZE_EXPAND_FILL);
+    _level->set_v_size_flags(SIZE_SHRINK_CENTER);
     _counts = text_label(lines, 17, 600, TEAL);
+    _counts->set_v_size_flags(SIZE_SHRINK_CENTER);
     _camera_button = teal_button(header_row, tr("Весь двор"), {136, 48});
     _camera_button->pressed.connect(this, [this] { camera_reset_requested.emit(); });
     _help_button = teal_button(header_row, tr("Справка"), {136, 48});
@@ -179,7 +184,7 @@ void GameHUD::build() {
     footer->set_custom_minimum_size({0, FOOTER_HEIGHT});
     _footer = footer;
     _cat_card = card(footer, Color::hex("fff7e8").with_alpha(0.94f));
-    _cat_card->add_theme_stylebox_override("panel", flat(Color::hex("fff7e8").with_alpha(0.94f), 18, 12, 4));
+    _cat_card->add_theme_stylebox_override("panel", flat(Color::hex("fff7e8").with_alpha(0.94f), 18, 12, 3));
     _cat_card->set_v_size_flags(SIZE_SHRINK_END);
     auto* cat_row = pass_through(_cat_card->create_child<HBoxContainer>());
     cat_row->add_theme_constant_override("separation", 10);
@@ -188,7 +193,7 @@ void GameHUD::build() {
     auto* cat_texts = pass_through(cat_row->create_child<VBoxContainer>());
     cat_texts->set_v_size_flags(SIZE_SHRINK_CENTER);
     cat_texts->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
-    cat_texts->add_theme_constant_override("separation", 1);
+    cat_texts->add_theme_constant_override("separation", 2);
     _now = text_label(cat_texts, 17, 800);
     _now->set_ellipsis(true);
     _now->set_max_lines(1);
@@ -199,7 +204,8 @@ void GameHUD::build() {
     _status->set_ellipsis(true);
     _status->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
     _ability_button = cat_row->create_child<Button>();
-    style_button(_ability_button, Color::hex("f6c15f"), Color::hex("ffce78"), INK, {220, 56});
+    // Slim inner margins: scripts with tall lines (Urdu) keep the button at its 56 units.
+    style_button(_ability_button, Color::hex("f6c15f"), Color::hex("ffce78"), INK, {220, 56}, 4);
     _ability_button->set_v_size_flags(SIZE_SHRINK_CENTER);
     _ability_button->set_disabled(true);
     _ability_button->pressed.connect(this, [this] { ability_requested.emit(); });

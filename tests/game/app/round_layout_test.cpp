@@ -226,3 +226,59 @@ TEST(RoundLayout, RightToLeftMirrorsTheHeaderAndFooterButKeepsTheHelpCardLeft) {
 
 }  // namespace
 }  // namespace khv::game
+
+namespace khv::game {
+namespace {
+
+// Every text of the footer fits its place in every language: the cat's name line, each ability status
+// within two lines, each tutorial hint within three, and the footer keeps its height.
+TEST(RoundLayout, FooterTextsFitInEveryLanguage) {
+    std::string error;
+    ASSERT_TRUE(platform::TextServer::singleton().load_fonts(&error)) << error;
+    const std::vector<std::string> hints = {
+        "Выстрел получился! Чем сильнее натяжение, тем дальше полёт.",
+        "Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.",
+        "Шаг 1/2. Возьми кошку у рогатки мышью или пальцем.",
+        "Приём сработал! У каждого кота своя способность.",
+        std::string(GameHUD::ABILITY_STEP),
+        "Приём доступен до удара. Попробуй со следующим котом.",
+        "Шаг 1/2. Запусти кота в сторону собаки.",
+        "Шаг 2/2. Укрытие открыто! Теперь попади в собаку.",
+        "Шаг 1/2. Разрушь будку: пока она цела, собака защищена.",
+        "",  // the default hint of a sandbox round before a shot
+    };
+    const AbilityState states[] = {AbilityState::BEFORE_LAUNCH, AbilityState::READY,     AbilityState::USED,
+                                   AbilityState::CONTACTED,     AbilityState::AUTOMATIC, AbilityState::WAITING};
+    for (const std::string_view locale : GameLocalization::SUPPORTED_LOCALES) {
+        SCOPED_TRACE(std::string(locale));
+        platform::testing::UiFixture ui;
+        GameLocalization::apply_locale(locale);
+        auto* hud = ui.tree.root()->add_child(std::make_unique<GameHUD>());
+        for (const bool touch : {false, true}) {
+            hud->set_touch_ui(touch);
+            for (const CharacterDefinition& cat : CharacterCatalog::CATS()) {
+                hud->set_loadout(cat, CharacterCatalog::DOGS().front());
+                hud->update_status("", 3, 2, false);
+                for (const AbilityState state : states) {
+                    hud->set_ability_state(state);
+                    ui.gui().update_layout();
+                    EXPECT_FALSE(hud->now_label()->is_truncated()) << cat.id << ": " << hud->now_label()->text();
+                    EXPECT_FALSE(hud->status_label()->is_truncated()) << hud->status_label()->text();
+                    EXPECT_LE(hud->footer()->size().y, GameHUD::FOOTER_HEIGHT + 0.5f) << cat.id;
+                }
+                EXPECT_LE(hud->cat_card()->size().x, 640.0f) << cat.id << ": " << hud->ability_button()->text();
+                // The header ends above the top of the editor's build area (world y 100 at home).
+                EXPECT_LE(hud->header_card()->global_rect().bottom(), 100.0f);
+            }
+            for (const std::string& hint : hints) {
+                hud->set_tutorial_hint(hint);
+                ui.gui().update_layout();
+                EXPECT_FALSE(hud->hint_label()->is_truncated()) << hud->hint_label()->text();
+                EXPECT_LE(hud->footer()->size().y, GameHUD::FOOTER_HEIGHT + 0.5f) << hud->hint_label()->text();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace khv::game
