@@ -113,7 +113,11 @@ void GameApp::_enter_tree() {
     // The shell routes the back request itself; the platform would otherwise quit on it.
     _previous_quit_on_back = platform_info.quit_on_go_back();
     platform_info.set_quit_on_go_back(false);
-    _back_connection = platform_info.go_back_requested.connect(this, [this] { handle_back_request(); });
+    // The back routine below is the one rule for the request: the dialogs' own closing on it stays out.
+    _back_connection = platform_info.go_back_requested.connect(this, [this] {
+        platform::PlatformInfo::main().claim_go_back_request();
+        handle_back_request();
+    });
 
     _profile = std::make_unique<PlayerProfile>(profile_path);
     _profile->load_data();

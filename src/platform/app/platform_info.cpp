@@ -14,8 +14,10 @@ PlatformInfo& PlatformInfo::main() {
 }
 
 void PlatformInfo::deliver_go_back_request(SceneTree& tree) {
+    _go_back_claimed = false;
     go_back_requested.emit();
-    tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
+    if (!_go_back_claimed) tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
+    _go_back_claimed = false;
     if (_quit_on_go_back) tree.request_quit();
 }
 

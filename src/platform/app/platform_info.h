@@ -29,14 +29,17 @@ public:
     Signal<> go_back_requested;
 
     // Delivers one system back request to `tree`, in this order: the listeners of go_back_requested (an
-    // application shell that routes the request itself acts before anything else, so a dialog it closes
-    // does not also see the notice), then NOTIFICATION_WM_GO_BACK_REQUEST to every node from the root
-    // down, then quitting when quit_on_go_back is on. Main thread, between frames.
+    // application shell that routes the request itself acts before anything else); then, unless a
+    // listener claimed it, NOTIFICATION_WM_GO_BACK_REQUEST to every node from the root down (dialogs and
+    // pop-ups close themselves on it); then quitting when quit_on_go_back is on. Main thread, between frames.
     void deliver_go_back_request(SceneTree& tree);
+    // Called by a listener of go_back_requested that has dealt with the request: the nodes get no notice.
+    void claim_go_back_request() { _go_back_claimed = true; }
 
 private:
     bool _quit_on_go_back = true;
     bool _auto_accept_quit = true;
+    bool _go_back_claimed = false;
 };
 
 }  // namespace khv::platform

@@ -419,6 +419,20 @@ TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
         EXPECT_TRUE(tree.is_paused());
         leave();
     }
+
+    // With two open, one back request closes the first in tree order only.
+    start("");
+    auto* first = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("First"));
+    auto* second = app->hud()->add_child(std::make_unique<platform::PopupMenu>("Second"));
+    first->popup_centered();
+    second->add_item("Б");
+    second->popup({100, 100});
+    back();
+    EXPECT_FALSE(first->is_visible_in_tree());
+    EXPECT_TRUE(second->is_visible_in_tree());
+    back();
+    EXPECT_FALSE(second->is_visible_in_tree());
+    EXPECT_FALSE(tree.is_paused());
 }
 
 TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
