@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/render/software_rasterizer.h"
 #include "platform/render/texture.h"
 
 namespace khv::platform {
@@ -23,6 +24,8 @@ SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync) {
     _renderer = SDL_CreateRenderer(window, -1, flags);
     if (_renderer == nullptr) _renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (_renderer != nullptr) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    _software = _renderer != nullptr && SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -32,6 +35,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
 SdlRenderer::~SdlRenderer() { release(); }
 
 void SdlRenderer::release() {
+    if (_stream) SDL_DestroyTexture(_stream);
+    _stream = nullptr;
+    _raster.reset();
     for (auto& [id, cached] : _textures)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
     _textures.clear();
@@ -67,10 +73,35 @@ SDL_Texture* SdlRenderer::texture_for(const Texture& texture) {
     return c.texture;
 }
 
+bool SdlRenderer::render_rasterized(const Mesh& mesh, Color clear) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    if (_raster == nullptr || _raster->width() != w || _raster->height() != h) {
+        if (_stream) SDL_DestroyTexture(_stream);
+        _raster = std::make_unique<SoftwareRasterizer>(w, h);
+        _stream = _raster->is_valid()
+                      ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
+                      : nullptr;
+        if (_stream == nullptr) {
+            _raster.reset();
+            return false;
+        }
+        SDL_SetTextureBlendMode(_stream, SDL_BLENDMODE_NONE);
+    }
+    _raster->render(mesh, clear.to_rgba8());
+    if (SDL_UpdateTexture(_stream, nullptr, _raster->pixels(), w * 4) != 0) return false;
+    SDL_RenderCopy(_renderer, _stream, nullptr, nullptr);
+    _draw_calls = _raster->draw_calls();
+    return true;
+}
+
 void SdlRenderer::render(const Mesh& mesh, Color clear) {
     _draw_calls = 0;
     if (_renderer == nullptr) return;
     ++_frame;
+    // SDL's own software renderer is far slower than ours; a failure falls back to it.
+    if (_software && render_rasterized(mesh, clear)) return;
+    _software = false;
     const uint32_t c = clear.to_rgba8();
     SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
     SDL_RenderClear(_renderer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/render/renderer.h"
@@ -11,11 +12,14 @@ struct SDL_Window;
 
 namespace khv::platform {
 
+class SoftwareRasterizer;
 class Texture;
 
 // Draws meshes with SDL_RenderGeometry on any SDL renderer (a window's accelerated one, or the
 // software renderer of an offscreen surface). Textures are uploaded on first use and re-uploaded
-// when their version changes; ones unused for a while are released.
+// when their version changes; ones unused for a while are released. When a window gets only SDL's
+// software renderer, frames are drawn by the engine's own rasterizer instead and shown through one
+// streaming texture.
 class SdlRenderer : public Renderer {
 public:
     // For a window: creates an accelerated renderer (software if none), with vsync when `vsync`.
@@ -40,6 +44,8 @@ protected:
 
 private:
     SDL_Texture* texture_for(const Texture& texture);
+    // Draws the frame with the engine's rasterizer; false when the streaming texture cannot be made.
+    bool render_rasterized(const Mesh& mesh, Color clear);
 
     struct Cached {
         SDL_Texture* texture = nullptr;
@@ -51,6 +57,9 @@ private:
     std::unordered_map<uint64_t, Cached> _textures;
     uint64_t _frame = 0;
     int _draw_calls = 0;
+    bool _software = false;
+    std::unique_ptr<SoftwareRasterizer> _raster;
+    SDL_Texture* _stream = nullptr;
 };
 
 }  // namespace khv::platform
