@@ -2,6 +2,7 @@
 // A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
 // pauses it at frame N, and --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
 // system bars cover those insets.
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -108,8 +109,11 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     auto round = game::RoundScene::instantiate();
     round->level = *level;
     if (source.rfind("campaign:", 0) == 0) {
+        // The level loaded, so the number after the colon is a campaign index.
+        int index = 0;
+        std::from_chars(source.data() + 9, source.data() + source.size(), index);
         round->campaign_mode = true;
-        round->has_next_level = std::stoi(source.substr(9)) + 1 < static_cast<int>(game::CampaignCatalog::IDS.size());
+        round->has_next_level = index + 1 < static_cast<int>(game::CampaignCatalog::IDS.size());
     }
     if (safe_text) {
         if (auto* hud = dynamic_cast<game::GameHUD*>(round->find_child("HUD"))) hud->set_device_screen(ctx.size, safe_area, true);
