@@ -573,17 +573,16 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
         if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
         int64_t row0, row1;
         if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
-            Tri tri;
-            for (int i = 0; i < 3; ++i) {
-                tri.X[i] = _grid[v[i]].x;
-                tri.Y[i] = _grid[v[i]].y;
-                tri.color[i] = 0;
-                tri.u[i] = tri.v[i] = 0;
-            }
-            Box box;
-            if (!frame(tri, _width, _height, box)) continue;
-            row0 = box.row0;
-            row1 = box.row1;
+            // The rows of the box; whether the triangle has any area is left to the drawing.
+            const GridPoint &p0 = _grid[v[0]], &p1 = _grid[v[1]], &p2 = _grid[v[2]];
+            const int64_t min_x = std::min({p0.x, p1.x, p2.x}), max_x = std::max({p0.x, p1.x, p2.x});
+            const int64_t min_y = std::min({p0.y, p1.y, p2.y}), max_y = std::max({p0.y, p1.y, p2.y});
+            if (std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS)) >
+                std::min<int64_t>(_width - 1, (max_x - HALF) >> SUBPIXEL_BITS))
+                continue;
+            row0 = std::max<int64_t>(0, -((HALF - min_y) >> SUBPIXEL_BITS));
+            row1 = std::min<int64_t>(_height - 1, (max_y - HALF) >> SUBPIXEL_BITS);
+            if (row0 > row1) continue;
         } else {
             // Clipped when drawn; its rows are somewhere inside its bounds.
             double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
