@@ -18,6 +18,7 @@
 #include "game/ui/round_hud.h"
 #include "game/visuals/aim_gesture_visual.h"
 #include "game/visuals/cat_queue.h"
+#include "game/world/backdrop.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/rigid_body.h"
@@ -52,6 +53,7 @@ GameRound::GameRound(std::string name) : Node2D(std::move(name)) {
     dog_definition = CharacterCatalog::DOGS().front();
     // The scene: the ground, the actors, the slingshot in front of them, the queue beside it, the camera.
     // The backdrop belongs behind everything, the impact feedback and the sun observer beside the actors.
+    create_child<Backdrop>();
     add_child(ActorTemplates::ground());
     _actors = create_child<platform::Node2D>("Actors");
     _slingshot = create_child<Slingshot>("Slingshot");
@@ -122,6 +124,7 @@ void GameRound::_build() {
     if (background_music == nullptr) background_music = create_child<BackgroundMusic>();
     _shots_left = level.shots;
     _dogs_left = static_cast<int>(level.dog_positions.size());
+    get_node_as<Backdrop>("Backdrop")->set_biome(level.biome);
 
     RoundHud* h = hud();
     if (h != nullptr) {

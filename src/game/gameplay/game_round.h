@@ -29,8 +29,9 @@ class SlingshotProjectile;
 // another into the slingshot, counts shots and dogs, decides when a shot has ended, ends in a win or a
 // loss rated with stars, and keeps the HUD informed.
 //
-// The scene is built in the constructor: "Actors" (every body of the round), "Slingshot", "CatQueue",
-// "Camera" (a GameCamera at its home), and "Ground" (a static slab on layer 1 whose top is y = 620). The
+// The scene is built in the constructor: "Backdrop" (the scenery, drawn first), "Actors" (every body of the
+// round), "Slingshot", "CatQueue", "Camera" (a GameCamera at its home), and "Ground" (a static slab on layer 1
+// whose top is y = 620, the line the backdrop draws). The
 // creator sets the fields and may add a "HUD" child implementing RoundHud, then adds the round to the tree,
 // at which moment the round builds the yard. The watch runs in the physics update; a shot ends at the end
 // of the frame.
