@@ -1,6 +1,7 @@
 // Whole frames of a real round, offscreen at 1280 x 720: the physics steps, the frame updates and the
-// end-of-frame work, and the drawing (the canvas walk, tessellation and the offscreen render), on the
-// worst legal yard and on the last campaign level. The player shoots a full pull whenever a cat is ready.
+// end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
+// offscreen render), on the worst legal yard and on the last campaign level. The player shoots a full
+// pull whenever a cat is ready.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -55,6 +56,12 @@ game::LevelDefinition worst_yard() {
 
 struct Timing {
     std::vector<double> total, physics, update, draw;  // ms per frame
+    // The drawing split up: the canvas walk, the painters' drawing callbacks, tessellation (with the
+    // replay of kept triangles), and the render call; the first three make the frame's mesh.
+    std::vector<double> walk, record, tessellate, render, build;
+    // The same frames' meshes built again, outside the timed frame, with nothing kept between frames.
+    std::vector<double> uncached_build;
+    double items = 0, culled = 0, replayed = 0;  // summed over frames
 };
 
 Timing play(const game::LevelDefinition& level) {
@@ -67,7 +74,9 @@ Timing play(const game::LevelDefinition& level) {
     game::GameRound* round = tree.root()->add_child(std::move(owned));
     platform::OffscreenRenderer renderer(1280, 720);
     platform::CanvasRenderer canvas;
-    platform::Mesh mesh;
+    platform::CanvasRenderer uncached;
+    uncached.set_caching(false);
+    platform::Mesh mesh, uncached_mesh;
     Timing t;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     for (int f = 0; f < FRAMES; ++f) {
@@ -81,8 +90,21 @@ Timing play(const game::LevelDefinition& level) {
         tree.flush_end_of_frame();
         const auto t2 = Clock::now();
         canvas.build(tree, mesh);
+        const auto tb = Clock::now();
         if (renderer.is_valid()) renderer.render(mesh, platform::Color::hex("bfe3ef"));
         const auto t3 = Clock::now();
+        const platform::CanvasRenderer::Stats& s = canvas.stats();
+        t.walk.push_back(s.walk_ms);
+        t.record.push_back(s.record_ms);
+        t.tessellate.push_back(s.tessellate_ms);
+        t.render.push_back(ms(t3 - tb));
+        t.build.push_back(ms(tb - t2));
+        t.items += static_cast<double>(s.items);
+        t.culled += static_cast<double>(s.culled);
+        t.replayed += static_cast<double>(s.replayed);
+        const auto u0 = Clock::now();
+        uncached.build(tree, uncached_mesh);
+        t.uncached_build.push_back(ms(Clock::now() - u0));
         t.physics.push_back(ms(t1 - t0));
         t.update.push_back(ms(t2 - t1));
         t.draw.push_back(ms(t3 - t2));
@@ -110,6 +132,20 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_physics_share", sum(t.physics) / all});
     out.push_back({name + "_update_share", sum(t.update) / all});
     out.push_back({name + "_draw_share", sum(t.draw) / all});
+    const double draw = sum(t.draw);
+    out.push_back({name + "_draw_walk_share", sum(t.walk) / draw});
+    out.push_back({name + "_draw_record_share", sum(t.record) / draw});
+    out.push_back({name + "_draw_tessellate_share", sum(t.tessellate) / draw});
+    out.push_back({name + "_draw_render_share", sum(t.render) / draw});
+    const double frames = static_cast<double>(t.total.size());
+    out.push_back({name + "_record_mean_ms", sum(t.record) / frames});
+    out.push_back({name + "_tessellate_mean_ms", sum(t.tessellate) / frames});
+    out.push_back({name + "_mesh_build_median_ms", percentile(t.build, 0.5)});
+    out.push_back({name + "_mesh_build_p99_ms", percentile(t.build, 0.99)});
+    out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});
+    out.push_back({name + "_items_per_frame", t.items / frames});
+    out.push_back({name + "_culled_share", t.items > 0 ? t.culled / t.items : 0.0});
+    out.push_back({name + "_replayed_share", t.items > 0 ? t.replayed / t.items : 0.0});
 }
 
 bench::Figures run_frame() {

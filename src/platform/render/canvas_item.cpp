@@ -45,6 +45,7 @@ Color CanvasItem::effective_modulate() const {
 void CanvasItem::update_picture() {
     if (!_redraw_queued) return;
     _redraw_queued = false;
+    ++_picture_version;
     _draw_list.clear();
     draw.emit();
     Canvas canvas(_draw_list, screen_transform());

@@ -1,7 +1,9 @@
 #include "platform/render/canvas_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas_item.h"
@@ -116,35 +118,214 @@ void clip_triangles(Mesh& mesh, const MeshMark& mark, const Rect2& clip) {
     }
 }
 
+std::optional<Rect2> picture_bounds(const DrawList& list) {
+    using Op = DrawList::Op;
+    float l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+    Transform2D xf;
+    float stretch = 1.0f;
+    // `reach` is in drawing-frame units around `p`.
+    auto add = [&](Vec2 p, float reach) {
+        const Vec2 q = xf.xform(p);
+        const float e = reach * stretch;
+        l = std::min(l, q.x - e);
+        t = std::min(t, q.y - e);
+        r = std::max(r, q.x + e);
+        b = std::max(b, q.y + e);
+    };
+    auto add_rect = [&](const Rect2& rc) {
+        add(rc.position, 0.0f);
+        add({rc.right(), rc.top()}, 0.0f);
+        add(rc.end(), 0.0f);
+        add({rc.left(), rc.bottom()}, 0.0f);
+    };
+    for (const DrawList::Command& c : list.commands) {
+        switch (c.op) {
+            case Op::SET_TRANSFORM:
+                xf = list.transforms[c.aux];
+                stretch = xf.max_scale();
+                break;
+            case Op::POLYGON:
+                for (uint32_t i = 0; i < c.count; ++i) add(list.points[c.first + i], 0.0f);
+                break;
+            case Op::POLYLINE: {
+                // A mitre reaches at most MITER_LIMIT half widths from its point; bevels and ends less.
+                const float reach = 0.5f * c.width * Tessellator::MITER_LIMIT;
+                for (uint32_t i = 0; i < c.count; ++i) add(list.points[c.first + i], reach);
+                break;
+            }
+            case Op::CIRCLE:
+                add(list.points[c.first], c.width);
+                break;
+            case Op::STYLE_BOX: {
+                const StyleBox& st = list.style_boxes[c.aux];
+                const Rect2& rc = list.rects[c.first];
+                add_rect(rc);
+                if (st.shadow_size > 0.0f && st.shadow_color.a > 0.0f)
+                    add_rect(Rect2{rc.position + st.shadow_offset, rc.size}.grown(st.shadow_size));
+                break;
+            }
+            case Op::TEXTURED_QUADS:
+                for (uint32_t i = 0; i < c.count; ++i) add_rect(list.quads[c.first + i].rect);
+                break;
+        }
+    }
+    if (!(l <= r) || !(t <= b)) return std::nullopt;  // nothing, or nothing finite
+    return Rect2(l, t, r - l, b - t);
+}
+
+void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform) {
+    const bool identity = transform == Transform2D{};
+    const float ax = transform.x_axis.x, ay = transform.x_axis.y, bx = transform.y_axis.x, by = transform.y_axis.y,
+                ox = transform.origin.x, oy = transform.origin.y;
+    for (size_t k = 0; k < source.batches.size(); ++k) {
+        const MeshBatch& sb = source.batches[k];
+        const size_t count = source.batch_vertex_count(k);
+        if (count == 0 || sb.index_count == 0) continue;
+        const uint32_t base = mesh.begin(sb.texture, count);
+        const size_t v0 = mesh.vertices.size();
+        mesh.vertices.resize(v0 + count);
+        const Vertex* from = source.vertices.data() + sb.vertex_start;
+        Vertex* to = mesh.vertices.data() + v0;
+        if (identity) {
+            std::memcpy(to, from, count * sizeof(Vertex));
+        } else {
+            for (size_t i = 0; i < count; ++i) {
+                const Vec2 p = from[i].position;
+                to[i] = {{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy}, from[i].color, from[i].uv};
+            }
+        }
+        const size_t i0 = mesh.indices.size();
+        mesh.indices.resize(i0 + sb.index_count);
+        const uint16_t* ifrom = source.indices.data() + sb.index_start;
+        uint16_t* ito = mesh.indices.data() + i0;
+        if (base == 0) {
+            std::memcpy(ito, ifrom, sb.index_count * sizeof(uint16_t));
+        } else {
+            for (uint32_t i = 0; i < sb.index_count; ++i) ito[i] = static_cast<uint16_t>(ifrom[i] + base);
+        }
+    }
+}
+
+namespace {
+
+using Ms = std::chrono::duration<double, std::milli>;
+
+// Whether `r` only moves and turns (no mirror), stretching no direction by more than `tolerance`.
+bool is_rigid(const Transform2D& r, float tolerance) {
+    const float xx = r.x_axis.length_squared(), yy = r.y_axis.length_squared(), xy = r.x_axis.dot(r.y_axis);
+    return std::fabs(xx - 1.0f) <= 2.0f * tolerance && std::fabs(yy - 1.0f) <= 2.0f * tolerance &&
+           std::fabs(xy) <= tolerance && r.determinant() > 0.0f;
+}
+
+// A local rectangle through `t`, as an axis-aligned rectangle.
+Rect2 transformed_bounds(const Transform2D& t, const Rect2& r) {
+    Rect2 out(t.xform(r.position), {});
+    out = out.expanded_to(t.xform({r.right(), r.top()}));
+    out = out.expanded_to(t.xform(r.end()));
+    return out.expanded_to(t.xform({r.left(), r.bottom()}));
+}
+
+// Screen-space reach beyond a picture's bounds: the outer half of a fringe, the feathered ends of
+// open lines, and hairlines widened to a pixel.
+constexpr float SCREEN_MARGIN = 3.0f;
+
+}  // namespace
+
 void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    ++_frame;
+    _stats = {};
     mesh.clear();
     _entries.clear();
     const Viewport& vp = Viewport::of(tree);
     _screen = vp.screen_transform();
     _world = _screen * vp.canvas_transform();
+    _screen_rect = Rect2({0, 0}, vp.screen_size());
     tree.about_to_draw.emit();
     visit(tree.root(), State{_world, {}, {1, 1, 1, 1}, 0, 0, std::nullopt});
+    const auto t1 = Clock::now();
 
     // Pictures are recorded before anything is tessellated, in tree order.
     for (Entry& e : _entries) e.item->update_picture();
+    const auto t2 = Clock::now();
     std::stable_sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.z < b.z;
     });
+    const auto t3 = Clock::now();
     if (!_tessellator) _tessellator = std::make_unique<Tessellator>(mesh);
+    _tessellator->set_antialiased(_antialiased);
+    for (const Entry& e : _entries) draw_entry(e, mesh);
+    mesh.close_batch();
+    if (_caching && _frame % 64 == 0) {
+        // Items gone from the picture (freed, hidden) give their triangles back now and then.
+        for (auto it = _caches.begin(); it != _caches.end();)
+            it = it->second.seen + 2 < _frame ? _caches.erase(it) : std::next(it);
+    }
+    if (!_caching) _caches.clear();
+    const auto t4 = Clock::now();
+    _stats.walk_ms = Ms(t1 - t0).count() + Ms(t3 - t2).count();
+    _stats.record_ms = Ms(t2 - t1).count();
+    _stats.tessellate_ms = Ms(t4 - t3).count();
+}
+
+void CanvasRenderer::draw_entry(const Entry& e, Mesh& mesh) {
+    const DrawList& list = e.item->draw_list();
+    if (list.empty() || e.modulate.a <= 0.0f) return;
+    ++_stats.items;
     Tessellator& tess = *_tessellator;
-    tess.set_mesh(mesh);
-    tess.set_antialiased(_antialiased);
-    for (const Entry& e : _entries) {
-        const DrawList& list = e.item->draw_list();
-        if (list.empty() || e.modulate.a <= 0.0f) continue;
+    const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
+    if (!_caching) {
+        tess.set_mesh(mesh);
         tess.set_transform(e.transform);
         tess.set_modulate(e.modulate);
-        const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
         tess.draw_list(list);
+        ++_stats.tessellated;
         if (e.clip) clip_triangles(mesh, mark, *e.clip);
+        return;
     }
-    mesh.close_batch();
+
+    Cache& cache = _caches[e.item->instance_id()];
+    cache.seen = _frame;
+    const uint64_t version = e.item->picture_version();
+    if (cache.version != version || !cache.valid) {
+        cache.bounds = picture_bounds(list);
+        cache.version = version;
+        cache.valid = false;
+    }
+    if (!cache.bounds) return;
+    // Off screen (or outside its clip): nothing to add; whatever was kept stays for when it returns.
+    const Rect2 on_screen = transformed_bounds(e.transform, *cache.bounds).grown(SCREEN_MARGIN);
+    if (!on_screen.intersects(_screen_rect) || (e.clip && !on_screen.intersects(*e.clip))) {
+        ++_stats.culled;
+        return;
+    }
+
+    Transform2D carry;  // from where the kept triangles are to where the item is now
+    bool reuse = cache.valid && cache.antialiased == _antialiased && cache.modulate == e.modulate;
+    if (reuse && !(e.transform == cache.transform)) {
+        carry = e.transform * cache.transform.affine_inverse();
+        reuse = cache.transform.determinant() != 0.0f && is_rigid(carry, SCALE_TOLERANCE);
+    }
+    if (reuse) {
+        ++_stats.replayed;
+    } else {
+        cache.mesh.clear();
+        tess.set_mesh(cache.mesh);
+        tess.set_transform(e.transform);
+        tess.set_modulate(e.modulate);
+        tess.draw_list(list);
+        cache.mesh.close_batch();
+        cache.transform = e.transform;
+        cache.modulate = e.modulate;
+        cache.antialiased = _antialiased;
+        cache.valid = true;
+        carry = Transform2D{};
+        ++_stats.tessellated;
+    }
+    append_mesh(mesh, cache.mesh, carry);
+    if (e.clip) clip_triangles(mesh, mark, *e.clip);
 }
 
 void CanvasRenderer::visit(Node* node, const State& state) {

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/rect2.h"
 
 #include "platform/math/color.h"
 #include "platform/math/transform2d.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/mesh.h"
 
 namespace khv::platform {
@@ -22,8 +24,26 @@ class Tessellator;
 // asked for a redraw, orders the items (canvas layer, then draw layer, then tree order with
 // behind-parent children first) and tessellates them at their transforms to the screen. Backends then
 // draw the mesh with one call per batch.
+//
+// Each item's triangles are kept between frames with the transform and modulate they were made at.
+// While the picture stays the same they are replayed: copied when nothing moved, carried along by the
+// difference when the item only moved or turned on screen at the same scale (fringes are built in
+// screen pixels, which a rigid motion keeps), and tessellated afresh when the picture, the modulate or
+// the on-screen scale changed. Items whose picture lies wholly outside the screen add nothing (their
+// children are judged on their own).
 class CanvasRenderer {
 public:
+    // What the last build did and how long its phases took.
+    struct Stats {
+        double walk_ms = 0;        // gathering and ordering the items
+        double record_ms = 0;      // the items' drawing callbacks
+        double tessellate_ms = 0;  // fresh tessellation, replays and clipping
+        size_t items = 0;          // canvas items with a picture
+        size_t culled = 0;         // of those, wholly off screen
+        size_t replayed = 0;       // drawn from kept triangles
+        size_t tessellated = 0;    // tessellated afresh
+    };
+
     // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport).
     void build(SceneTree& tree, Mesh& mesh);
 
@@ -31,8 +51,15 @@ public:
     ~CanvasRenderer();
     // Off: no fringes (for debugging; the game always antialiases).
     void set_antialiased(bool on) { _antialiased = on; }
+    // Off: every item is tessellated afresh each frame and nothing is culled (for comparisons).
+    void set_caching(bool on) { _caching = on; }
     // Canvas items drawn by the last build.
     size_t item_count() const { return _entries.size(); }
+    const Stats& stats() const { return _stats; }
+
+    // How far (relative) the on-screen scale may drift from the one an item was tessellated at before
+    // it is tessellated again: fringes and thin lines then differ by at most this fraction of a pixel.
+    static constexpr float SCALE_TOLERANCE = 0.01f;
 
 private:
     struct Entry {
@@ -52,15 +79,40 @@ private:
         int z;
         std::optional<Rect2> clip;
     };
+    // One item's kept triangles.
+    struct Cache {
+        uint64_t version = 0;  // of the picture they were made from
+        bool valid = false;
+        bool antialiased = true;
+        Transform2D transform;  // item to screen when they were made
+        Color modulate;
+        std::optional<Rect2> bounds;  // the picture's bounds in the item's frame, padded for strokes
+        Mesh mesh;                    // screen pixels at `transform`
+        uint64_t seen = 0;            // the last build that visited the item
+    };
     void visit(Node* node, const State& state);
     void visit_item(CanvasItem* item, const State& state);
+    void draw_entry(const Entry& e, Mesh& mesh);
 
     std::vector<Entry> _entries;
     std::unique_ptr<Tessellator> _tessellator;  // kept: its scratch space stays warm between frames
+    std::unordered_map<uint64_t, Cache> _caches;  // by the item's instance id
     Transform2D _screen;
     Transform2D _world;
+    Rect2 _screen_rect;
+    Stats _stats;
+    uint64_t _frame = 0;
     bool _antialiased = true;
+    bool _caching = true;
 };
+
+// The bounds of a recorded picture in its item's frame: every point through its drawing transform,
+// strokes grown by their reach at joins. Screen-space fringes (at most a few pixels) are not included.
+// Empty when the picture draws nothing.
+std::optional<Rect2> picture_bounds(const DrawList& list);
+
+// Appends `source` to `mesh` with every position taken through `transform` (batches and textures kept).
+void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform);
 
 // How large a mesh was at some moment.
 struct MeshMark {
