@@ -6,8 +6,8 @@
 
 #include "platform/render/texture.h"
 
-#if defined(__SSE__) || defined(_M_X64)
-#include <xmmintrin.h>
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
 #define KHV_TESSELLATOR_SSE 1
 #endif
 
@@ -112,6 +112,51 @@ float Tessellator::half_width_on_screen(Vec2 screen_dir, float width) const {
 // Fills
 
 bool Tessellator::take_points(std::span<const Vec2> points) {
+#ifdef KHV_TESSELLATOR_SSE
+    if (points.size() >= 4) {
+        // Two points at a time through the transform, then every pair of neighbours four at a time:
+        // with no repeat and nothing infinite or not a number, nothing needs merging.
+        const int n = static_cast<int>(points.size());
+        _pts.reserve(points.size() + 4);
+        _pts.resize(points.size());
+        Vec2* p = _pts.data();
+        const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
+        const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
+        const __m128 o = _mm_setr_ps(_xf.origin.x, _xf.origin.y, _xf.origin.x, _xf.origin.y);
+        const float* src = &points[0].x;
+        const __m128 zero = _mm_setzero_ps();
+        __m128 bad = zero;
+        int i = 0;
+        for (; i + 2 <= n; i += 2) {
+            const __m128 q = _mm_loadu_ps(src + 2 * i);
+            const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o);
+            bad = _mm_add_ps(bad, _mm_mul_ps(t, zero));  // stays 0 unless something is not finite
+            _mm_storeu_ps(&p[i].x, t);
+        }
+        bool bad_tail = false;
+        for (; i < n; ++i) {
+            p[i] = _xf.xform(points[i]);
+            bad_tail |= !std::isfinite(p[i].x) || !std::isfinite(p[i].y);
+        }
+        const __m128 same = _mm_set1_ps(SAME_POINT);
+        __m128 repeats = _mm_or_ps(_mm_cmpneq_ps(bad, zero), bad_tail ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : zero);
+        // The lanes past the end read the last point again; they are masked off below.
+        p[n] = p[n + 1] = p[n + 2] = p[n + 3] = p[n - 1];
+        for (int j = 0; j + 1 < n; j += 4) {
+            // Pairs (j + k, j + k + 1) for the lanes k with j + k + 1 < n.
+            const int valid = std::min(4, n - 1 - j);
+            const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+            const __m128 a = _mm_loadu_ps(&p[j].x), b = _mm_loadu_ps(&p[j + 2].x);
+            const __m128 c = _mm_loadu_ps(&p[j + 1].x), d = _mm_loadu_ps(&p[j + 3].x);
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_cmpngt_ps(l2, same)));
+        }
+        if (_mm_movemask_ps(repeats) == 0) return true;
+    }
+#endif
     _pts.resize(points.size());
     Vec2* out = _pts.data();
     size_t n = 0;
@@ -134,7 +179,77 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
     return bad == 0.0f;
 }
 
+#ifdef KHV_TESSELLATOR_SSE
+bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
+    // Four points at a time: transform them all, then look at every point's two edges at once. Any
+    // repeat (or a point that is not finite) sends the polygon to the one-by-one path, which merges.
+    const int n = static_cast<int>(points.size());
+    _pts.reserve(points.size() + 8);
+    _pts.resize(points.size());
+    Vec2* p = _pts.data();
+    const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
+    const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
+    const __m128 o = _mm_setr_ps(_xf.origin.x, _xf.origin.y, _xf.origin.x, _xf.origin.y);
+    const float* src = &points[0].x;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 q = _mm_loadu_ps(src + 2 * i);  // x0 y0 x1 y1
+        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+        _mm_storeu_ps(&p[i].x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o));
+    }
+    for (; i < n; ++i) p[i] = _xf.xform(points[i]);
+    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];  // wrap-around, past the end
+
+    // Lanes j = i .. i + 3 for the points 1 .. n - 2; their previous and next points exist.
+    const __m128 same = _mm_set1_ps(SAME_POINT), tol = _mm_set1_ps(25e-6f), zero = _mm_setzero_ps();
+    __m128 repeats = zero, lefts = zero, rights = zero, area = zero;
+    auto soa = [&](int at, __m128& x, __m128& y) {
+        const __m128 a = _mm_loadu_ps(&p[at].x), b = _mm_loadu_ps(&p[at + 2].x);
+        x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    for (int j = 1; j <= n - 2; j += 4) {
+        __m128 x0, y0, x1, y1, x2, y2;
+        soa(j - 1, x0, y0);
+        soa(j, x1, y1);
+        soa(j + 1, x2, y2);
+        const int valid = std::min(4, n - 1 - j);
+        const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+        const __m128 ex = _mm_sub_ps(x1, x0), ey = _mm_sub_ps(y1, y0), fx = _mm_sub_ps(x2, x1), fy = _mm_sub_ps(y2, y1);
+        const __m128 le = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+        const __m128 lf = _mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy));
+        // Not greater (a repeat, or not a number) in a live lane.
+        repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_or_ps(_mm_cmpngt_ps(le, same), _mm_cmpngt_ps(lf, same))));
+        const __m128 turn = _mm_sub_ps(_mm_mul_ps(ex, fy), _mm_mul_ps(ey, fx));
+        const __m128 real = _mm_and_ps(live, _mm_cmpgt_ps(_mm_mul_ps(turn, turn), _mm_mul_ps(tol, _mm_mul_ps(le, lf))));
+        lefts = _mm_or_ps(lefts, _mm_and_ps(real, _mm_cmpgt_ps(turn, zero)));
+        rights = _mm_or_ps(rights, _mm_and_ps(real, _mm_cmplt_ps(turn, zero)));
+        area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x1, y2), _mm_mul_ps(y1, x2))));
+    }
+    const Vec2 close = p[0] - p[n - 1];
+    if (_mm_movemask_ps(repeats) != 0 || !(close.length_squared() > SAME_POINT)) return false;
+    alignas(16) float sums[4];
+    _mm_store_ps(sums, area);
+    float area2 = sums[0] + sums[1] + sums[2] + sums[3] + p[0].cross(p[1]) + p[n - 1].cross(p[0]);
+    bool left = _mm_movemask_ps(lefts) != 0, right = _mm_movemask_ps(rights) != 0;
+    // The two turns at the seam count whatever their size, as on the one-by-one path.
+    const Vec2 edge = p[n - 1] - p[n - 2], first = p[1] - p[0];
+    for (const float turn : {edge.cross(close), close.cross(first)}) {
+        left |= turn > 0.0f;
+        right |= turn < 0.0f;
+    }
+    _area2 = area2;
+    _turn_left = left;
+    _turn_right = right;
+    _pts_ok = std::isfinite(area2);
+    return true;
+}
+#endif
+
 bool Tessellator::take_polygon(std::span<const Vec2> points) {
+#ifdef KHV_TESSELLATOR_SSE
+    if (points.size() >= 8 && take_polygon_wide(points)) return _pts_ok;
+#endif
     _pts.resize(points.size());
     Vec2* out = _pts.data();
     const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
@@ -150,11 +265,12 @@ bool Tessellator::take_polygon(std::span<const Vec2> points) {
         const Vec2 d = s - last;
         if (n != 0 && !(d.length_squared() > SAME_POINT)) continue;
         if (n >= 2) {
-            // Turns below about 0.3 degrees are rounding on dense outlines, not corners.
+            // Turns below about 0.3 degrees are rounding on dense outlines, not corners (compared
+            // squared: |turn| > 5e-3 |edge| |d|).
             const float turn = edge.cross(d);
-            const float tol = 5e-3f * std::sqrt(edge.length_squared() * d.length_squared());
-            left |= turn > tol;
-            right |= turn < -tol;
+            const bool real = turn * turn > 25e-6f * edge.length_squared() * d.length_squared();
+            left |= real & (turn > 0.0f);
+            right |= real & (turn < 0.0f);
         }
         if (n >= 1) area2 += last.cross(s);
         out[n++] = s;
@@ -320,6 +436,85 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     }
 }
 
+void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols) {
+    // Edge normals first (slot k holds edge k - 1, slot 0 the closing edge), then per point the
+    // mitre of its two edges' normals, capped at four fringe widths, gives its inner and outer vertex.
+    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    _lanes.resize(2 * stride);
+    float* nx = _lanes.data();
+    float* ny = nx + stride;
+    const uint32_t clear = transparent(color);
+#ifdef KHV_TESSELLATOR_SSE
+    // The points wrap around: edge k runs from point k to point k + 1 (mod n).
+    _pts.reserve(static_cast<size_t>(n) + 5);
+    Vec2* p = _pts.data();
+    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
+    const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), two = _mm_set1_ps(2.0f);
+    for (int i = 0; i < n; i += 4) {
+        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+        const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
+        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
+        const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        __m128 r = _mm_rsqrt_ps(l2);
+        r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, l2), _mm_mul_ps(r, r))));
+        _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
+        _mm_storeu_ps(ny + i + 1, _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dx, r)));
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    const __m128 f = _mm_set1_ps(feather), sixteenth = _mm_set1_ps(1.0f / 16.0f), four = _mm_set1_ps(4.0f),
+                 tiny = _mm_set1_ps(1e-6f);
+    alignas(16) float in_x[4], in_y[4], out_x[4], out_y[4];
+    for (int i = 0; i < n; i += 4) {
+        const __m128 ax = _mm_loadu_ps(nx + i), ay = _mm_loadu_ps(ny + i);
+        const __m128 bx = _mm_loadu_ps(nx + i + 1), by = _mm_loadu_ps(ny + i + 1);
+        const __m128 hx = _mm_mul_ps(half, _mm_add_ps(ax, bx)), hy = _mm_mul_ps(half, _mm_add_ps(ay, by));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
+        // |m| = 1 / |h| as m = h / |h|^2, capped at four: then m = 4 h / |h|.
+        __m128 rc = _mm_rcp_ps(d2);
+        rc = _mm_mul_ps(rc, _mm_sub_ps(two, _mm_mul_ps(d2, rc)));
+        __m128 rs = _mm_rsqrt_ps(d2);
+        rs = _mm_mul_ps(rs, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, d2), _mm_mul_ps(rs, rs))));
+        const __m128 long_mitre = _mm_cmplt_ps(d2, sixteenth);
+        const __m128 scale = _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
+        // A reversal (the normals cancel): no sensible mitre, use one side's normal.
+        const __m128 reversal = _mm_cmplt_ps(d2, tiny);
+        const __m128 mx = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx)));
+        const __m128 my = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
+        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+        const __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_store_ps(in_x, _mm_sub_ps(px, mx));
+        _mm_store_ps(in_y, _mm_sub_ps(py, my));
+        _mm_store_ps(out_x, _mm_add_ps(px, mx));
+        _mm_store_ps(out_y, _mm_add_ps(py, my));
+        const int lanes = std::min(4, n - i);
+        Vertex* v = vtx + 2 * i;
+        for (int k = 0; k < lanes; ++k) {
+            const uint32_t c = cols ? cols[i + k] : color;
+            v[2 * k] = {{in_x[k], in_y[k]}, c, {}};
+            v[2 * k + 1] = {{out_x[k], out_y[k]}, cols ? transparent(c) : clear, {}};
+        }
+    }
+#else
+    const Vec2* p = _pts.data();
+    for (int i = 0; i < n; ++i) {
+        const Vec2 u = unit_normal(p[i], p[i + 1 < n ? i + 1 : 0], 1.0f);
+        nx[i + 1] = u.x;
+        ny[i + 1] = u.y;
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    for (int i = 0; i < n; ++i) {
+        const Vec2 m = miter({nx[i], ny[i]}, {nx[i + 1], ny[i + 1]}, 4.0f) * feather;
+        const uint32_t c = cols ? cols[i] : color;
+        vtx[2 * i] = {p[i] - m, c, {}};
+        vtx[2 * i + 1] = {p[i] + m, cols ? transparent(c) : clear, {}};
+    }
+#endif
+}
+
 void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex, bool analysed) {
     int n = static_cast<int>(_pts.size());
     if (!analysed) {
@@ -382,31 +577,10 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
     }
 
     // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
-    // outward normals.
+    // outward normals, capped at four fringe widths.
     _mesh->vertices.resize(vstart + 2 * n);
     Vertex* vtx = _mesh->vertices.data() + vstart;
-    const Vec2* pts = _pts.data();
-    Vec2 prev = unit_normal(pts[n - 1], pts[0], s);
-    const uint32_t clear = transparent(color);
-    auto corner = [&](int i) {
-        const Vec2 next = unit_normal(pts[i], pts[i + 1 < n ? i + 1 : 0], s);
-        const Vec2 m = miter(prev, next, 4.0f) * FEATHER;
-        prev = next;
-        return m;
-    };
-    if (cols) {
-        for (int i = 0; i < n; ++i) {
-            const Vec2 m = corner(i);
-            vtx[2 * i] = {pts[i] - m, cols[i], {}};
-            vtx[2 * i + 1] = {pts[i] + m, transparent(cols[i]), {}};
-        }
-    } else {
-        for (int i = 0; i < n; ++i) {
-            const Vec2 m = corner(i);
-            vtx[2 * i] = {pts[i] - m, color, {}};
-            vtx[2 * i + 1] = {pts[i] + m, clear, {}};
-        }
-    }
+    fringe_vertices(n, FEATHER * s, vtx, color, cols);
     // Fringe quads wound like the inside.
     const bool flip = s < 0.0f;
     for (int i = 0; i < n; ++i) {
@@ -448,6 +622,91 @@ void Tessellator::stroke_polyline(std::span<const Vec2> points, std::span<const 
     stroke_screen(true, width, closed);
 }
 
+bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Vertex* v0, size_t rel,
+                                uint16_t* idx) {
+    // Every joint here is either nearly straight or a mitre that neither passes the limit nor runs
+    // past a segment, so each point gets one set of four vertices (core and fringe on either side)
+    // and each segment three quads between its ends' sets. Same vertices, in the same order, as the
+    // general path below gives such a line; a bevel anywhere hands the line back to it.
+    const float h = _halves[0], aa = FEATHER;
+    const Vec2* __restrict pts = _pts.data();
+    const Vec2* __restrict nrm = _normals.data();
+    const float* __restrict len = _lengths.data();
+    const uint32_t* cols = _cols.data();
+    Vertex* __restrict v = v0 + rel;
+    const float min_mitre = 2.0f / (MITER_LIMIT * MITER_LIMIT);
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = pts[i];
+        const uint32_t c = per_point ? cols[i] : cols[0];
+        Vec2 core, fringe;
+        if (!closed && (i == 0 || i == n - 1)) {
+            const Vec2 e = nrm[i == 0 ? 0 : i - 1];
+            core = e * (h - aa);
+            fringe = e * (h + aa);
+        } else {
+            const Vec2 n0 = nrm[i > 0 ? i - 1 : segs - 1], n1 = nrm[i < segs ? i : 0];
+            const float dt = n0.dot(n1);
+            if (dt > 0.9999f) {
+                const Vec2 e = (n0 + n1).normalized();
+                const float hh = 0.5f * (h + h);
+                core = e * (hh - aa);
+                fringe = e * (hh + aa);
+            } else {
+                if (!(1.0f + dt >= min_mitre) || !(dt > -0.9999f)) return false;
+                const float inv = reciprocal(1.0f + dt);
+                const Vec2 m = (n0 + n1) * inv;
+                const Vec2 a = m * h;
+                const float along = h * std::fabs(n0.cross(n1)) * inv;
+                if (!(along <= len[i > 0 ? i - 1 : segs - 1] && along <= len[i < segs ? i : 0])) return false;
+                core = a - m * aa;
+                fringe = a + m * aa;
+            }
+        }
+        const uint32_t clear = transparent(c);
+        v[0] = {p + core, c, {}};
+        v[1] = {p + fringe, clear, {}};
+        v[2] = {p - core, c, {}};
+        v[3] = {p - fringe, clear, {}};
+        v += 4;
+    }
+    // Sets hold, in slot order (fringe +, core +, core -, fringe -), vertices 1, 0, 2, 3 of a point.
+    auto segment = [&](uint32_t s, uint32_t e) {
+        const uint16_t s0 = static_cast<uint16_t>(s + 1), s1 = static_cast<uint16_t>(s), s2 = static_cast<uint16_t>(s + 2),
+                       s3 = static_cast<uint16_t>(s + 3);
+        const uint16_t e0 = static_cast<uint16_t>(e + 1), e1 = static_cast<uint16_t>(e), e2 = static_cast<uint16_t>(e + 2),
+                       e3 = static_cast<uint16_t>(e + 3);
+        idx[0] = s0, idx[1] = s1, idx[2] = e1, idx[3] = s0, idx[4] = e1, idx[5] = e0;
+        idx[6] = s2, idx[7] = s3, idx[8] = e3, idx[9] = s2, idx[10] = e3, idx[11] = e2;
+        idx[12] = s1, idx[13] = s2, idx[14] = e2, idx[15] = s1, idx[16] = e2, idx[17] = e1;
+        idx += 18;
+    };
+    const uint32_t first = static_cast<uint32_t>(rel);
+    for (int i = 1; i < n; ++i) segment(first + 4 * (i - 1), first + 4 * i);
+    if (closed) {
+        segment(first + 4 * (n - 1), first);
+        return true;
+    }
+    // Feathered ends: a strip one pixel long past each open end fading to nothing.
+    auto cap = [&](uint32_t set, Vec2 outward) {
+        const uint32_t s[4] = {set + 1, set, set + 2, set + 3};
+        const uint32_t c0 = static_cast<uint32_t>(v - v0);
+        for (int k = 0; k < 4; ++k) {
+            const Vertex& src = v0[s[k]];
+            *v++ = {src.position + outward, transparent(src.color), {}};
+        }
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t a = static_cast<uint16_t>(c0 + k), b = static_cast<uint16_t>(c0 + k + 1),
+                           sb = static_cast<uint16_t>(s[k + 1]), sa = static_cast<uint16_t>(s[k]);
+            idx[0] = a, idx[1] = b, idx[2] = sb, idx[3] = a, idx[4] = sb, idx[5] = sa;
+            idx += 6;
+        }
+    };
+    auto dir_of = [](Vec2 e) { return Vec2{e.y, -e.x}; };
+    cap(first, dir_of(nrm[0]) * (-2.0f * aa));
+    cap(first + 4 * (n - 1), dir_of(nrm[segs - 1]) * (2.0f * aa));
+    return true;
+}
+
 void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     int n = static_cast<int>(_pts.size());
     if (static_cast<size_t>(n) * 9 + 8 > Mesh::MAX_BATCH_VERTICES) {
@@ -479,7 +738,37 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     _lengths.resize(segs);
     _halves.resize(segs);
     float max_half = 0.0f;
-    for (int i = 0; i < segs; ++i) {
+    int done = 0;
+#ifdef KHV_TESSELLATOR_SSE
+    if (_uniform_scale > 0.0f) {
+        // Every segment has the same half width: four segments at a time, the same arithmetic as
+        // the one-by-one loop below. Segment i runs to point i + 1, or back to point 0 when closed.
+        _pts.reserve(static_cast<size_t>(n) + 4);
+        Vec2* p = _pts.data();
+        p[n] = p[0];
+        const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f);
+        Vec2* nrm = _normals.data();
+        float* len = _lengths.data();
+        for (; done + 4 <= segs; done += 4) {
+            const __m128 a = _mm_loadu_ps(&p[done].x), b = _mm_loadu_ps(&p[done + 2].x);
+            const __m128 c = _mm_loadu_ps(&p[done + 1].x), d = _mm_loadu_ps(&p[done + 3].x);
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            __m128 inv = _mm_rsqrt_ps(l2);
+            inv = _mm_mul_ps(inv, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, l2), inv), inv)));
+            _mm_storeu_ps(len + done, _mm_mul_ps(l2, inv));
+            // Normals (-u.y, u.x), interleaved back to pairs.
+            const __m128 nx = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dy, inv)), ny = _mm_mul_ps(dx, inv);
+            _mm_storeu_ps(&nrm[done].x, _mm_unpacklo_ps(nx, ny));
+            _mm_storeu_ps(&nrm[done + 2].x, _mm_unpackhi_ps(nx, ny));
+        }
+        const float h = 0.5f * width * _uniform_scale;
+        for (int i = 0; i < done; ++i) _halves[i] = h;
+        if (done > 0) max_half = h;
+    }
+#endif
+    for (int i = done; i < segs; ++i) {
         const Vec2 d = _pts[i + 1 < n ? i + 1 : 0] - _pts[i];
         const float inv = inv_sqrt(d.length_squared());
         const float len = d.length_squared() * inv;
@@ -530,6 +819,12 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         tri(a, b, c);
         tri(a, c, d);
     };
+
+    if (_aa && !thin && _uniform_scale > 0.0f && stroke_mitred(per_point, closed, n, segs, v0, rel, i0 + ibase)) {
+        _mesh->vertices.resize(vbase + 4 * static_cast<size_t>(n) + (closed ? 0 : 8));
+        _mesh->indices.resize(ibase + 18 * static_cast<size_t>(segs) + (closed ? 0 : 36));
+        return;
+    }
 
     // Slots of a point's vertex set: 0 fringe on the +normal side, 1 core +, 2 core -, 3 fringe -.
     // Thin lines share one centre vertex for both cores; without antialiasing fringes equal cores.

@@ -69,7 +69,18 @@ private:
     // Like take_points, for a polygon: also sums its area and turn signs; false when it is not finite
     // or has fewer than three distinct points.
     bool take_polygon(std::span<const Vec2> points);
+    // take_polygon for polygons without repeated points, several points at a time; false (and
+    // nothing decided) when some point repeats its neighbour or is not finite. Sets _pts_ok.
+    bool take_polygon_wide(std::span<const Vec2> points);
+    bool _pts_ok = false;
     void stroke_screen(bool per_point, float width, bool closed);
+    // The fringe of the polygon in _pts (n points, no closing repeat): per point an inner vertex and
+    // an outer, clear one along the mitre of its two edges' unit normals times `feather` (the
+    // winding's sign folded in), written to vtx[2i] and vtx[2i + 1].
+    void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols);
+    // A stroke whose joints all mitre (or run straight), written from vertex `rel` of the batch at v0
+    // and index `idx`; false (having added nothing) when some joint needs a bevel.
+    bool stroke_mitred(bool per_point, bool closed, int n, int segs, Vertex* v0, size_t rel, uint16_t* idx);
     void triangulate(int n, float orientation, bool convex);
     float half_width_on_screen(Vec2 screen_dir, float width) const;
     // A ring between two contours of equal point counts (outer first), convex, screen space.
@@ -93,6 +104,7 @@ private:
     std::vector<Color> _colors;
     std::vector<uint32_t> _cols;
     std::vector<Vec2> _normals;
+    PodVector<float> _lanes;  // fills: edge normals, four points at a time
     std::vector<float> _halves;
     std::vector<float> _lengths;
     std::vector<int> _tri;

@@ -261,6 +261,94 @@ TEST(Tessellator, ZeroLengthSegmentsAreSkipped) {
     EXPECT_EQ(build({{5, 5}, {5, 5}}).triangle_count(), 0u);
 }
 
+TEST(Tessellator, DentsAndRepeatsAreFoundAnywhereAlongLongOutlines) {
+    // Outlines long enough to be taken several points at a time: a dent (a reflex corner) or a
+    // repeated point at any place, including the last few points and the seam, must still be seen.
+    for (int n = 8; n <= 13; ++n) {
+        for (int k = 0; k < n; ++k) {
+            std::vector<Vec2> ring;
+            for (int i = 0; i < n; ++i) ring.push_back(Vec2::from_angle(2 * PI * i / n) * 30.0f);
+            for (const bool repeat : {false, true}) {
+                SCOPED_TRACE(std::to_string(n) + " points, " + (repeat ? "repeat" : "dent") + " at " + std::to_string(k));
+                std::vector<Vec2> pts = ring;
+                if (repeat)
+                    pts.insert(pts.begin() + k, pts[k]);
+                else
+                    pts[k] = pts[k] * 0.25f;
+                const Transform2D xf = Transform2D::from_parts({200, 150}, 0.4f, {1.5f, 1.5f});
+                Mesh mesh;
+                Tessellator t(mesh);
+                t.set_antialiased(false);
+                t.set_transform(xf);
+                t.fill_polygon(pts, Color(1, 0, 0));
+                ASSERT_EQ(mesh.vertices.size(), static_cast<size_t>(n));
+                const float expected = polygon_area(repeat ? ring : pts, xf);
+                float sum = 0;
+                for (size_t i = 0; i < mesh.triangle_count(); ++i) {
+                    const float a = tri_area(mesh, i);
+                    EXPECT_GE(a * expected, 0.0f) << "triangle " << i << " winds the other way";
+                    sum += a;
+                }
+                EXPECT_NEAR(sum, expected, std::fabs(expected) * 1e-4f);
+
+                // With fringes: one inner and one outer vertex per distinct point, all finite, and
+                // the outer ring half a pixel outside the inner one along each edge's normal.
+                Mesh aa;
+                Tessellator ta(aa);
+                ta.set_transform(xf);
+                ta.fill_polygon(pts, Color(1, 0, 0));
+                ASSERT_EQ(aa.vertices.size(), 2u * n);
+                for (int i = 0; i < n; ++i) {
+                    const Vertex& in = aa.vertices[2 * i];
+                    const Vertex& out = aa.vertices[2 * i + 1];
+                    ASSERT_TRUE(std::isfinite(in.position.x) && std::isfinite(in.position.y));
+                    EXPECT_EQ(alpha(in), 255);
+                    EXPECT_EQ(alpha(out), 0);
+                    const Vec2 next = aa.vertices[2 * ((i + 1) % n) + 1].position;
+                    const Vec2 edge = (next - out.position).normalized();
+                    // The inner point sits one pixel inside the outer edge through it.
+                    EXPECT_NEAR(std::fabs(edge.cross(in.position - out.position)), 1.0f, 2e-3f);
+                }
+            }
+        }
+    }
+}
+
+TEST(Tessellator, LongStrokesMergeRepeatsAnywhere) {
+    for (int n = 4; n <= 9; ++n) {
+        std::vector<Vec2> zigzag;
+        for (int i = 0; i < n; ++i) zigzag.push_back({12.0f * i, i % 2 ? 6.0f : 0.0f});
+        auto build = [](const std::vector<Vec2>& pts, bool closed) {
+            Mesh mesh;
+            Tessellator t(mesh);
+            t.set_transform(Transform2D::from_parts({50, 50}, 0.2f, {1, 1}));
+            t.stroke_polyline(pts, Color(0, 0, 0), 2.5f, closed);
+            return mesh;
+        };
+        for (const bool closed : {false, true}) {
+            const Mesh plain = build(zigzag, closed);
+            for (int k = 0; k < n; ++k) {
+                SCOPED_TRACE(std::to_string(n) + " points, repeat at " + std::to_string(k) + (closed ? " closed" : ""));
+                std::vector<Vec2> pts = zigzag;
+                pts.insert(pts.begin() + k, pts[k]);
+                const Mesh repeated = build(pts, closed);
+                ASSERT_EQ(repeated.vertices.size(), plain.vertices.size());
+                ASSERT_EQ(repeated.indices.size(), plain.indices.size());
+                for (size_t i = 0; i < plain.vertices.size(); ++i)
+                    ASSERT_NEAR((repeated.vertices[i].position - plain.vertices[i].position).length(), 0.0f, 1e-4f);
+            }
+        }
+        // A point that is not finite anywhere drops the whole line.
+        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+            for (int k = 0; k < n; ++k) {
+                std::vector<Vec2> pts = zigzag;
+                pts[k].y = bad;
+                EXPECT_EQ(build(pts, false).vertices.size(), 0u) << n << " points, " << bad << " at " << k;
+            }
+        }
+    }
+}
+
 TEST(Tessellator, ThinLinesFadeInsteadOfVanishing) {
     struct Case {
         float width, scale;
