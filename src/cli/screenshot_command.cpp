@@ -7,6 +7,7 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/screenshot_scene.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas_renderer.h"
@@ -53,6 +54,8 @@ int run_screenshot(std::span<const std::string> words) {
         return 2;
     }
 
+    // A picture has no sound: the players report what they would play and no audio device is opened.
+    platform::AudioServer::get().set_forced_silent(true);
     platform::SceneTree tree;
     platform::Viewport::of(tree).set_screen_size({static_cast<float>(w), static_cast<float>(h)});
     ScreenshotContext context{tree, args, {static_cast<float>(w), static_cast<float>(h)}, platform::Color::hex("dfe9e4"), {}};

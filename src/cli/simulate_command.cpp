@@ -18,6 +18,7 @@
 #include "game/data/character_catalog.h"
 #include "game/gameplay/game_round.h"
 #include "game/audio/background_music.h"
+#include "platform/audio/audio_server.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 
@@ -73,6 +74,8 @@ int run_simulate(std::span<const std::string> words) {
 
     // A music player that never joins the tree: the round plays silently and opens no audio device.
     game::BackgroundMusic silent_music;
+    // Headless and silent: no audio device is opened.
+    platform::AudioServer::get().set_forced_silent(true);
     platform::SceneTree tree;
     platform::MainLoop loop(tree);
     loop.set_fixed_step(true);
