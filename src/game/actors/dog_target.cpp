@@ -186,12 +186,39 @@ void DogTarget::_process(double delta) {
     queue_redraw();
 }
 
+namespace {
+
+// The cats among `parent`'s children, in child order, sorted out once per frame for all the dogs
+// under that parent: in a yard of a few hundred bodies, casting every sibling for every dog at each
+// scan cost tens of milliseconds. Found again whenever the frame or the number of children changes.
+const std::vector<platform::ObjectId>& cats_among(const platform::Node& parent) {
+    struct Found {
+        const platform::SceneTree* tree = nullptr;
+        uint64_t frame = 0;
+        platform::ObjectId parent = 0;
+        size_t children = 0;
+        std::vector<platform::ObjectId> cats;
+    };
+    static Found found;
+    const platform::SceneTree* tree = parent.tree();
+    const uint64_t frame = tree != nullptr ? tree->process_frames() : 0;
+    if (found.tree != tree || found.frame != frame || found.parent != parent.instance_id() ||
+        found.children != parent.children().size() || tree == nullptr) {
+        found = {tree, frame, parent.instance_id(), parent.children().size(), {}};
+        for (platform::Node* n : parent.children())
+            if (dynamic_cast<CatProjectile*>(n) != nullptr) found.cats.push_back(n->instance_id());
+    }
+    return found.cats;
+}
+
+}  // namespace
+
 void DogTarget::_alert_scan() {
     if (is_destroyed() || is_queued_for_deletion() || is_under_frost() || !can_process() || parent() == nullptr) return;
     const Vec2 here = global_position();
-    for (platform::Node* n : parent()->children()) {
-        auto* cat = dynamic_cast<CatProjectile*>(n);
-        if (cat == nullptr || !cat->was_launched() || cat->is_queued_for_deletion()) continue;
+    for (platform::ObjectId id : cats_among(*parent())) {
+        auto* cat = dynamic_cast<CatProjectile*>(platform::Object::from_id(id));
+        if (cat == nullptr || cat->parent() != parent() || !cat->was_launched() || cat->is_queued_for_deletion()) continue;
         const Vec2 to_dog = here - cat->global_position();
         if (to_dog.length() >= BARK_PROXIMITY) continue;
         if (cat->linear_velocity().dot(to_dog.normalized()) <= 100.0f) continue;

@@ -21,7 +21,7 @@ constexpr int64_t HALF = ONE / 2;
 constexpr double GUARD = 8192;
 constexpr size_t TRIANGLES_PER_CHUNK = 4096;
 constexpr int MAX_CHUNKS = 64;
-constexpr int MAX_THREADS = 8;
+constexpr int MAX_THREADS = 16;
 // Fixed-point fraction of the interpolated colours and texture coordinates along a span.
 constexpr int FRACTION_BITS = 16;
 constexpr int CHANNELS = 6;  // red, green, blue, alpha (0..255), then u, v (texels)
