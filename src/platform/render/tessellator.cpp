@@ -73,6 +73,32 @@ inline float signed_area(const Vec2* p, int n) {
     return 0.5f * a;
 }
 
+#ifdef KHV_TESSELLATOR_SSE
+// Puts `n` points through `xf` into `out`, two at a time; true when every result is finite.
+inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec2* out) {
+    const __m128 xa = _mm_setr_ps(xf.x_axis.x, xf.x_axis.y, xf.x_axis.x, xf.x_axis.y);
+    const __m128 ya = _mm_setr_ps(xf.y_axis.x, xf.y_axis.y, xf.y_axis.x, xf.y_axis.y);
+    const __m128 o = _mm_setr_ps(xf.origin.x, xf.origin.y, xf.origin.x, xf.origin.y);
+    const float* src = &points[0].x;
+    const __m128 zero = _mm_setzero_ps();
+    __m128 bad = zero;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 q = _mm_loadu_ps(src + 2 * i);  // x0 y0 x1 y1
+        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o);
+        bad = _mm_add_ps(bad, _mm_mul_ps(t, zero));  // stays 0 unless something is not finite
+        _mm_storeu_ps(&out[i].x, t);
+    }
+    bool finite = _mm_movemask_ps(_mm_cmpneq_ps(bad, zero)) == 0;
+    for (; i < n; ++i) {
+        out[i] = xf.xform(points[i]);
+        finite &= std::isfinite(out[i].x) && std::isfinite(out[i].y);
+    }
+    return finite;
+}
+#endif
+
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {
     // Inclusive of the edges: a vertex touching an ear's edge blocks it (keeps the ear clean).
     return s * (b - a).cross(p - a) >= 0.0f && s * (c - b).cross(p - b) >= 0.0f && s * (a - c).cross(p - c) >= 0.0f;
@@ -120,27 +146,9 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
         _pts.reserve(points.size() + 4);
         _pts.resize(points.size());
         Vec2* p = _pts.data();
-        const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
-        const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
-        const __m128 o = _mm_setr_ps(_xf.origin.x, _xf.origin.y, _xf.origin.x, _xf.origin.y);
-        const float* src = &points[0].x;
-        const __m128 zero = _mm_setzero_ps();
-        __m128 bad = zero;
-        int i = 0;
-        for (; i + 2 <= n; i += 2) {
-            const __m128 q = _mm_loadu_ps(src + 2 * i);
-            const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
-            const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o);
-            bad = _mm_add_ps(bad, _mm_mul_ps(t, zero));  // stays 0 unless something is not finite
-            _mm_storeu_ps(&p[i].x, t);
-        }
-        bool bad_tail = false;
-        for (; i < n; ++i) {
-            p[i] = _xf.xform(points[i]);
-            bad_tail |= !std::isfinite(p[i].x) || !std::isfinite(p[i].y);
-        }
-        const __m128 same = _mm_set1_ps(SAME_POINT);
-        __m128 repeats = _mm_or_ps(_mm_cmpneq_ps(bad, zero), bad_tail ? _mm_castsi128_ps(_mm_set1_epi32(-1)) : zero);
+        const bool finite = transform_wide(_xf, points.data(), n, p);
+        const __m128 same = _mm_set1_ps(SAME_POINT), zero = _mm_setzero_ps();
+        __m128 repeats = finite ? zero : _mm_castsi128_ps(_mm_set1_epi32(-1));
         // The lanes past the end read the last point again; they are masked off below.
         p[n] = p[n + 1] = p[n + 2] = p[n + 3] = p[n - 1];
         for (int j = 0; j + 1 < n; j += 4) {
@@ -187,17 +195,8 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
     _pts.reserve(points.size() + 8);
     _pts.resize(points.size());
     Vec2* p = _pts.data();
-    const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
-    const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
-    const __m128 o = _mm_setr_ps(_xf.origin.x, _xf.origin.y, _xf.origin.x, _xf.origin.y);
-    const float* src = &points[0].x;
-    int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        const __m128 q = _mm_loadu_ps(src + 2 * i);  // x0 y0 x1 y1
-        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
-        _mm_storeu_ps(&p[i].x, _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o));
-    }
-    for (; i < n; ++i) p[i] = _xf.xform(points[i]);
+    // Points that are not finite are caught by the edge and area checks below.
+    transform_wide(_xf, points.data(), n, p);
     for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];  // wrap-around, past the end
 
     // Lanes j = i .. i + 3 for the points 1 .. n - 2; their previous and next points exist.
