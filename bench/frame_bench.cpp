@@ -62,6 +62,8 @@ struct Timing {
     // The same frames' meshes built again, outside the timed frame, with nothing kept between frames.
     std::vector<double> uncached_build;
     double items = 0, culled = 0, replayed = 0;  // summed over frames
+    double triangles = 0, vertices = 0;          // of the meshes, summed over frames
+    double triangles = 0, vertices = 0;          // of the meshes, summed over frames
 };
 
 Timing play(const game::LevelDefinition& level) {
@@ -102,6 +104,10 @@ Timing play(const game::LevelDefinition& level) {
         t.items += static_cast<double>(s.items);
         t.culled += static_cast<double>(s.culled);
         t.replayed += static_cast<double>(s.replayed);
+        t.triangles += static_cast<double>(mesh.indices.size() / 3);
+        t.vertices += static_cast<double>(mesh.vertices.size());
+        t.triangles += static_cast<double>(mesh.indices.size() / 3);
+        t.vertices += static_cast<double>(mesh.vertices.size());
         const auto u0 = Clock::now();
         uncached.build(tree, uncached_mesh);
         t.uncached_build.push_back(ms(Clock::now() - u0));
@@ -144,6 +150,10 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_mesh_build_p99_ms", percentile(t.build, 0.99)});
     out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});
     out.push_back({name + "_items_per_frame", t.items / frames});
+    out.push_back({name + "_triangles_per_frame", t.triangles / frames});
+    out.push_back({name + "_vertices_per_frame", t.vertices / frames});
+    out.push_back({name + "_triangles_per_frame", t.triangles / frames});
+    out.push_back({name + "_vertices_per_frame", t.vertices / frames});
     out.push_back({name + "_culled_share", t.items > 0 ? t.culled / t.items : 0.0});
     out.push_back({name + "_replayed_share", t.items > 0 ? t.replayed / t.items : 0.0});
 }
