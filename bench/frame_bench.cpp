@@ -1,4 +1,4 @@
-// Whole frames of a real round, offscreen at 1280 x 720: the physics steps, the frame updates and the
+// Whole frames of a real round with its HUD, offscreen at 1280 x 720: the physics steps, the frame updates and the
 // end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
 // offscreen render), on the worst legal yard and on the last campaign level. The player shoots a full
 // pull whenever a cat is ready.
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench_suite.h"
+#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/gameplay/game_round.h"
 #include "game/gameplay/slingshot.h"
@@ -63,14 +64,13 @@ struct Timing {
     std::vector<double> uncached_build;
     double items = 0, culled = 0, replayed = 0;  // summed over frames
     double triangles = 0, vertices = 0;          // of the meshes, summed over frames
-    double triangles = 0, vertices = 0;          // of the meshes, summed over frames
 };
 
 Timing play(const game::LevelDefinition& level) {
     game::BackgroundMusic silent_music;  // never joins the tree: no audio device
     platform::SceneTree tree;
     platform::Viewport::of(tree).set_screen_size({1280, 720});
-    auto owned = std::make_unique<game::GameRound>();
+    std::unique_ptr<game::GameRound> owned = game::RoundScene::instantiate();
     owned->level = level;
     owned->background_music = &silent_music;
     game::GameRound* round = tree.root()->add_child(std::move(owned));
@@ -104,8 +104,6 @@ Timing play(const game::LevelDefinition& level) {
         t.items += static_cast<double>(s.items);
         t.culled += static_cast<double>(s.culled);
         t.replayed += static_cast<double>(s.replayed);
-        t.triangles += static_cast<double>(mesh.indices.size() / 3);
-        t.vertices += static_cast<double>(mesh.vertices.size());
         t.triangles += static_cast<double>(mesh.indices.size() / 3);
         t.vertices += static_cast<double>(mesh.vertices.size());
         const auto u0 = Clock::now();
@@ -152,9 +150,6 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_items_per_frame", t.items / frames});
     out.push_back({name + "_triangles_per_frame", t.triangles / frames});
     out.push_back({name + "_vertices_per_frame", t.vertices / frames});
-    out.push_back({name + "_triangles_per_frame", t.triangles / frames});
-    out.push_back({name + "_vertices_per_frame", t.vertices / frames});
-    out.push_back({name + "_culled_share", t.items > 0 ? t.culled / t.items : 0.0});
     out.push_back({name + "_replayed_share", t.items > 0 ? t.replayed / t.items : 0.0});
 }
 
