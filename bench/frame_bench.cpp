@@ -60,6 +60,7 @@ struct Timing {
     // The drawing split up: the canvas walk, the painters' drawing callbacks, tessellation (with the
     // replay of kept triangles), and the render call; the first three make the frame's mesh.
     std::vector<double> walk, record, tessellate, render, build;
+    std::vector<double> fresh, append;  // parts of tessellate: fresh triangles, and adding all to the mesh
     // The same frames' meshes built again, outside the timed frame, with nothing kept between frames.
     std::vector<double> uncached_build;
     double items = 0, culled = 0, replayed = 0;  // summed over frames
@@ -99,6 +100,8 @@ Timing play(const game::LevelDefinition& level) {
         t.walk.push_back(s.walk_ms);
         t.record.push_back(s.record_ms);
         t.tessellate.push_back(s.tessellate_ms);
+        t.fresh.push_back(s.fresh_ms);
+        t.append.push_back(s.append_ms);
         t.render.push_back(ms(t3 - tb));
         t.build.push_back(ms(tb - t2));
         t.items += static_cast<double>(s.items);
@@ -144,6 +147,8 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     const double frames = static_cast<double>(t.total.size());
     out.push_back({name + "_record_mean_ms", sum(t.record) / frames});
     out.push_back({name + "_tessellate_mean_ms", sum(t.tessellate) / frames});
+    out.push_back({name + "_tessellate_fresh_mean_ms", sum(t.fresh) / frames});
+    out.push_back({name + "_tessellate_append_mean_ms", sum(t.append) / frames});
     out.push_back({name + "_mesh_build_median_ms", percentile(t.build, 0.5)});
     out.push_back({name + "_mesh_build_p99_ms", percentile(t.build, 0.99)});
     out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});

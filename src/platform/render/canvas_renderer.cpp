@@ -1,6 +1,7 @@
 #include "platform/render/canvas_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "platform/render/canvas_item.h"
 #include "platform/render/canvas_layer.h"
 #include "platform/render/tessellator.h"
+#include "platform/render/thread_pool.h"
 #include "platform/render/viewport.h"
 
 namespace khv::platform {
@@ -173,37 +175,52 @@ std::optional<Rect2> picture_bounds(const DrawList& list) {
     return Rect2(l, t, r - l, b - t);
 }
 
-void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform) {
+namespace {
+
+template <class Out>
+void place_batches(Mesh& mesh, const Mesh& source, const Transform2D& transform, Out&& out) {
     const bool identity = transform == Transform2D{};
-    const float ax = transform.x_axis.x, ay = transform.x_axis.y, bx = transform.y_axis.x, by = transform.y_axis.y,
-                ox = transform.origin.x, oy = transform.origin.y;
     for (size_t k = 0; k < source.batches.size(); ++k) {
         const MeshBatch& sb = source.batches[k];
         const size_t count = source.batch_vertex_count(k);
         if (count == 0 || sb.index_count == 0) continue;
         const uint32_t base = mesh.begin(sb.texture, count);
-        const size_t v0 = mesh.vertices.size();
+        const size_t v0 = mesh.vertices.size(), i0 = mesh.indices.size();
         mesh.vertices.resize(v0 + count);
-        const Vertex* from = source.vertices.data() + sb.vertex_start;
-        Vertex* to = mesh.vertices.data() + v0;
-        if (identity) {
-            std::memcpy(to, from, count * sizeof(Vertex));
-        } else {
-            for (size_t i = 0; i < count; ++i) {
-                const Vec2 p = from[i].position;
-                to[i] = {{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy}, from[i].color, from[i].uv};
-            }
-        }
-        const size_t i0 = mesh.indices.size();
         mesh.indices.resize(i0 + sb.index_count);
-        const uint16_t* ifrom = source.indices.data() + sb.index_start;
-        uint16_t* ito = mesh.indices.data() + i0;
-        if (base == 0) {
-            std::memcpy(ito, ifrom, sb.index_count * sizeof(uint16_t));
-        } else {
-            for (uint32_t i = 0; i < sb.index_count; ++i) ito[i] = static_cast<uint16_t>(ifrom[i] + base);
+        out(MeshBatchCopy{source.vertices.data() + sb.vertex_start, source.indices.data() + sb.index_start,
+                          static_cast<uint32_t>(count), sb.index_count, v0, i0, base, identity, transform});
+    }
+}
+
+}  // namespace
+
+void copy_placed(Mesh& mesh, const MeshBatchCopy& c) {
+    Vertex* to = mesh.vertices.data() + c.vertex_at;
+    if (c.identity) {
+        std::memcpy(to, c.from, c.vertex_count * sizeof(Vertex));
+    } else {
+        const Transform2D& t = c.transform;
+        const float ax = t.x_axis.x, ay = t.x_axis.y, bx = t.y_axis.x, by = t.y_axis.y, ox = t.origin.x, oy = t.origin.y;
+        for (size_t i = 0; i < c.vertex_count; ++i) {
+            const Vec2 p = c.from[i].position;
+            to[i] = {{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy}, c.from[i].color, c.from[i].uv};
         }
     }
+    uint16_t* ito = mesh.indices.data() + c.index_at;
+    if (c.base == 0) {
+        std::memcpy(ito, c.indices_from, c.index_count * sizeof(uint16_t));
+    } else {
+        for (uint32_t i = 0; i < c.index_count; ++i) ito[i] = static_cast<uint16_t>(c.indices_from[i] + c.base);
+    }
+}
+
+void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform, std::vector<MeshBatchCopy>& out) {
+    place_batches(mesh, source, transform, [&](const MeshBatchCopy& c) { out.push_back(c); });
+}
+
+void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform) {
+    place_batches(mesh, source, transform, [&](const MeshBatchCopy& c) { copy_placed(mesh, c); });
 }
 
 namespace {
@@ -225,11 +242,28 @@ Rect2 transformed_bounds(const Transform2D& t, const Rect2& r) {
     return out.expanded_to(t.xform({r.left(), r.bottom()}));
 }
 
+// Below this many bytes of triangles to copy, one thread copies them sooner than several would.
+constexpr size_t PARALLEL_COPY_BYTES = 256 * 1024;
+
 // Screen-space reach beyond a picture's bounds: the outer half of a fringe, the feathered ends of
 // open lines, and hairlines widened to a pixel.
 constexpr float SCREEN_MARGIN = 3.0f;
 
 }  // namespace
+
+void CanvasRenderer::set_threads(int threads) {
+    threads = std::max(0, threads);
+    if (threads == _threads) return;
+    _threads = threads;
+    _own_pool.reset();
+}
+
+ThreadPool* CanvasRenderer::pool() {
+    if (_threads == 0) return &ThreadPool::shared();
+    if (_threads == 1) return nullptr;
+    if (!_own_pool) _own_pool = std::make_unique<ThreadPool>(_threads);
+    return _own_pool.get();
+}
 
 void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
     using Clock = std::chrono::steady_clock;
@@ -254,38 +288,53 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         return a.z < b.z;
     });
     const auto t3 = Clock::now();
-    if (!_tessellator) _tessellator = std::make_unique<Tessellator>(mesh);
-    _tessellator->set_antialiased(_antialiased);
-    for (const Entry& e : _entries) draw_entry(e, mesh);
-    mesh.close_batch();
-    if (_caching && _frame % 64 == 0) {
-        // Items gone from the picture (freed, hidden) give their triangles back now and then.
-        for (auto it = _caches.begin(); it != _caches.end();)
-            it = it->second.seen + 2 < _frame ? _caches.erase(it) : std::next(it);
+    if (_tessellators.empty()) _tessellators.push_back(std::make_unique<Tessellator>(mesh));
+    for (auto& t : _tessellators) t->set_antialiased(_antialiased);
+    if (!_caching) {
+        for (const Entry& e : _entries) draw_uncached(e, mesh);
+        _caches.clear();
+    } else {
+        _steps.clear();
+        _fresh.clear();
+        _steps.reserve(_entries.size());  // steps are pointed at: no reallocation while planning
+        for (const Entry& e : _entries) plan_entry(e);
+        const auto f0 = Clock::now();
+        tessellate_fresh();
+        const auto f1 = Clock::now();
+        append_steps(mesh);
+        _stats.fresh_ms = Ms(f1 - f0).count();
+        _stats.append_ms = Ms(Clock::now() - f1).count();
+        if (_frame % 64 == 0) {
+            // Items gone from the picture (freed, hidden) give their triangles back now and then.
+            for (auto it = _caches.begin(); it != _caches.end();)
+                it = it->second.seen + 2 < _frame ? _caches.erase(it) : std::next(it);
+        }
     }
-    if (!_caching) _caches.clear();
+    mesh.close_batch();
     const auto t4 = Clock::now();
     _stats.walk_ms = Ms(t1 - t0).count() + Ms(t3 - t2).count();
     _stats.record_ms = Ms(t2 - t1).count();
     _stats.tessellate_ms = Ms(t4 - t3).count();
 }
 
-void CanvasRenderer::draw_entry(const Entry& e, Mesh& mesh) {
+void CanvasRenderer::draw_uncached(const Entry& e, Mesh& mesh) {
     const DrawList& list = e.item->draw_list();
     if (list.empty() || e.modulate.a <= 0.0f) return;
     ++_stats.items;
-    Tessellator& tess = *_tessellator;
     const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
-    if (!_caching) {
-        tess.set_mesh(mesh);
-        tess.set_transform(e.transform);
-        tess.set_modulate(e.modulate);
-        tess.draw_list(list);
-        ++_stats.tessellated;
-        if (e.clip) clip_triangles(mesh, mark, *e.clip);
-        return;
-    }
+    Tessellator& tess = *_tessellators.front();
+    tess.set_mesh(mesh);
+    tess.set_transform(e.transform);
+    tess.set_modulate(e.modulate);
+    tess.draw_list(list);
+    ++_stats.tessellated;
+    if (e.clip) clip_triangles(mesh, mark, *e.clip);
+}
 
+void CanvasRenderer::plan_entry(const Entry& e) {
+    const DrawList& list = e.item->draw_list();
+    if (list.empty() || e.modulate.a <= 0.0f) return;
+    ++_stats.items;
     Cache& cache = _caches[e.item->instance_id()];
     cache.seen = _frame;
     const uint64_t version = e.item->picture_version();
@@ -308,24 +357,104 @@ void CanvasRenderer::draw_entry(const Entry& e, Mesh& mesh) {
         carry = e.transform * cache.transform.affine_inverse();
         reuse = cache.transform.determinant() != 0.0f && is_rigid(carry, SCALE_TOLERANCE);
     }
+    _steps.push_back({&e, &cache, carry});
     if (reuse) {
         ++_stats.replayed;
-    } else {
+        return;
+    }
+    // Made afresh at the item's transform: nothing to carry. The triangles themselves come later.
+    cache.transform = e.transform;
+    cache.modulate = e.modulate;
+    cache.antialiased = _antialiased;
+    cache.valid = true;
+    _steps.back().carry = Transform2D{};
+    _fresh.push_back(&_steps.back());
+    ++_stats.tessellated;
+}
+
+void CanvasRenderer::tessellate_fresh() {
+    if (_fresh.empty()) return;
+    auto make = [](Tessellator& tess, const Step& step) {
+        Cache& cache = *step.cache;
         cache.mesh.clear();
         tess.set_mesh(cache.mesh);
-        tess.set_transform(e.transform);
-        tess.set_modulate(e.modulate);
-        tess.draw_list(list);
+        tess.set_transform(step.entry->transform);
+        tess.set_modulate(step.entry->modulate);
+        tess.draw_list(step.entry->item->draw_list());
         cache.mesh.close_batch();
-        cache.transform = e.transform;
-        cache.modulate = e.modulate;
-        cache.antialiased = _antialiased;
-        cache.valid = true;
-        carry = Transform2D{};
-        ++_stats.tessellated;
+    };
+    ThreadPool* threads = pool();
+    const int slots = threads == nullptr ? 1 : std::min<int>(threads->size(), static_cast<int>(_fresh.size()));
+    if (slots <= 1) {
+        for (const Step* step : _fresh) make(*_tessellators.front(), *step);
+        return;
     }
-    append_mesh(mesh, cache.mesh, carry);
-    if (e.clip) clip_triangles(mesh, mark, *e.clip);
+    // The largest pictures go out first, so that no thread is left with a big one at the end.
+    auto cost = [](const Step* s) {
+        const DrawList& l = s->entry->item->draw_list();
+        return l.points.size() + 4 * l.commands.size() + 4 * l.quads.size();
+    };
+    std::stable_sort(_fresh.begin(), _fresh.end(), [&](const Step* a, const Step* b) { return cost(a) > cost(b); });
+    while (_tessellators.size() < static_cast<size_t>(slots)) {
+        _tessellators.push_back(std::make_unique<Tessellator>(_fresh.front()->cache->mesh));
+        _tessellators.back()->set_antialiased(_antialiased);
+    }
+    // Each slot is one tessellator, taken by one thread at a time; the items go to whichever slot
+    // asks next.
+    std::atomic<size_t> next{0};
+    threads->run(slots, [&](int slot) {
+        Tessellator& tess = *_tessellators[static_cast<size_t>(slot)];
+        for (size_t k = next.fetch_add(1, std::memory_order_relaxed); k < _fresh.size();
+             k = next.fetch_add(1, std::memory_order_relaxed))
+            make(tess, *_fresh[k]);
+    });
+}
+
+void CanvasRenderer::append_steps(Mesh& mesh) {
+    // Where every item's batches go is settled in drawing order first, so that batches break where
+    // they would if each item were appended in turn; the copying is then spread over the threads.
+    // A clipped item is cut where it lands, at once: clipping changes how much it adds.
+    size_t vertices = 0, indices = 0;
+    for (const Step& step : _steps) {
+        vertices += step.cache->mesh.vertices.size();
+        indices += step.cache->mesh.indices.size();
+    }
+    mesh.vertices.reserve(vertices);
+    mesh.indices.reserve(indices);
+    std::vector<MeshBatchCopy>& copies = _copies;
+    copies.clear();
+    for (const Step& step : _steps) {
+        if (step.entry->clip) {
+            const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
+            append_mesh(mesh, step.cache->mesh, step.carry);
+            clip_triangles(mesh, mark, *step.entry->clip);
+        } else {
+            place_mesh(mesh, step.cache->mesh, step.carry, copies);
+        }
+    }
+    // Runs of consecutive batches of about equal size, a few per thread.
+    ThreadPool* threads = pool();
+    size_t total = 0;
+    for (const MeshBatchCopy& c : copies) total += c.vertex_count * sizeof(Vertex) + c.index_count * sizeof(uint16_t);
+    const int slots = threads == nullptr ? 1 : threads->size();
+    if (slots <= 1 || total < PARALLEL_COPY_BYTES) {
+        for (const MeshBatchCopy& c : copies) copy_placed(mesh, c);
+        return;
+    }
+    const size_t chunk = std::max<size_t>(total / (4 * static_cast<size_t>(slots)), PARALLEL_COPY_BYTES / 4);
+    _runs.assign(1, 0);
+    size_t filled = 0;
+    for (size_t k = 0; k < copies.size(); ++k) {
+        filled += copies[k].vertex_count * sizeof(Vertex) + copies[k].index_count * sizeof(uint16_t);
+        if (filled >= chunk && k + 1 < copies.size()) {
+            _runs.push_back(static_cast<uint32_t>(k + 1));
+            filled = 0;
+        }
+    }
+    _runs.push_back(static_cast<uint32_t>(copies.size()));
+    threads->run(static_cast<int>(_runs.size() - 1), [&](int r) {
+        for (uint32_t k = _runs[static_cast<size_t>(r)]; k < _runs[static_cast<size_t>(r) + 1]; ++k) copy_placed(mesh, copies[k]);
+    });
 }
 
 void CanvasRenderer::visit(Node* node, const State& state) {

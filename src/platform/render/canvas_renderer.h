@@ -19,6 +19,22 @@ class CanvasItem;
 class Node;
 class SceneTree;
 class Tessellator;
+class ThreadPool;
+
+// One batch of a mesh placed at the end of another by place_mesh: where its vertices and indices go
+// and how they change on the way. copy_placed then writes them, at any time and on any thread,
+// as long as both meshes stay as they are.
+struct MeshBatchCopy {
+    const Vertex* from;
+    const uint16_t* indices_from;
+    uint32_t vertex_count;
+    uint32_t index_count;
+    size_t vertex_at;  // in the mesh placed into
+    size_t index_at;
+    uint32_t base;  // added to every index: the batch's first vertex within the batch it joins
+    bool identity;  // positions copied as they are
+    Transform2D transform;
+};
 
 // Gathers the visible canvas items of a tree into one frame of triangles: records the pictures that
 // asked for a redraw, orders the items (canvas layer, then draw layer, then tree order with
@@ -31,6 +47,10 @@ class Tessellator;
 // screen pixels, which a rigid motion keeps), and tessellated afresh when the picture, the modulate or
 // the on-screen scale changed. Items whose picture lies wholly outside the screen add nothing (their
 // children are judged on their own).
+//
+// Pictures are recorded on the calling thread; the items that need fresh triangles are then
+// tessellated on a thread pool, each into its own kept triangles, and everything is appended in
+// drawing order, so the mesh does not depend on the number of threads.
 class CanvasRenderer {
 public:
     // What the last build did and how long its phases took.
@@ -38,6 +58,8 @@ public:
         double walk_ms = 0;        // gathering and ordering the items
         double record_ms = 0;      // the items' drawing callbacks
         double tessellate_ms = 0;  // fresh tessellation, replays and clipping
+        double fresh_ms = 0;       // of that, making fresh triangles (on the thread pool)
+        double append_ms = 0;      // of that, adding every item's triangles to the mesh, with clipping
         size_t items = 0;          // canvas items with a picture
         size_t culled = 0;         // of those, wholly off screen
         size_t replayed = 0;       // drawn from kept triangles
@@ -53,6 +75,9 @@ public:
     void set_antialiased(bool on) { _antialiased = on; }
     // Off: every item is tessellated afresh each frame and nothing is culled (for comparisons).
     void set_caching(bool on) { _caching = on; }
+    // How many threads tessellate (the calling one included): 1 keeps everything on the calling
+    // thread; 0 (the default) uses the process's shared pool.
+    void set_threads(int threads);
     // Canvas items drawn by the last build.
     size_t item_count() const { return _entries.size(); }
     const Stats& stats() const { return _stats; }
@@ -90,12 +115,32 @@ private:
         Mesh mesh;                    // screen pixels at `transform`
         uint64_t seen = 0;            // the last build that visited the item
     };
+    // An item to add to the mesh: its kept triangles carried by `carry` to where it is now.
+    struct Step {
+        const Entry* entry;
+        Cache* cache;
+        Transform2D carry;
+    };
     void visit(Node* node, const State& state);
     void visit_item(CanvasItem* item, const State& state);
-    void draw_entry(const Entry& e, Mesh& mesh);
+    // Decides how an item is drawn this frame: adds a step (and a fresh tessellation when needed)
+    // or nothing when it is empty, invisible or culled.
+    void plan_entry(const Entry& e);
+    void tessellate_fresh();
+    // Adds every step's triangles to the mesh, in drawing order.
+    void append_steps(Mesh& mesh);
+    void draw_uncached(const Entry& e, Mesh& mesh);
+    ThreadPool* pool();
 
     std::vector<Entry> _entries;
-    std::unique_ptr<Tessellator> _tessellator;  // kept: its scratch space stays warm between frames
+    std::vector<Step> _steps;
+    std::vector<Step*> _fresh;  // the steps whose triangles are made this frame
+    std::vector<MeshBatchCopy> _copies;
+    std::vector<uint32_t> _runs;  // the copies each thread task takes, as starts
+    // One per thread, kept: their scratch space stays warm between frames.
+    std::vector<std::unique_ptr<Tessellator>> _tessellators;
+    std::unique_ptr<ThreadPool> _own_pool;
+    int _threads = 0;
     std::unordered_map<uint64_t, Cache> _caches;  // by the item's instance id
     Transform2D _screen;
     Transform2D _world;
@@ -113,6 +158,12 @@ std::optional<Rect2> picture_bounds(const DrawList& list);
 
 // Appends `source` to `mesh` with every position taken through `transform` (batches and textures kept).
 void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform);
+
+// Like append_mesh, but only makes room (batches opened, vertices and indices left unwritten) and
+// adds to `out` what copy_placed must write.
+void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform, std::vector<MeshBatchCopy>& out);
+// Writes one placed batch into `mesh`.
+void copy_placed(Mesh& mesh, const MeshBatchCopy& copy);
 
 // How large a mesh was at some moment.
 struct MeshMark {

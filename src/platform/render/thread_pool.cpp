@@ -35,9 +35,15 @@ void ThreadPool::take_tasks(uint32_t generation, void* context, Call call, int t
     }
 }
 
+ThreadPool& ThreadPool::shared() {
+    static ThreadPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_SHARED_THREADS));
+    return pool;
+}
+
 void ThreadPool::run_job(int tasks, void* context, Call call) {
     if (tasks <= 0) return;
-    if (_workers.empty() || tasks == 1) {
+    // Alone, or while another job holds the workers: everything on this thread.
+    if (_workers.empty() || tasks == 1 || _busy.exchange(true, std::memory_order_acquire)) {
         for (int i = 0; i < tasks; ++i) call(context, i);
         return;
     }
@@ -57,6 +63,7 @@ void ThreadPool::run_job(int tasks, void* context, Call call) {
     take_tasks(generation, context, call, tasks);
     std::unique_lock lock(_mutex);
     _finished.wait(lock, [&] { return _done.load(std::memory_order_acquire) == tasks; });
+    _busy.store(false, std::memory_order_release);
 }
 
 void ThreadPool::worker() {

@@ -10,8 +10,10 @@
 namespace khv::platform {
 
 // A few persistent worker threads that run numbered tasks of one job at a time, the calling thread
-// taking its share. Used by the software rasterizer for its bands; the game itself stays on the main
-// thread. One caller at a time: run() must not be called concurrently or from inside a task.
+// taking its share. Used by the canvas renderer for tessellation and by the software rasterizer for
+// its bands; the game itself stays on the main thread. One job at a time: a run() called while
+// another job is running (from another thread, or from inside a task) does all its tasks on its own
+// calling thread instead of waiting.
 class ThreadPool {
 public:
     // `threads` counts the caller: 1 runs every task on the calling thread, with no workers.
@@ -19,6 +21,12 @@ public:
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // The process's pool, one thread per hardware thread (at most MAX_SHARED_THREADS), made on first
+    // use and stopped at exit. Drawing work shares it so that its phases do not keep idle workers
+    // of their own.
+    static ThreadPool& shared();
+    static constexpr int MAX_SHARED_THREADS = 16;
 
     int size() const { return static_cast<int>(_workers.size()) + 1; }
     // Calls fn(i) for every i in [0, tasks), spread over the threads in no fixed order, and returns
@@ -50,6 +58,8 @@ private:
     // its own job is current.
     std::atomic<uint64_t> _next{0};
     std::atomic<int> _done{0};
+    // Set while a job is out to the workers.
+    std::atomic<bool> _busy{false};
 };
 
 }  // namespace khv::platform

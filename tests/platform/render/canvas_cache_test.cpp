@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/render/canvas_renderer.h"
 #include "platform/render/node_2d.h"
 #include "platform/render/offscreen_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/viewport.h"
 
 namespace khv::platform {
@@ -341,6 +343,93 @@ TEST_F(CanvasCache, HiddenAndFreedItemsDropOut) {
     EXPECT_TRUE(is(10, 10, RED));
     EXPECT_TRUE(is(60, 10, BACKGROUND));
     expect_same_mesh(mesh, reference, 0.0f);
+}
+
+// Byte for byte: the same vertices, indices and batches.
+void expect_identical_mesh(const Mesh& got, const Mesh& want) {
+    ASSERT_EQ(got.vertices.size(), want.vertices.size());
+    ASSERT_EQ(got.indices.size(), want.indices.size());
+    ASSERT_EQ(got.batches.size(), want.batches.size());
+    EXPECT_EQ(std::memcmp(got.vertices.data(), want.vertices.data(), want.vertices.size() * sizeof(Vertex)), 0);
+    EXPECT_EQ(std::memcmp(got.indices.data(), want.indices.data(), want.indices.size() * sizeof(uint16_t)), 0);
+    for (size_t b = 0; b < want.batches.size(); ++b) {
+        EXPECT_EQ(got.batches[b].texture, want.batches[b].texture) << "batch " << b;
+        EXPECT_EQ(got.batches[b].vertex_start, want.batches[b].vertex_start) << "batch " << b;
+        EXPECT_EQ(got.batches[b].index_start, want.batches[b].index_start) << "batch " << b;
+        EXPECT_EQ(got.batches[b].index_count, want.batches[b].index_count) << "batch " << b;
+    }
+}
+
+TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
+    // A crowd big enough to overflow a 16-bit batch, two textured items among the plain ones so
+    // batches break at texture changes too, and every way an item can be drawn in a frame: made
+    // afresh, replayed still, carried along, cut by a clip, and left out off screen.
+    SceneTree local;
+    Viewport::of(local).set_stretched(false);
+    Viewport::of(local).set_screen_size({640, 360});
+    auto texture = Texture::create(4, 4);
+    auto* holder = local.root()->create_child<Painted>([](Canvas& c) { c.draw_rect({0, 0, 10, 10}, INK); });
+    holder->clip = Rect2{0, 0, 200, 120};
+    holder->set_position({400, 200});
+    int frame = 0;
+    std::vector<Painted*> crowd;
+    for (int i = 0; i < 120; ++i) {
+        Node* parent = i % 9 == 4 ? static_cast<Node*>(holder) : local.root();
+        auto* n = parent->create_child<Painted>([i, texture, &frame](Canvas& c) {
+            if (i == 70 || i == 71) {
+                c.draw_texture_rect(texture, {-20, -10, 40, 20});
+                return;
+            }
+            for (int k = 0; k < 24; ++k)
+                c.draw_circle({static_cast<float>(k) * 3.0f, 0}, 30.0f + static_cast<float>((i + k + frame) % 5) * 7.0f,
+                              Color(0.2f, 0.01f * static_cast<float>(i), 0.05f * static_cast<float>(k), 0.9f));
+            busy_picture(c);
+        });
+        n->set_position({static_cast<float>(i % 12) * 55.0f, static_cast<float>(i / 12) * 40.0f});
+        crowd.push_back(n);
+    }
+    CanvasRenderer renderers[4];
+    const int threads[4] = {1, 2, 5, 0};
+    for (int k = 0; k < 4; ++k) renderers[k].set_threads(threads[k]);
+    Mesh meshes[4];
+    for (frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame > 0) {
+            for (size_t i = 0; i < crowd.size(); ++i) {
+                Painted* n = crowd[i];
+                switch (i % 6) {
+                    case 0: n->queue_redraw(); break;
+                    case 1: break;  // still
+                    case 2: n->set_position(n->position() + Vec2{3.25f, -1.5f}); break;
+                    case 3: n->set_rotation(n->rotation() + 0.3f); break;
+                    case 4: n->set_position(n->position() + Vec2{frame % 2 ? 900.0f : -900.0f, 0}); break;
+                    default: n->set_scale(n->scale() * 1.1f); break;
+                }
+            }
+            holder->set_position(holder->position() + Vec2{-7.5f, 2.0f});
+        }
+        for (int k = 0; k < 4; ++k) renderers[k].build(local, meshes[k]);
+        const CanvasRenderer::Stats& serial = renderers[0].stats();
+        // Some batch was closed for being full rather than for a new texture.
+        bool full = false;
+        for (size_t b = 1; b < meshes[0].batches.size(); ++b)
+            full = full || meshes[0].batches[b].texture == meshes[0].batches[b - 1].texture;
+        EXPECT_TRUE(full);
+        EXPECT_GT(serial.tessellated, 0u);
+        if (frame > 0) {
+            EXPECT_GT(serial.replayed, 0u);
+        }
+        if (frame % 2 == 1) {
+            EXPECT_GT(serial.culled, 0u);
+        }
+        for (int k = 1; k < 4; ++k) {
+            SCOPED_TRACE(threads[k]);
+            expect_identical_mesh(meshes[k], meshes[0]);
+            EXPECT_EQ(renderers[k].stats().tessellated, serial.tessellated);
+            EXPECT_EQ(renderers[k].stats().replayed, serial.replayed);
+            EXPECT_EQ(renderers[k].stats().culled, serial.culled);
+        }
+    }
 }
 
 }  // namespace
