@@ -331,6 +331,11 @@ void CanvasRenderer::draw_uncached(const Entry& e, Mesh& mesh) {
     if (e.clip) clip_triangles(mesh, mark, *e.clip);
 }
 
+bool CanvasRenderer::culled(const Entry& e, const Rect2& bounds) const {
+    const Rect2 on_screen = transformed_bounds(e.transform, bounds).grown(SCREEN_MARGIN);
+    return !on_screen.intersects(_screen_rect) || (e.clip && !on_screen.intersects(*e.clip));
+}
+
 void CanvasRenderer::plan_entry(const Entry& e) {
     const DrawList& list = e.item->draw_list();
     if (list.empty() || e.modulate.a <= 0.0f) return;
@@ -339,75 +344,92 @@ void CanvasRenderer::plan_entry(const Entry& e) {
     cache.seen = _frame;
     const uint64_t version = e.item->picture_version();
     if (cache.version != version || !cache.valid) {
-        cache.bounds = picture_bounds(list);
+        // A new picture: it is measured, judged and (when on screen) tessellated on the pool.
         cache.version = version;
         cache.valid = false;
+        _steps.push_back({&e, &cache, {}, true, true, true});
+        _fresh.push_back(&_steps.back());
+        return;
     }
     if (!cache.bounds) return;
     // Off screen (or outside its clip): nothing to add; whatever was kept stays for when it returns.
-    const Rect2 on_screen = transformed_bounds(e.transform, *cache.bounds).grown(SCREEN_MARGIN);
-    if (!on_screen.intersects(_screen_rect) || (e.clip && !on_screen.intersects(*e.clip))) {
+    if (culled(e, *cache.bounds)) {
         ++_stats.culled;
         return;
     }
 
     Transform2D carry;  // from where the kept triangles are to where the item is now
-    bool reuse = cache.valid && cache.antialiased == _antialiased && cache.modulate == e.modulate;
+    bool reuse = cache.antialiased == _antialiased && cache.modulate == e.modulate;
     if (reuse && !(e.transform == cache.transform)) {
         carry = e.transform * cache.transform.affine_inverse();
         reuse = cache.transform.determinant() != 0.0f && is_rigid(carry, SCALE_TOLERANCE);
     }
-    _steps.push_back({&e, &cache, carry});
     if (reuse) {
+        _steps.push_back({&e, &cache, carry});
         ++_stats.replayed;
         return;
     }
-    // Made afresh at the item's transform: nothing to carry. The triangles themselves come later.
-    cache.transform = e.transform;
-    cache.modulate = e.modulate;
-    cache.antialiased = _antialiased;
-    cache.valid = true;
-    _steps.back().carry = Transform2D{};
+    // The same picture at another scale or modulate: made afresh where the item is, nothing to carry.
+    _steps.push_back({&e, &cache, {}, true, false, true});
     _fresh.push_back(&_steps.back());
-    ++_stats.tessellated;
 }
 
 void CanvasRenderer::tessellate_fresh() {
     if (_fresh.empty()) return;
-    auto make = [](Tessellator& tess, const Step& step) {
+    const bool antialiased = _antialiased;
+    auto make = [this, antialiased](Tessellator& tess, Step& step) {
         Cache& cache = *step.cache;
+        const Entry& e = *step.entry;
+        const DrawList& list = e.item->draw_list();
+        if (step.measure) {
+            cache.bounds = picture_bounds(list);
+            if (!cache.bounds || culled(e, *cache.bounds)) {
+                step.drawn = false;
+                return;
+            }
+        }
         cache.mesh.clear();
         tess.set_mesh(cache.mesh);
-        tess.set_transform(step.entry->transform);
-        tess.set_modulate(step.entry->modulate);
-        tess.draw_list(step.entry->item->draw_list());
+        tess.set_transform(e.transform);
+        tess.set_modulate(e.modulate);
+        tess.draw_list(list);
         cache.mesh.close_batch();
+        cache.transform = e.transform;
+        cache.modulate = e.modulate;
+        cache.antialiased = antialiased;
+        cache.valid = true;
     };
     ThreadPool* threads = pool();
     const int slots = threads == nullptr ? 1 : std::min<int>(threads->size(), static_cast<int>(_fresh.size()));
     if (slots <= 1) {
-        for (const Step* step : _fresh) make(*_tessellators.front(), *step);
-        return;
+        for (Step* step : _fresh) make(*_tessellators.front(), *step);
+    } else {
+        // The largest pictures go out first, so that no thread is left with a big one at the end.
+        auto cost = [](const Step* s) {
+            const DrawList& l = s->entry->item->draw_list();
+            return l.points.size() + 4 * l.commands.size() + 4 * l.quads.size();
+        };
+        std::stable_sort(_fresh.begin(), _fresh.end(), [&](const Step* a, const Step* b) { return cost(a) > cost(b); });
+        while (_tessellators.size() < static_cast<size_t>(slots)) {
+            _tessellators.push_back(std::make_unique<Tessellator>(_fresh.front()->cache->mesh));
+            _tessellators.back()->set_antialiased(_antialiased);
+        }
+        // Each slot is one tessellator, taken by one thread at a time; the items go to whichever
+        // slot asks next.
+        std::atomic<size_t> next{0};
+        threads->run(slots, [&](int slot) {
+            Tessellator& tess = *_tessellators[static_cast<size_t>(slot)];
+            for (size_t k = next.fetch_add(1, std::memory_order_relaxed); k < _fresh.size();
+                 k = next.fetch_add(1, std::memory_order_relaxed))
+                make(tess, *_fresh[k]);
+        });
     }
-    // The largest pictures go out first, so that no thread is left with a big one at the end.
-    auto cost = [](const Step* s) {
-        const DrawList& l = s->entry->item->draw_list();
-        return l.points.size() + 4 * l.commands.size() + 4 * l.quads.size();
-    };
-    std::stable_sort(_fresh.begin(), _fresh.end(), [&](const Step* a, const Step* b) { return cost(a) > cost(b); });
-    while (_tessellators.size() < static_cast<size_t>(slots)) {
-        _tessellators.push_back(std::make_unique<Tessellator>(_fresh.front()->cache->mesh));
-        _tessellators.back()->set_antialiased(_antialiased);
+    for (const Step* step : _fresh) {
+        if (step->drawn)
+            ++_stats.tessellated;
+        else if (step->cache->bounds)
+            ++_stats.culled;
     }
-    // Each slot is one tessellator, taken by one thread at a time; the items go to whichever slot
-    // asks next.
-    std::atomic<size_t> next{0};
-    threads->run(slots, [&](int slot) {
-        Tessellator& tess = *_tessellators[static_cast<size_t>(slot)];
-        for (size_t k = next.fetch_add(1, std::memory_order_relaxed); k < _fresh.size();
-             k = next.fetch_add(1, std::memory_order_relaxed))
-            make(tess, *_fresh[k]);
-    });
 }
 
 void CanvasRenderer::append_steps(Mesh& mesh) {
@@ -416,6 +438,7 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     // A clipped item is cut where it lands, at once: clipping changes how much it adds.
     size_t vertices = 0, indices = 0;
     for (const Step& step : _steps) {
+        if (!step.drawn) continue;
         vertices += step.cache->mesh.vertices.size();
         indices += step.cache->mesh.indices.size();
     }
@@ -424,6 +447,7 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     std::vector<MeshBatchCopy>& copies = _copies;
     copies.clear();
     for (const Step& step : _steps) {
+        if (!step.drawn) continue;
         if (step.entry->clip) {
             const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
             append_mesh(mesh, step.cache->mesh, step.carry);

@@ -120,12 +120,17 @@ private:
         const Entry* entry;
         Cache* cache;
         Transform2D carry;
+        bool fresh = false;    // tessellated this frame (on the pool)
+        bool measure = false;  // a new picture: its bounds are found (on the pool) before it is judged
+        bool drawn = true;     // false once measuring finds it empty or off screen
     };
     void visit(Node* node, const State& state);
     void visit_item(CanvasItem* item, const State& state);
     // Decides how an item is drawn this frame: adds a step (and a fresh tessellation when needed)
     // or nothing when it is empty, invisible or culled.
     void plan_entry(const Entry& e);
+    // Whether an item whose picture has these bounds adds nothing to the screen.
+    bool culled(const Entry& e, const Rect2& bounds) const;
     void tessellate_fresh();
     // Adds every step's triangles to the mesh, in drawing order.
     void append_steps(Mesh& mesh);
