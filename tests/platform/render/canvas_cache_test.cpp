@@ -402,7 +402,10 @@ TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
                     case 1: break;  // still
                     case 2: n->set_position(n->position() + Vec2{3.25f, -1.5f}); break;
                     case 3: n->set_rotation(n->rotation() + 0.3f); break;
-                    case 4: n->set_position(n->position() + Vec2{frame % 2 ? 900.0f : -900.0f, 0}); break;
+                    case 4:  // away and back, with a new picture now and then
+                        n->set_position(n->position() + Vec2{frame % 2 ? 900.0f : -900.0f, 0});
+                        if (i % 12 == 4) n->queue_redraw();
+                        break;
                     default: n->set_scale(n->scale() * 1.1f); break;
                 }
             }
