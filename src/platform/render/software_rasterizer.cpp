@@ -299,93 +299,188 @@ struct EdgeWalk {
     }
 };
 
-// Draws the triangles of one band, rows [y0, y1), straight into the picture.
-class BandPainter {
-public:
-    BandPainter(uint32_t* pixels, int width, int height, int y0, int y1)
-        : _pixels(pixels), _width(width), _height(height), _y0(y0), _y1(y1) {}
+enum Kind : uint8_t { FLAT_OPAQUE, FLAT_BLEND, ALPHA_RAMP, SHADED, TEXTURED };
+// How a band finds a triangle's spans: read them (worked out once for small triangles), walk its
+// edges down the band's rows, or clip it first (a corner outside the guard rectangle).
+enum Path : uint8_t { SPANS, WALK, CLIPPED };
 
-    // A triangle whose corners are all inside the guard rectangle.
-    void draw(Tri& t, const Texture* texture) {
-        Box box;
-        if (!frame(t, _width, _height, box)) return;
-        const int y_first = static_cast<int>(std::max<int64_t>(box.row0, _y0));
-        const int y_last = static_cast<int>(std::min<int64_t>(box.row1, _y1 - 1));
-        if (y_first > y_last) return;
+// A triangle of the frame made ready for drawing, once, whatever the bands it reaches.
+struct Prepared {
+    uint32_t color;  // the first corner's
+    Kind kind;
+    Path path;
+    uint16_t col0;  // SPANS: the column its spans count from
+    // The picture rows it may cover: SPANS ones cover a pixel on their first and last row.
+    uint16_t row0, row1;
+    // SPANS: its first row's span; WALK: its outline; CLIPPED: its number in the frame.
+    uint32_t data;
+    // ALPHA_RAMP: its alpha ramp; SHADED and TEXTURED: its shading.
+    uint32_t shade;
+};
 
-        const uint32_t color = t.color[0];
-        const uint32_t differs = (t.color[0] ^ t.color[1]) | (t.color[0] ^ t.color[2]);
-        const Kind kind = texture ? TEXTURED
-                          : differs == 0 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
-                          : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP
-                                                         : SHADED;
-        // Untextured colours step by a fixed amount along a row from the span's clamped left end,
-        // each pixel clamped again; a span long enough for the steps to overflow takes the exact
-        // end-to-end ramp instead.
-        Shading s;
-        int32_t x_step[4] = {0, 0, 0, 0};
-        int64_t longest_stepped = 0;
-        if (kind >= ALPHA_RAMP) {
-            const int first = kind == ALPHA_RAMP ? 3 : 0;
-            s = shade(t, first, kind == TEXTURED ? CHANNELS : 4, texture);
-            if (kind == ALPHA_RAMP) {
-                // Only alpha is shaded; the colour stays put.
-                for (int k = 0; k < 3; ++k) {
-                    s.v[k] = s.lo[k] = s.hi[k] = channel(color, k);
-                    s.ddx[k] = s.ddy[k] = 0;
-                }
-            }
-            int32_t steepest = 0;
-            for (int k = 0; k < 4; ++k) {
-                x_step[k] = static_cast<int32_t>(clamp_value(s.ddx[k] * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
-                steepest = std::max(steepest, std::abs(x_step[k]));
-            }
-            longest_stepped = (int64_t{1} << 30) / (steepest + 1);
+// The columns a small triangle covers on one row, counted from its col0; lo > hi for none.
+struct RowSpan {
+    uint8_t lo, hi;
+};
+
+// A larger triangle's corners (counter-clockwise) and its columns inside the picture.
+struct Outline {
+    int64_t X[3], Y[3];
+    int64_t col0, col1;
+};
+
+// Untextured colours step by a fixed amount along a row from the span's clamped left end, each
+// pixel clamped again; a span longer than `longest_stepped` pixels, for which the steps could
+// overflow, takes the exact end-to-end ramp instead.
+struct Stepping {
+    int32_t x_step[4];
+    int64_t longest_stepped;
+};
+
+Stepping stepping(const Shading& s) {
+    Stepping r;
+    int32_t steepest = 0;
+    for (int k = 0; k < 4; ++k) {
+        r.x_step[k] = static_cast<int32_t>(clamp_value(s.ddx[k] * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
+        steepest = std::max(steepest, std::abs(r.x_step[k]));
+    }
+    r.longest_stepped = (int64_t{1} << 30) / (steepest + 1);
+    return r;
+}
+
+// The shading of a fringe, whose colour stays put while its alpha changes, kept small: the rest
+// follows from the triangle's first corner (its position and alpha) and its corners' alphas.
+struct AlphaRamp {
+    double ddx, ddy;
+    int32_t x0, y0;  // the first corner, in subpixels
+    int32_t x_step;
+    uint8_t lo, hi;  // the corners' least and greatest alpha
+};
+
+inline double origin(int32_t v) { return static_cast<double>(v) / ONE; }
+
+// Whether a span of n pixels may step by `x_step` from its left end: n - 1 <= 2^30 / (|x_step| + 1).
+inline bool stepped(int n, int32_t x_step) {
+    return int64_t{n - 1} * (std::abs(x_step) + 1) <= int64_t{1} << 30;
+}
+
+// The whole shading, with the constant colour channels of a fringe filled in.
+Shading expand(const AlphaRamp& r, uint32_t color) {
+    Shading s;
+    s.ox = origin(r.x0);
+    s.oy = origin(r.y0);
+    for (int k = 0; k < 3; ++k) {
+        s.v[k] = s.lo[k] = s.hi[k] = channel(color, k);
+        s.ddx[k] = s.ddy[k] = 0;
+    }
+    s.v[3] = channel(color, 3);
+    s.ddx[3] = r.ddx;
+    s.ddy[3] = r.ddy;
+    s.lo[3] = r.lo;
+    s.hi[3] = r.hi;
+    return s;
+}
+
+struct FullShade {
+    Shading s;
+    Stepping step;
+    const Texture* texture;
+};
+
+// Prepared triangles in drawing order, with what their records point into.
+struct TriangleStore {
+    std::vector<Prepared> triangles;
+    std::vector<RowSpan> spans;
+    std::vector<Outline> outlines;
+    std::vector<AlphaRamp> ramps;
+    std::vector<FullShade> shades;
+    void clear() {
+        triangles.clear();
+        spans.clear();
+        outlines.clear();
+        ramps.clear();
+        shades.clear();
+    }
+};
+
+// Pixel i of the row at subpixel height py is inside edge j when
+// dx (py - Yj) - dy (256 i + 128 - Xj) - bias >= 0, the bias of 1 leaving out centres exactly on an
+// edge that is neither a top nor a left one. Rising edges (dy < 0) bound the span from the left,
+// falling ones from the right, flat ones take or drop whole rows.
+//
+// A sloping edge walks floor(k / (256 |dy|)) down the rows: a falling edge's (dy > 0) bound on the
+// right, minus a rising edge's bound on the left; the caps (|walked| stays far below them) switch
+// off the side an edge does not bound. A flat edge is the top one, where the box already starts, or
+// the bottom one, which leaves out a row of centres on it. Calls span(y, lo, hi) for rows
+// y_first..y_last.
+template <class Span>
+void walk_edges(const Outline& t, int y_first, int y_last, Span&& span) {
+    int y_end = y_last;
+    EdgeWalk walk[3];
+    int64_t right_cap[3], left_cap[3];
+    const int64_t py = int64_t{y_first} * ONE + HALF;
+    constexpr int64_t FAR = int64_t{1} << 40;
+    for (int i = 0; i < 3; ++i) {
+        const int j = i == 2 ? 0 : i + 1;
+        const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
+        if (dy == 0) {
+            if (dx < 0) y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
+            walk[i] = {0, 0, 1, 0, 0};
+            right_cap[i] = FAR;
+            left_cap[i] = -FAR;
+            continue;
         }
+        const int64_t k = dx * (py - t.Y[i]) - dy * (HALF - t.X[i]) - (dy < 0 ? 0 : 1);
+        walk[i].start(k, std::abs(dy) * ONE, dx * ONE);
+        right_cap[i] = dy > 0 ? 0 : FAR;
+        left_cap[i] = dy < 0 ? 0 : -FAR;
+    }
+    EdgeWalk e0 = walk[0], e1 = walk[1], e2 = walk[2];
+    const int64_t h0 = right_cap[0], h1 = right_cap[1], h2 = right_cap[2];
+    const int64_t l0 = left_cap[0], l1 = left_cap[1], l2 = left_cap[2];
+    for (int y = y_first; y <= y_end; ++y) {
+        const int64_t hi = std::min({t.col1, e0.q + h0, e1.q + h1, e2.q + h2});
+        const int64_t lo = std::max({t.col0, l0 - e0.q, l1 - e1.q, l2 - e2.q});
+        e0.next();
+        e1.next();
+        e2.next();
+        if (lo > hi) continue;
+        span(y, static_cast<int>(lo), static_cast<int>(hi));
+    }
+}
 
-        // Pixel i of the row at subpixel height py is inside edge j when
-        // dx (py - Yj) - dy (256 i + 128 - Xj) - bias >= 0, the bias of 1 leaving out centres
-        // exactly on an edge that is neither a top nor a left one. Rising edges (dy < 0) bound the
-        // span from the left, falling ones from the right, flat ones take or drop whole rows.
-        // Paints pixels lo..hi of row y.
-        auto span = [&](int y, int64_t lo, int64_t hi) {
-            uint32_t* out = _pixels + static_cast<size_t>(y) * _width + lo;
-            const int n = static_cast<int>(hi - lo + 1);
-            const int l = static_cast<int>(lo), h = static_cast<int>(hi);
-            switch (kind) {
-                case FLAT_OPAQUE: std::fill(out, out + n, color); break;
-                case FLAT_BLEND: span_flat_blend(out, n, color); break;
-                case ALPHA_RAMP:
-                case SHADED:
-                    if (n - 1 <= longest_stepped) {
-                        const double fy = y + 0.5 - s.oy, fx = l + 0.5 - s.ox;
-                        int32_t start[4];
-                        for (int k = kind == ALPHA_RAMP ? 3 : 0; k < 4; ++k)
-                            start[k] = static_cast<int32_t>(
-                                           clamp_value(s.v[k] + s.ddy[k] * fy + s.ddx[k] * fx, 0, 255) * (1 << FRACTION_BITS)) +
-                                       (1 << (FRACTION_BITS - 1));
-                        if (kind == ALPHA_RAMP) span_alpha(out, n, color, start[3], x_step[3]);
-                        else span_shaded(out, n, start, x_step);
-                        break;
-                    }
-                    [[fallthrough]];
-                case TEXTURED: {
-                    const double fy = y + 0.5 - s.oy;
-                    const SpanEnds ends = span_ends(s, l, h);
-                    int32_t start[4], step[4];
-                    colour_ramps(s, fy, ends, start, step);
-                    if (texture == nullptr) span_shaded(out, n, start, step);
-                    else span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
-                    break;
-                }
-            }
+// Makes a triangle whose corners are all inside the guard rectangle ready for drawing and adds it to
+// `store`; false (adding nothing) when it covers no pixel centre of the picture. A triangle within
+// 32 x 64 pixels has its spans worked out here: each pixel centre of its box is tested against the
+// three edges, the edge functions (counted from the box's first centre) fitting 32 bits.
+bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStore& store) {
+    Box box;
+    if (!frame(t, width, height, box)) return false;
+    const uint32_t color = t.color[0];
+    const uint32_t differs = (t.color[0] ^ t.color[1]) | (t.color[0] ^ t.color[2]);
+    const Kind kind = texture ? TEXTURED
+                      : differs == 0 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
+                      : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP
+                                                     : SHADED;
+    Prepared p{color, kind, SPANS, 0, static_cast<uint16_t>(box.row0), static_cast<uint16_t>(box.row1), 0, 0};
+    const Outline outline{{t.X[0], t.X[1], t.X[2]}, {t.Y[0], t.Y[1], t.Y[2]}, box.col0, box.col1};
+    if (box.extent_x <= 31 * ONE && box.extent_y <= 63 * ONE) {
+        // Rows are added in order, those with no centre between two that have some as empty spans.
+        const int64_t col0 = box.col0;
+        const size_t first = store.spans.size();
+        int first_row = -1, last_row = -1;
+        auto add_row = [&](int y, int64_t lo, int64_t hi) {
+            if (first_row < 0) first_row = y;
+            for (int gap = last_row + 1; first_row < y && gap < y; ++gap) store.spans.push_back({1, 0});
+            last_row = y;
+            store.spans.push_back({static_cast<uint8_t>(lo - col0), static_cast<uint8_t>(hi - col0)});
         };
-
-        // Small triangles test each pixel centre of their box against the three edges, the edge
-        // functions (counted from the box's first centre) fitting 32 bits; larger ones walk their
-        // edges' bounds down the rows.
-        if (box.extent_x <= 31 * ONE && box.extent_y <= 63 * ONE) {
-            const int64_t ox = box.col0 * ONE + HALF, oy = int64_t{y_first} * ONE + HALF;
+        const int columns = static_cast<int>(box.col1 - box.col0 + 1);
+        if (columns * (box.row1 - box.row0 + 1) > 64) {
+            // Walking the edges finds the very same centres as testing each, sooner on a larger box.
+            walk_edges(outline, static_cast<int>(box.row0), static_cast<int>(box.row1), add_row);
+        } else {
+            const int64_t ox = box.col0 * ONE + HALF, oy = box.row0 * ONE + HALF;
             int32_t e[3], column_step[3], row_step[3];
             for (int i = 0; i < 3; ++i) {
                 const int j = i == 2 ? 0 : i + 1;
@@ -395,8 +490,7 @@ public:
                 column_step[i] = static_cast<int32_t>(dy * ONE);
                 row_step[i] = static_cast<int32_t>(dx * ONE);
             }
-            const int columns = static_cast<int>(box.col1 - box.col0 + 1);
-            for (int y = y_first; y <= y_last; ++y) {
+            for (int y = static_cast<int>(box.row0); y <= box.row1; ++y) {
                 uint32_t inside = 0;
                 int32_t a0 = e[0], a1 = e[1], a2 = e[2];
                 for (int i = 0; i < columns; ++i) {
@@ -406,47 +500,94 @@ public:
                     a2 -= column_step[2];
                 }
                 for (int i = 0; i < 3; ++i) e[i] += row_step[i];
-                if (inside == 0) continue;
-                span(y, box.col0 + std::countr_zero(inside), box.col0 + 31 - std::countl_zero(inside));
+                if (inside != 0) add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
             }
-            return;
         }
+        if (first_row < 0) return false;
+        p.col0 = static_cast<uint16_t>(box.col0);
+        p.row0 = static_cast<uint16_t>(first_row);
+        p.row1 = static_cast<uint16_t>(last_row);
+        p.data = static_cast<uint32_t>(first);
+    } else {
+        p.path = WALK;
+        p.data = static_cast<uint32_t>(store.outlines.size());
+        store.outlines.push_back(outline);
+    }
+    if (kind == ALPHA_RAMP) {
+        const Shading s = shade(t, 3, 4, texture);
+        const int32_t x_step = static_cast<int32_t>(clamp_value(s.ddx[3] * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
+        p.shade = static_cast<uint32_t>(store.ramps.size());
+        store.ramps.push_back({s.ddx[3], s.ddy[3], static_cast<int32_t>(t.X[0]), static_cast<int32_t>(t.Y[0]), x_step,
+                               static_cast<uint8_t>(s.lo[3]), static_cast<uint8_t>(s.hi[3])});
+    } else if (kind >= SHADED) {
+        FullShade f;
+        f.s = shade(t, 0, kind == TEXTURED ? CHANNELS : 4, texture);
+        f.step = stepping(f.s);
+        f.texture = texture;
+        p.shade = static_cast<uint32_t>(store.shades.size());
+        store.shades.push_back(f);
+    }
+    store.triangles.push_back(p);
+    return true;
+}
 
-        // A sloping edge walks floor(k / (256 |dy|)) down the rows: a falling edge's (dy > 0)
-        // bound on the right, minus a rising edge's bound on the left; the caps (|walked| stays far
-        // below them) switch off the side an edge does not bound. A flat edge is the top one, where
-        // the box already starts, or the bottom one, which leaves out a row of centres on it.
-        int y_end = y_last;
-        EdgeWalk walk[3];
-        int64_t right_cap[3], left_cap[3];
-        const int64_t py = int64_t{y_first} * ONE + HALF;
-        constexpr int64_t FAR = int64_t{1} << 40;
-        for (int i = 0; i < 3; ++i) {
-            const int j = i == 2 ? 0 : i + 1;
-            const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
-            if (dy == 0) {
-                if (dx < 0) y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
-                walk[i] = {0, 0, 1, 0, 0};
-                right_cap[i] = FAR;
-                left_cap[i] = -FAR;
-                continue;
+// Draws prepared triangles into one band, rows [y0, y1), straight into the picture.
+class BandPainter {
+public:
+    BandPainter(uint32_t* pixels, int width, int height, int y0, int y1)
+        : _pixels(pixels), _width(width), _height(height), _y0(y0), _y1(y1) {}
+
+    // A triangle that `store` holds (SPANS or WALK).
+    void paint(const Prepared& p, const TriangleStore& store) const {
+        const int y_first = std::max<int>(p.row0, _y0);
+        const int y_last = std::min<int>(p.row1, _y1 - 1);
+        if (y_first > y_last) return;
+        const uint32_t color = p.color;
+        switch (p.kind) {
+            case FLAT_OPAQUE:
+                rows(p, store, y_first, y_last, [&](uint32_t* out, int, int, int n) { std::fill(out, out + n, color); });
+                break;
+            case FLAT_BLEND:
+                rows(p, store, y_first, y_last, [&](uint32_t* out, int, int, int n) { span_flat_blend(out, n, color); });
+                break;
+            case ALPHA_RAMP: {
+                const AlphaRamp& r = store.ramps[p.shade];
+                const double ox = origin(r.x0), oy = origin(r.y0), v = channel(color, 3);
+                rows(p, store, y_first, y_last, [&](uint32_t* out, int y, int l, int n) {
+                    if (stepped(n, r.x_step)) {
+                        const double fy = y + 0.5 - oy, fx = l + 0.5 - ox;
+                        const int32_t start =
+                            static_cast<int32_t>(clamp_value(v + r.ddy * fy + r.ddx * fx, 0, 255) * (1 << FRACTION_BITS)) +
+                            (1 << (FRACTION_BITS - 1));
+                        span_alpha(out, n, color, start, r.x_step);
+                    } else {
+                        ramped(out, y, l, n, expand(r, color), nullptr);
+                    }
+                });
+                break;
             }
-            const int64_t k = dx * (py - t.Y[i]) - dy * (HALF - t.X[i]) - (dy < 0 ? 0 : 1);
-            walk[i].start(k, std::abs(dy) * ONE, dx * ONE);
-            right_cap[i] = dy > 0 ? 0 : FAR;
-            left_cap[i] = dy < 0 ? 0 : -FAR;
-        }
-        EdgeWalk e0 = walk[0], e1 = walk[1], e2 = walk[2];
-        const int64_t h0 = right_cap[0], h1 = right_cap[1], h2 = right_cap[2];
-        const int64_t l0 = left_cap[0], l1 = left_cap[1], l2 = left_cap[2];
-        for (int y = y_first; y <= y_end; ++y) {
-            const int64_t hi = std::min({box.col1, e0.q + h0, e1.q + h1, e2.q + h2});
-            const int64_t lo = std::max({box.col0, l0 - e0.q, l1 - e1.q, l2 - e2.q});
-            e0.next();
-            e1.next();
-            e2.next();
-            if (lo > hi) continue;
-            span(y, lo, hi);
+            case SHADED: {
+                const FullShade& f = store.shades[p.shade];
+                rows(p, store, y_first, y_last, [&](uint32_t* out, int y, int l, int n) {
+                    if (n - 1 <= f.step.longest_stepped) {
+                        const double fy = y + 0.5 - f.s.oy, fx = l + 0.5 - f.s.ox;
+                        int32_t start[4];
+                        for (int k = 0; k < 4; ++k)
+                            start[k] = static_cast<int32_t>(clamp_value(f.s.v[k] + f.s.ddy[k] * fy + f.s.ddx[k] * fx, 0, 255) *
+                                                            (1 << FRACTION_BITS)) +
+                                       (1 << (FRACTION_BITS - 1));
+                        span_shaded(out, n, start, f.step.x_step);
+                    } else {
+                        ramped(out, y, l, n, f.s, nullptr);
+                    }
+                });
+                break;
+            }
+            case TEXTURED: {
+                const FullShade& f = store.shades[p.shade];
+                rows(p, store, y_first, y_last, [&](uint32_t* out, int y, int l, int n) { ramped(out, y, l, n, f.s, f.texture); });
+                break;
+            }
         }
     }
 
@@ -489,22 +630,49 @@ public:
                 t.u[k] = c[k]->u;
                 t.v[k] = c[k]->v;
             }
-            draw(t, texture);
+            _scratch.clear();
+            if (prepare(t, texture, _width, _height, _scratch)) paint(_scratch.triangles[0], _scratch);
         }
     }
 
 private:
-    enum Kind { FLAT_OPAQUE, FLAT_BLEND, ALPHA_RAMP, SHADED, TEXTURED };
+    // Calls span(out, y, lo, pixels) for each of the triangle's spans in rows y_first..y_last.
+    template <class Span>
+    void rows(const Prepared& p, const TriangleStore& store, int y_first, int y_last, Span&& span) const {
+        if (p.path == SPANS) {
+            const RowSpan* r = store.spans.data() + p.data + (y_first - p.row0);
+            uint32_t* row = _pixels + static_cast<size_t>(y_first) * _width + p.col0;
+            for (int y = y_first; y <= y_last; ++y, ++r, row += _width)
+                if (r->lo <= r->hi) span(row + r->lo, y, p.col0 + r->lo, r->hi - r->lo + 1);
+            return;
+        }
+        walk_edges(store.outlines[p.data], y_first, y_last, [&](int y, int lo, int hi) {
+            span(_pixels + static_cast<size_t>(y) * _width + lo, y, lo, hi - lo + 1);
+        });
+    }
+
+    // The exact end-to-end ramps of every channel along a span, textured or not.
+    static void ramped(uint32_t* out, int y, int l, int n, const Shading& s, const Texture* texture) {
+        const double fy = y + 0.5 - s.oy;
+        const SpanEnds ends = span_ends(s, l, l + n - 1);
+        int32_t start[4], step[4];
+        colour_ramps(s, fy, ends, start, step);
+        if (texture == nullptr) span_shaded(out, n, start, step);
+        else span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
+    }
 
     uint32_t* _pixels;
     int _width, _height, _y0, _y1;
+    TriangleStore _scratch;
 };
 
 }  // namespace
 
-// One run of consecutive triangles, binned together: `bins[band]` lists, in drawing order, the
-// frame numbers of its triangles that reach the band.
-struct SoftwareRasterizer::Chunk {
+// One run of consecutive triangles, prepared together: `bins[band]` lists, in drawing order, the
+// numbers in `store` of its triangles that reach the band. Chunks are prepared side by side, so each
+// keeps to cache lines of its own.
+struct alignas(64) SoftwareRasterizer::Chunk {
+    TriangleStore store;
     std::vector<std::vector<uint32_t>> bins;
 };
 
@@ -563,6 +731,8 @@ bool SoftwareRasterizer::triangle_vertices(const Mesh& mesh, size_t b, size_t t,
 
 void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const {
     for (auto& bin : chunk.bins) bin.clear();
+    TriangleStore& store = chunk.store;
+    store.clear();
     if (first >= last) return;
     size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
     for (size_t t = first; t < last; ++t) {
@@ -573,16 +743,22 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
         if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
         int64_t row0, row1;
         if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
-            // The rows of the box; whether the triangle has any area is left to the drawing.
-            const GridPoint &p0 = _grid[v[0]], &p1 = _grid[v[1]], &p2 = _grid[v[2]];
-            const int64_t min_x = std::min({p0.x, p1.x, p2.x}), max_x = std::max({p0.x, p1.x, p2.x});
-            const int64_t min_y = std::min({p0.y, p1.y, p2.y}), max_y = std::max({p0.y, p1.y, p2.y});
-            if (std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS)) >
-                std::min<int64_t>(_width - 1, (max_x - HALF) >> SUBPIXEL_BITS))
-                continue;
-            row0 = std::max<int64_t>(0, -((HALF - min_y) >> SUBPIXEL_BITS));
-            row1 = std::min<int64_t>(_height - 1, (max_y - HALF) >> SUBPIXEL_BITS);
-            if (row0 > row1) continue;
+            const Texture* texture = mesh.batches[b].texture;
+            Tri tri;
+            for (int i = 0; i < 3; ++i) {
+                tri.X[i] = _grid[v[i]].x;
+                tri.Y[i] = _grid[v[i]].y;
+                tri.color[i] = vx[i]->color;
+                if (texture != nullptr) {
+                    tri.u[i] = std::isfinite(vx[i]->uv.x) ? vx[i]->uv.x : 0.0f;
+                    tri.v[i] = std::isfinite(vx[i]->uv.y) ? vx[i]->uv.y : 0.0f;
+                } else {
+                    tri.u[i] = tri.v[i] = 0;
+                }
+            }
+            if (!prepare(tri, texture, _width, _height, store)) continue;
+            row0 = store.triangles.back().row0;
+            row1 = store.triangles.back().row1;
         } else {
             // Clipped when drawn; its rows are somewhere inside its bounds.
             double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
@@ -597,9 +773,12 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
             if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
             row0 = static_cast<int64_t>(std::max(0.0, min_y - 1));
             row1 = static_cast<int64_t>(std::min<double>(_height - 1, max_y + 1));
+            store.triangles.push_back({0, FLAT_OPAQUE, CLIPPED, 0, static_cast<uint16_t>(row0), static_cast<uint16_t>(row1),
+                                       static_cast<uint32_t>(t), 0});
         }
+        const uint32_t number = static_cast<uint32_t>(store.triangles.size() - 1);
         for (int64_t band = row0 / BAND_HEIGHT; band <= row1 / BAND_HEIGHT; ++band)
-            chunk.bins[static_cast<size_t>(band)].push_back(static_cast<uint32_t>(t));
+            chunk.bins[static_cast<size_t>(band)].push_back(number);
     }
 }
 
@@ -608,32 +787,22 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     std::fill(_pixels.begin() + static_cast<ptrdiff_t>(y0) * _width, _pixels.begin() + static_cast<ptrdiff_t>(y1) * _width,
               clear);
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
-    size_t b = 0;
     for (int c = 0; c < _chunks_used; ++c) {
-        for (const uint32_t t : _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)]) {
-            while (t >= _batch_first[b + 1]) ++b;
+        const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
+        const TriangleStore& store = chunk.store;
+        for (const uint32_t i : chunk.bins[static_cast<size_t>(band)]) {
+            const Prepared& p = store.triangles[i];
+            if (p.path != CLIPPED) {
+                painter.paint(p, store);
+                continue;
+            }
+            const size_t t = p.data;
+            const size_t b =
+                static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), t) - _batch_first.begin()) - 1;
             size_t v[3];
             if (!triangle_vertices(mesh, b, t - _batch_first[b], v)) continue;
-            const Texture* texture = mesh.batches[b].texture;
-            if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
-                Tri tri;
-                for (int i = 0; i < 3; ++i) {
-                    const Vertex& vx = mesh.vertices[v[i]];
-                    tri.X[i] = _grid[v[i]].x;
-                    tri.Y[i] = _grid[v[i]].y;
-                    tri.color[i] = vx.color;
-                    if (texture != nullptr) {
-                        tri.u[i] = std::isfinite(vx.uv.x) ? vx.uv.x : 0.0f;
-                        tri.v[i] = std::isfinite(vx.uv.y) ? vx.uv.y : 0.0f;
-                    } else {
-                        tri.u[i] = tri.v[i] = 0;
-                    }
-                }
-                painter.draw(tri, texture);
-            } else {
-                const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
-                painter.clipped(vx, texture);
-            }
+            const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
+            painter.clipped(vx, mesh.batches[b].texture);
         }
     }
 }
@@ -672,15 +841,23 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     const size_t vertices = mesh.vertices.size();
     auto place = [&](int c) { place_vertices(mesh, vertices * c / chunks, vertices * (c + 1) / chunks); };
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
-    auto draw = [&](int band) { draw_band(mesh, band, clear); };
     if (_pool) {
         _pool->run(chunks, place);
         _pool->run(chunks, bin);
-        _pool->run(bands, draw);
+        // The bands with most triangles go first, so that the last ones left to draw are quick.
+        _band_order.resize(static_cast<size_t>(bands));
+        _band_load.assign(static_cast<size_t>(bands), 0);
+        for (int c = 0; c < chunks; ++c)
+            for (int band = 0; band < bands; ++band)
+                _band_load[static_cast<size_t>(band)] += _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
+        for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
+        std::stable_sort(_band_order.begin(), _band_order.end(),
+                         [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
+        _pool->run(bands, [&](int i) { draw_band(mesh, _band_order[static_cast<size_t>(i)], clear); });
     } else {
         for (int c = 0; c < chunks; ++c) place(c);
         for (int c = 0; c < chunks; ++c) bin(c);
-        for (int band = 0; band < bands; ++band) draw(band);
+        for (int band = 0; band < bands; ++band) draw_band(mesh, band, clear);
     }
 }
 

@@ -75,6 +75,9 @@ private:
     std::vector<size_t> _batch_vertices;
     // Every vertex of the frame on the subpixel grid.
     std::vector<GridPoint> _grid;
+    // Triangles reaching each band, and the bands in the order they are handed out.
+    std::vector<size_t> _band_load;
+    std::vector<int> _band_order;
 };
 
 }  // namespace khv::platform
