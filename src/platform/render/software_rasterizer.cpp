@@ -449,6 +449,15 @@ void walk_edges(const Outline& t, int y_first, int y_last, Span&& span) {
     }
 }
 
+// Adds the whole shading of a shaded or textured triangle (the fewest) to `store`; its number there.
+[[gnu::noinline]] uint32_t add_shading(const Tri& t, Kind kind, const Texture* texture, TriangleStore& store) {
+    FullShade& f = store.shades.emplace_back();
+    f.s = shade(t, 0, kind == TEXTURED ? CHANNELS : 4, texture);
+    f.step = stepping(f.s);
+    f.texture = texture;
+    return static_cast<uint32_t>(store.shades.size() - 1);
+}
+
 // Makes a triangle whose corners are all inside the guard rectangle ready for drawing and adds it to
 // `store`; false (adding nothing) when it covers no pixel centre of the picture. A triangle within
 // 32 x 64 pixels has its spans worked out here: each pixel centre of its box is tested against the
@@ -463,7 +472,7 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
                       : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP
                                                      : SHADED;
     Prepared p{color, kind, SPANS, 0, static_cast<uint16_t>(box.row0), static_cast<uint16_t>(box.row1), 0, 0};
-    const Outline outline{{t.X[0], t.X[1], t.X[2]}, {t.Y[0], t.Y[1], t.Y[2]}, box.col0, box.col1};
+    const auto outline = [&] { return Outline{{t.X[0], t.X[1], t.X[2]}, {t.Y[0], t.Y[1], t.Y[2]}, box.col0, box.col1}; };
     if (box.extent_x <= 31 * ONE && box.extent_y <= 63 * ONE) {
         // Rows are added in order, those with no centre between two that have some as empty spans.
         const int64_t col0 = box.col0;
@@ -478,7 +487,7 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
         const int columns = static_cast<int>(box.col1 - box.col0 + 1);
         if (columns * (box.row1 - box.row0 + 1) > 64) {
             // Walking the edges finds the very same centres as testing each, sooner on a larger box.
-            walk_edges(outline, static_cast<int>(box.row0), static_cast<int>(box.row1), add_row);
+            walk_edges(outline(), static_cast<int>(box.row0), static_cast<int>(box.row1), add_row);
         } else {
             const int64_t ox = box.col0 * ONE + HALF, oy = box.row0 * ONE + HALF;
             int32_t e[3], column_step[3], row_step[3];
@@ -511,7 +520,7 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
     } else {
         p.path = WALK;
         p.data = static_cast<uint32_t>(store.outlines.size());
-        store.outlines.push_back(outline);
+        store.outlines.push_back(outline());
     }
     if (kind == ALPHA_RAMP) {
         const Shading s = shade(t, 3, 4, texture);
@@ -520,12 +529,7 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
         store.ramps.push_back({s.ddx[3], s.ddy[3], static_cast<int32_t>(t.X[0]), static_cast<int32_t>(t.Y[0]), x_step,
                                static_cast<uint8_t>(s.lo[3]), static_cast<uint8_t>(s.hi[3])});
     } else if (kind >= SHADED) {
-        FullShade f;
-        f.s = shade(t, 0, kind == TEXTURED ? CHANNELS : 4, texture);
-        f.step = stepping(f.s);
-        f.texture = texture;
-        p.shade = static_cast<uint32_t>(store.shades.size());
-        store.shades.push_back(f);
+        p.shade = add_shading(t, kind, texture, store);
     }
     store.triangles.push_back(p);
     return true;
@@ -676,13 +680,6 @@ struct alignas(64) SoftwareRasterizer::Chunk {
     std::vector<std::vector<uint32_t>> bins;
 };
 
-// A vertex's position on the subpixel grid; x is OUTSIDE for one beyond the guard rectangle or not
-// finite, whose triangles take the clipping path.
-struct SoftwareRasterizer::GridPoint {
-    static constexpr int32_t OUTSIDE = INT32_MIN;
-    int32_t x, y;
-};
-
 SoftwareRasterizer::SoftwareRasterizer(int width, int height)
     : _width(std::max(1, width)), _height(std::max(1, height)), _threads(default_threads()) {
     if (_width <= MAX_SIZE && _height <= MAX_SIZE) _pixels.assign(static_cast<size_t>(_width) * _height, 0u);
@@ -705,16 +702,6 @@ void SoftwareRasterizer::set_threads(int threads) {
 uint32_t SoftwareRasterizer::pixel(int x, int y) const {
     if (!is_valid() || x < 0 || y < 0 || x >= _width || y >= _height) return 0;
     return _pixels[static_cast<size_t>(y) * _width + x];
-}
-
-void SoftwareRasterizer::place_vertices(const Mesh& mesh, size_t first, size_t last) {
-    for (size_t i = first; i < last; ++i) {
-        const Vec2 p = mesh.vertices[i].position;
-        if (p.x >= -GUARD && p.x <= _width + GUARD && p.y >= -GUARD && p.y <= _height + GUARD)
-            _grid[i] = {static_cast<int32_t>(to_subpixels(p.x)), static_cast<int32_t>(to_subpixels(p.y))};
-        else
-            _grid[i] = {GridPoint::OUTSIDE, 0};
-    }
 }
 
 // The absolute vertices of triangle `t` (counted within batch `b`); false when an index is out of
@@ -742,12 +729,17 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
         const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
         if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
         int64_t row0, row1;
-        if (_grid[v[0]].x != GridPoint::OUTSIDE && _grid[v[1]].x != GridPoint::OUTSIDE && _grid[v[2]].x != GridPoint::OUTSIDE) {
+        // Corners beyond the guard rectangle, or not finite, take the clipping path.
+        const auto inside = [&](const Vertex* p) {
+            return p->position.x >= -GUARD && p->position.x <= _width + GUARD && p->position.y >= -GUARD &&
+                   p->position.y <= _height + GUARD;
+        };
+        if (inside(vx[0]) && inside(vx[1]) && inside(vx[2])) {
             const Texture* texture = mesh.batches[b].texture;
             Tri tri;
             for (int i = 0; i < 3; ++i) {
-                tri.X[i] = _grid[v[i]].x;
-                tri.Y[i] = _grid[v[i]].y;
+                tri.X[i] = to_subpixels(vx[i]->position.x);
+                tri.Y[i] = to_subpixels(vx[i]->position.y);
                 tri.color[i] = vx[i]->color;
                 if (texture != nullptr) {
                     tri.u[i] = std::isfinite(vx[i]->uv.x) ? vx[i]->uv.x : 0.0f;
@@ -834,15 +826,11 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _chunks_used = static_cast<int>(std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
     while (_chunks.size() < static_cast<size_t>(_chunks_used)) _chunks.push_back(std::make_unique<Chunk>());
     for (int c = 0; c < _chunks_used; ++c) _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
-    _grid.resize(mesh.vertices.size());
     if (_threads > 1 && _pool == nullptr) _pool = std::make_unique<ThreadPool>(_threads);
 
     const int chunks = _chunks_used;
-    const size_t vertices = mesh.vertices.size();
-    auto place = [&](int c) { place_vertices(mesh, vertices * c / chunks, vertices * (c + 1) / chunks); };
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
     if (_pool) {
-        _pool->run(chunks, place);
         _pool->run(chunks, bin);
         // The bands with most triangles go first, so that the last ones left to draw are quick.
         _band_order.resize(static_cast<size_t>(bands));
@@ -855,7 +843,6 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
                          [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
         _pool->run(bands, [&](int i) { draw_band(mesh, _band_order[static_cast<size_t>(i)], clear); });
     } else {
-        for (int c = 0; c < chunks; ++c) place(c);
         for (int c = 0; c < chunks; ++c) bin(c);
         for (int band = 0; band < bands; ++band) draw_band(mesh, band, clear);
     }

@@ -53,10 +53,8 @@ public:
     uint32_t pixel(int x, int y) const;
 
     struct Chunk;
-    struct GridPoint;
 
 private:
-    void place_vertices(const Mesh& mesh, size_t first, size_t last);
     bool triangle_vertices(const Mesh& mesh, size_t batch, size_t triangle, size_t vertices[3]) const;
     void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
     void draw_band(const Mesh& mesh, int band, uint32_t clear);
@@ -73,8 +71,6 @@ private:
     // and the vertices it may use.
     std::vector<size_t> _batch_first;
     std::vector<size_t> _batch_vertices;
-    // Every vertex of the frame on the subpixel grid.
-    std::vector<GridPoint> _grid;
     // Triangles reaching each band, and the bands in the order they are handed out.
     std::vector<size_t> _band_load;
     std::vector<int> _band_order;
