@@ -8,6 +8,10 @@
 #include "platform/render/texture.h"
 #include "platform/render/thread_pool.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace khv::platform {
 
 namespace {
@@ -215,13 +219,60 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
 }
 
 void span_shaded(uint32_t* out, int n, const int32_t start[4], const int32_t step[4]) {
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel of each in a 16-bit lane: the same sums, the same
+    // rounding. Shifting before clamping gives the same channel, the shift being a floor.
+    if (n >= 4) {
+        __m128i c[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = _mm_setr_epi32(start[k], start[k] + step[k], start[k] + 2 * step[k], start[k] + 3 * step[k]);
+            d[k] = _mm_set1_epi32(4 * step[k]);
+        }
+        const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255), low = _mm_set1_epi32(0xFF),
+                      round = _mm_set1_epi16(128);
+        const auto div255 = [&](__m128i x) {
+            x = _mm_add_epi16(x, round);
+            return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            __m128i rg = _mm_packs_epi32(_mm_srai_epi32(c[0], FRACTION_BITS), _mm_srai_epi32(c[1], FRACTION_BITS));
+            __m128i ba = _mm_packs_epi32(_mm_srai_epi32(c[2], FRACTION_BITS), _mm_srai_epi32(c[3], FRACTION_BITS));
+            for (int k = 0; k < 4; ++k) c[k] = _mm_add_epi32(c[k], d[k]);
+            rg = _mm_min_epi16(_mm_max_epi16(rg, zero), max);
+            ba = _mm_min_epi16(_mm_max_epi16(ba, zero), max);
+            const __m128i a = _mm_unpackhi_epi64(ba, ba), ia = _mm_sub_epi16(max, a);
+            const __m128i src_ba = _mm_unpacklo_epi64(ba, max);
+            uint32_t* p = out + i;
+            const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i dst_rg = _mm_packs_epi32(_mm_and_si128(dst, low), _mm_and_si128(_mm_srli_epi32(dst, 8), low));
+            const __m128i dst_ba = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(dst, 16), low), _mm_srli_epi32(dst, 24));
+            const __m128i out_rg = div255(_mm_add_epi16(_mm_mullo_epi16(dst_rg, ia), _mm_mullo_epi16(rg, a)));
+            const __m128i out_ba = div255(_mm_add_epi16(_mm_mullo_epi16(dst_ba, ia), _mm_mullo_epi16(src_ba, a)));
+            // Bytes r0-3 g0-3 b0-3 a0-3 back to pixels.
+            const __m128i x = _mm_packus_epi16(out_rg, out_ba);
+            const __m128i px_rg = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 4));
+            const __m128i px_ba = _mm_unpacklo_epi8(_mm_srli_si128(x, 8), _mm_srli_si128(x, 12));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_unpacklo_epi16(px_rg, px_ba));
+        }
+    }
+#endif
+    for (; i < n; ++i)
         out[i] = blend_rgba(out[i], colour_at(start[0], step[0], i), colour_at(start[1], step[1], i),
                             colour_at(start[2], step[2], i), colour_at(start[3], step[3], i));
 }
 
 // One colour whose alpha alone changes along the span (the usual antialiased fringe).
 void span_alpha(uint32_t* out, int n, uint32_t color, int32_t start, int32_t step) {
+    if (n >= 8) {
+        // The same as a shaded span whose colour channels stay put.
+        const int32_t starts[4] = {static_cast<int32_t>(color & 0xFF) << FRACTION_BITS,
+                                   static_cast<int32_t>((color >> 8) & 0xFF) << FRACTION_BITS,
+                                   static_cast<int32_t>((color >> 16) & 0xFF) << FRACTION_BITS, start};
+        const int32_t steps[4] = {0, 0, 0, step};
+        span_shaded(out, n, starts, steps);
+        return;
+    }
     const uint32_t rb = (color & 0xFF) | ((color >> 16) & 0xFF) << 16, ga = ((color >> 8) & 0xFF) | 255u << 16;
     for (int i = 0; i < n; ++i) {
         const uint32_t a = colour_at(start, step, i);
@@ -499,6 +550,31 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
                 column_step[i] = static_cast<int32_t>(dy * ONE);
                 row_step[i] = static_cast<int32_t>(dx * ONE);
             }
+#if defined(__SSE2__)
+            // Four centres of a row at a time: a centre is inside when no edge function is negative.
+            __m128i edge[3], group_step[3], next_row[3];
+            for (int i = 0; i < 3; ++i) {
+                const int32_t cs = column_step[i];
+                edge[i] = _mm_setr_epi32(e[i], e[i] - cs, e[i] - 2 * cs, e[i] - 3 * cs);
+                group_step[i] = _mm_set1_epi32(4 * cs);
+                next_row[i] = _mm_set1_epi32(row_step[i]);
+            }
+            const uint32_t wanted = columns >= 32 ? ~0u : (1u << columns) - 1;
+            for (int y = static_cast<int>(box.row0); y <= box.row1; ++y) {
+                uint32_t outside = 0;
+                __m128i a0 = edge[0], a1 = edge[1], a2 = edge[2];
+                for (int g = 0; g < columns; g += 4) {
+                    const __m128i any = _mm_or_si128(_mm_or_si128(a0, a1), a2);
+                    outside |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(any))) << g;
+                    a0 = _mm_sub_epi32(a0, group_step[0]);
+                    a1 = _mm_sub_epi32(a1, group_step[1]);
+                    a2 = _mm_sub_epi32(a2, group_step[2]);
+                }
+                for (int i = 0; i < 3; ++i) edge[i] = _mm_add_epi32(edge[i], next_row[i]);
+                const uint32_t inside = ~outside & wanted;
+                if (inside != 0) add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
+            }
+#else
             for (int y = static_cast<int>(box.row0); y <= box.row1; ++y) {
                 uint32_t inside = 0;
                 int32_t a0 = e[0], a1 = e[1], a2 = e[2];
@@ -511,6 +587,7 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
                 for (int i = 0; i < 3; ++i) e[i] += row_step[i];
                 if (inside != 0) add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
             }
+#endif
         }
         if (first_row < 0) return false;
         p.col0 = static_cast<uint16_t>(box.col0);
