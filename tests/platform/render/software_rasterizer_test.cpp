@@ -165,6 +165,118 @@ TEST_F(Raster, FansAndNeighboursLeaveNoSeamAndBlendNothingTwice) {
     }
 }
 
+TEST(SoftwareRasterizerCoverage, TrianglesOfEverySizeCoverTheCentresInsideThemAndNoneOutside) {
+    // Corners on the 1/256-pixel grid, so the exact edge functions say which centres are inside;
+    // centres exactly on an edge are left to the fill rule (the quad tests above). Sizes run from
+    // slivers under a pixel through boxes small enough to test centre by centre and larger ones.
+    struct Case {
+        const char* name;
+        float lo, hi;  // the spread of the corners around a point, in pixels
+    };
+    const Case cases[] = {
+        {"under a pixel", 0.2f, 1.5f}, {"a few pixels", 1.5f, 6}, {"a box of a few dozen centres", 6, 16},
+        {"up to the largest tested centre by centre", 16, 31}, {"walked", 31, 110},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> unit(0, 1);
+    SoftwareRasterizer raster(160, 120);
+    raster.set_threads(3);
+    const uint32_t ink = rgba(20, 40, 60);
+    auto on_grid = [](float v) { return std::round(v * 256) / 256; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int drawn = 0, wrong = 0;
+        for (int n = 0; n < 60; ++n) {
+            const float spread = c.lo + (c.hi - c.lo) * unit(rng);
+            const Vec2 o{10 + 140 * unit(rng), 10 + 100 * unit(rng)};
+            Vec2 p[3];
+            for (Vec2& k : p) k = {on_grid(o.x + (unit(rng) - 0.5f) * spread), on_grid(o.y + (unit(rng) - 0.5f) * spread * 2)};
+            Mesh mesh;
+            add_triangle(mesh, {p[0], ink}, {p[1], ink}, {p[2], ink});
+            mesh.close_batch();
+            raster.render(mesh, WHITE);
+            int64_t X[3], Y[3];
+            for (int i = 0; i < 3; ++i) {
+                X[i] = std::lround(p[i].x * 256);
+                Y[i] = std::lround(p[i].y * 256);
+            }
+            const int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
+            for (int y = 0; y < raster.height(); ++y)
+                for (int x = 0; x < raster.width(); ++x) {
+                    const int64_t px = 256 * x + 128, py = 256 * y + 128;
+                    bool in = area != 0, out = area == 0;
+                    for (int i = 0; i < 3; ++i) {
+                        const int j = (i + 1) % 3;
+                        const int64_t e = ((X[j] - X[i]) * (py - Y[i]) - (Y[j] - Y[i]) * (px - X[i])) * (area > 0 ? 1 : -1);
+                        in = in && e > 0;
+                        out = out || e < 0;
+                    }
+                    const bool is_drawn = raster.pixel(x, y) == ink;
+                    drawn += is_drawn;
+                    if (in || out) wrong += is_drawn != in;
+                }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(drawn, 0);
+    }
+}
+
+TEST_F(Raster, ShadedSpansBlendEveryPixelExactlyWhateverTheirLength) {
+    // Triangles with a span of every length from one pixel to most of the picture's width, shaded
+    // in colour and alpha, over columns of different translucent colours. Drawn opaque they show
+    // each pixel's colour, drawn black over nothing its alpha; drawn as they are, every pixel must
+    // be exactly that colour at that alpha over its column.
+    SoftwareRasterizer wide(256, 140);
+    wide.set_threads(2);
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> byte(0, 255), opacity(40, 250);
+    std::uniform_real_distribution<float> unit(0, 1);
+    struct Shape {
+        Vec2 p[3];
+        uint32_t rgb[3];
+        int alpha[3];
+    };
+    std::vector<Shape> shapes;
+    for (int i = 0; i < 20; ++i) {
+        const float w = 1 + 249 * std::pow(unit(rng), 2.0f), x0 = (255 - w) * unit(rng), y0 = 7.0f * i;
+        Shape s{{{x0, y0}, {x0 + w, y0 + 1.5f}, {x0 + w * unit(rng), y0 + 6.5f}}, {}, {}};
+        for (int k = 0; k < 3; ++k) {
+            s.rgb[k] = rgba(byte(rng), byte(rng), byte(rng), 0);
+            s.alpha[k] = byte(rng);
+        }
+        shapes.push_back(s);
+    }
+    auto render = [&](bool columns, auto corner_color, uint32_t clear) {
+        Mesh mesh;
+        if (columns)
+            for (int x = 0; x < 256; ++x)
+                add_quad(mesh, {static_cast<float>(x), 0}, {x + 1.0f, 140}, rgba(x, 255 - x, (x * 7) % 256, 40 + (x * 13) % 211));
+        for (const Shape& s : shapes)
+            add_triangle(mesh, {s.p[0], corner_color(s, 0)}, {s.p[1], corner_color(s, 1)}, {s.p[2], corner_color(s, 2)});
+        mesh.close_batch();
+        wide.render(mesh, clear);
+        std::vector<uint32_t> out(wide.pixels(), wide.pixels() + 256 * 140);
+        return out;
+    };
+    const uint32_t nothing = rgba(0, 0, 0, 0);
+    const auto colour = render(false, [](const Shape& s, int k) { return s.rgb[k] | 0xFF000000u; }, nothing);
+    const auto alpha = render(false, [](const Shape& s, int k) { return static_cast<uint32_t>(s.alpha[k]) << 24; }, nothing);
+    const auto blended = render(true, [](const Shape& s, int k) { return s.rgb[k] | static_cast<uint32_t>(s.alpha[k]) << 24; }, nothing);
+    int covered = 0, wrong = 0;
+    for (int y = 0; y < 140; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const size_t i = static_cast<size_t>(y) * 256 + x;
+            uint32_t expected = expected_blend(nothing, rgba(x, 255 - x, (x * 7) % 256, 40 + (x * 13) % 211));
+            if (channel(colour[i], 3) == 255) {
+                ++covered;
+                expected = expected_blend(expected, (colour[i] & 0x00FFFFFFu) | (alpha[i] & 0xFF000000u));
+            }
+            wrong += blended[i] != expected;
+        }
+    EXPECT_GT(covered, 4000);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Raster, BlendsSourceOverExactly) {
     struct Case {
         uint32_t clear, src;
