@@ -799,6 +799,10 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
     store.clear();
     if (first >= last) return;
     size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
+    // The guard rectangle's sides and the picture's far sides plus a pixel, all exact as floats.
+    const float guard_lo = static_cast<float>(-GUARD), guard_x = static_cast<float>(_width + GUARD),
+                guard_y = static_cast<float>(_height + GUARD);
+    const float beyond_x = static_cast<float>(_width + 1), beyond_y = static_cast<float>(_height + 1);
     for (size_t t = first; t < last; ++t) {
         while (t >= _batch_first[b + 1]) ++b;
         size_t v[3];
@@ -808,10 +812,16 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
         int64_t row0, row1;
         // Corners beyond the guard rectangle, or not finite, take the clipping path.
         const auto inside = [&](const Vertex* p) {
-            return p->position.x >= -GUARD && p->position.x <= _width + GUARD && p->position.y >= -GUARD &&
-                   p->position.y <= _height + GUARD;
+            return p->position.x >= guard_lo && p->position.x <= guard_x && p->position.y >= guard_lo && p->position.y <= guard_y;
         };
         if (inside(vx[0]) && inside(vx[1]) && inside(vx[2])) {
+            // A triangle a pixel or more beyond a side has no centre inside on the subpixel grid
+            // either: dropped before any of the work.
+            const float min_x = std::min({vx[0]->position.x, vx[1]->position.x, vx[2]->position.x});
+            const float max_x = std::max({vx[0]->position.x, vx[1]->position.x, vx[2]->position.x});
+            const float min_y = std::min({vx[0]->position.y, vx[1]->position.y, vx[2]->position.y});
+            const float max_y = std::max({vx[0]->position.y, vx[1]->position.y, vx[2]->position.y});
+            if (max_x < -1 || max_y < -1 || min_x > beyond_x || min_y > beyond_y) continue;
             const Texture* texture = mesh.batches[b].texture;
             Tri tri;
             for (int i = 0; i < 3; ++i) {
