@@ -51,34 +51,33 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
     impact_motion.capture(state);
     if (_destroyed) return;
 
-    struct Touch {
-        ObjectId id;
-        CollisionObject* other;
-        float incoming = 0.0f;  // approach speed as the contact reports it
-        float speed = 0.0f;     // relative speed now
-        float motion = 0.0f;    // relative speed before the step
-        float impulse = 0.0f;   // summed impulse length, kg·px/s
-    };
-    std::vector<Touch> touches;
+    // Each other body is looked up once per step; nothing here moves a body while its contacts are read.
+    std::vector<Touch>& touches = _touches;
+    touches.clear();
     const uint64_t step = state.step();
     const Vec2 origin = state.position();
     for (const platform::PhysicsContact& c : state.contacts()) {
-        CollisionObject* other = c.collider();
         auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == c.collider_id; });
         if (it == touches.end()) {
-            touches.push_back({c.collider_id, other});
+            Touch& t = touches.emplace_back();
+            t.id = c.collider_id;
+            t.other = c.collider();
+            if (t.other != nullptr && t.other->is_kind(platform::Node::KIND_RIGID_BODY)) {
+                t.rigid = static_cast<platform::RigidBody*>(t.other);
+                t.origin = t.rigid->global_position();
+                t.tracked = dynamic_cast<ImpactTracked*>(t.rigid);
+            }
             it = touches.end() - 1;
         }
         const Vec2 offset = c.local_position - origin;
         Vec2 other_velocity = c.collider_velocity;
         Vec2 other_before = other_velocity;
-        if (auto* rigid = dynamic_cast<platform::RigidBody*>(other)) {
-            const Vec2 other_offset = c.collider_position - rigid->global_position();
+        if (platform::RigidBody* rigid = it->rigid) {
+            const Vec2 other_offset = c.collider_position - it->origin;
             other_velocity = rigid->velocity_at_offset(other_offset);
             other_before = other_velocity;
             if (rigid->is_frozen()) other_before = {};
-            if (auto* tracked = dynamic_cast<ImpactTracked*>(other))
-                other_before = tracked->impact_motion.velocity_before_step(other_offset, step);
+            if (it->tracked != nullptr) other_before = it->tracked->impact_motion.velocity_before_step(other_offset, step);
         }
         it->incoming = std::max(it->incoming, (c.local_velocity - c.collider_velocity).length());
         it->speed = std::max(it->speed, (state.velocity_at_offset(offset) - other_velocity).length());
@@ -86,8 +85,9 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
         it->impulse += c.impulse.length();
     }
 
-    std::vector<std::pair<ObjectId, float>> previous;
+    std::vector<std::pair<ObjectId, float>>& previous = _older_impulses;
     previous.swap(_previous_impulses);
+    _previous_impulses.clear();
     for (const Touch& t : touches) _previous_impulses.emplace_back(t.id, t.impulse);
     if (_age < spawn_grace_seconds) return;
 

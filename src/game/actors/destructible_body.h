@@ -53,9 +53,25 @@ protected:
     void _start_cooldown() { _cooldown_left = hit_cooldown_seconds; }
 
 private:
+    // One other body as this body's contacts of a step sum it up.
+    struct Touch {
+        platform::ObjectId id = 0;
+        platform::CollisionObject* other = nullptr;
+        platform::RigidBody* rigid = nullptr;  // `other` if it is a rigid body
+        ImpactTracked* tracked = nullptr;      // `other` if it tracks its velocity
+        platform::Vec2 origin;                 // `rigid`'s global position
+        float incoming = 0.0f;                 // approach speed as the contact reports it
+        float speed = 0.0f;                    // relative speed now
+        float motion = 0.0f;                   // relative speed before the step
+        float impulse = 0.0f;                  // summed impulse length, kg·px/s
+    };
+
     void _finish_destroy();
 
     std::vector<std::pair<platform::ObjectId, float>> _previous_impulses;
+    // Kept between steps only so their storage is reused.
+    std::vector<std::pair<platform::ObjectId, float>> _older_impulses;
+    std::vector<Touch> _touches;
     double _age = 0.0;
     double _cooldown_left = 0.0;
     platform::Vec2 _velocity_at_destroy;

@@ -294,8 +294,9 @@ void GameRound::_on_dog_defeated() {
 
 // Takes a body out of play when it left the world; answers whether it is still for the shot's end.
 bool GameRound::_watch_body(Node* node) {
-    auto* body = dynamic_cast<platform::RigidBody*>(node);
-    if (body == nullptr || body->is_queued_for_deletion()) return true;
+    if (!node->is_kind(Node::KIND_RIGID_BODY)) return true;
+    auto* body = static_cast<platform::RigidBody*>(node);
+    if (body->is_queued_for_deletion()) return true;
     auto* dog = dynamic_cast<DogTarget*>(body);
     Vec2 at = body->global_position();
     if (dog != nullptr && dog->is_sheltered())
@@ -329,9 +330,10 @@ void GameRound::_physics_process(double delta) {
     std::vector<platform::ObjectId> ids;
     ids.reserve(_actors->child_count());
     for (Node* child : _actors->children()) ids.push_back(child->instance_id());
+    // Ids are never reused, so a live object under a child's id is still that node.
     for (platform::ObjectId id : ids)
-        if (auto* node = dynamic_cast<Node*>(platform::Object::from_id(id)))
-            if (!_watch_body(node)) all_still = false;
+        if (platform::Object* object = platform::Object::from_id(id))
+            if (!_watch_body(static_cast<Node*>(object))) all_still = false;
     _still_time = all_still ? _still_time + delta : 0.0;
     const bool settled = _still_time >= SETTLE_TIME;
     const bool timed_out = _shots_left > 0 && _flight_time >= MAX_FLIGHT_TIME;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,6 +134,16 @@ public:
     // Frees every node queued by queue_free; called by the main loop at the end of the frame.
     static size_t flush_free_queue();
 
+    // --- Kinds. Set once by the engine's base classes, so hot paths (transform chains, the physics step)
+    // can tell a node's kind with one load instead of a dynamic_cast that compares type names. ---
+    enum KindBits : uint8_t {
+        KIND_CANVAS_ITEM = 1 << 0,
+        KIND_CANVAS_LAYER = 1 << 1,
+        KIND_COLLISION_OBJECT = 1 << 2,
+        KIND_RIGID_BODY = 1 << 3,
+    };
+    bool is_kind(uint8_t bits) const { return (_kind_bits & bits) == bits; }
+
     // --- Signals. ---
     Signal<> tree_entered;
     Signal<> ready;
@@ -155,6 +166,10 @@ protected:
     virtual void _input(InputEvent& /*event*/) {}
     virtual void _unhandled_input(InputEvent& /*event*/) {}
     virtual void _notification(int /*what*/) {}
+    // For the engine's base classes only: set in the constructor and cleared again in the destructor, so
+    // a node half way through destruction answers like a dynamic_cast would.
+    void _add_kind(uint8_t bits) { _kind_bits |= bits; }
+    void _remove_kind(uint8_t bits) { _kind_bits &= static_cast<uint8_t>(~bits); }
 
 private:
     friend class SceneTree;
@@ -178,6 +193,7 @@ private:
     bool _ready_done = false;
     bool _queued_for_deletion = false;
     bool _in_destructor = false;
+    uint8_t _kind_bits = 0;
 };
 
 }  // namespace khv::platform

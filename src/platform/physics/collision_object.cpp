@@ -77,9 +77,10 @@ std::vector<b2Vec2> inset(const std::vector<b2Vec2>& poly, float d) {
 
 }  // namespace
 
-CollisionObject::CollisionObject(std::string name) : Node2D(std::move(name)) {}
+CollisionObject::CollisionObject(std::string name) : Node2D(std::move(name)) { _add_kind(KIND_COLLISION_OBJECT); }
 
 CollisionObject::~CollisionObject() {
+    _remove_kind(KIND_COLLISION_OBJECT);
     // A node freed while inside the tree leaves it from Node's destructor, where this class's
     // _exit_tree no longer runs; the body must not outlive its node.
     if (_body == nullptr) return;
@@ -92,7 +93,8 @@ CollisionObject::~CollisionObject() {
 }
 
 PhysicsWorld* CollisionObject::world() const {
-    return _world_id ? dynamic_cast<PhysicsWorld*>(Object::from_id(_world_id)) : nullptr;
+    // Ids are never reused: a live object under the id is the world that `_world` points to.
+    return _world_id && Object::from_id(_world_id) != nullptr ? _world : nullptr;
 }
 
 void CollisionObject::set_position(Vec2 position) {
@@ -219,6 +221,7 @@ void CollisionObject::_enter_tree() {
     PhysicsWorld* w = PhysicsWorld::of(tree());
     if (w == nullptr || _body != nullptr) return;
     _world_id = w->instance_id();
+    _world = w;
     b2BodyDef def;
     def.type = to_b2(body_type());
     _parent_item = parent_item();
@@ -242,6 +245,7 @@ void CollisionObject::_exit_tree() {
     }
     _body = nullptr;
     _world_id = 0;
+    _world = nullptr;
     _parent_item = nullptr;
 }
 

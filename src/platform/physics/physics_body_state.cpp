@@ -14,7 +14,8 @@ const std::vector<PhysicsContact>& none() {
 }  // namespace
 
 PhysicsBodyState::PhysicsBodyState(CollisionObject* object)
-    : _object(object), _rigid(dynamic_cast<RigidBody*>(object)) {}
+    : _object(object),
+      _rigid(object != nullptr && object->is_kind(Node::KIND_RIGID_BODY) ? static_cast<RigidBody*>(object) : nullptr) {}
 
 Vec2 PhysicsBodyState::position() const { return _object ? _object->global_position() : Vec2{}; }
 float PhysicsBodyState::rotation() const { return _object ? _object->global_rotation() : 0.0f; }

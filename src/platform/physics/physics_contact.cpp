@@ -5,7 +5,11 @@
 namespace khv::platform {
 
 CollisionObject* PhysicsContact::collider() const {
-    return collider_id ? dynamic_cast<CollisionObject*>(Object::from_id(collider_id)) : nullptr;
+    Object* object = collider_id ? Object::from_id(collider_id) : nullptr;
+    if (object == nullptr) return nullptr;
+    // Ids are never reused, so a live object under the recorded id is the recorded body.
+    if (_collider != nullptr) return _collider->is_kind(Node::KIND_COLLISION_OBJECT) ? _collider : nullptr;
+    return dynamic_cast<CollisionObject*>(object);
 }
 
 }  // namespace khv::platform

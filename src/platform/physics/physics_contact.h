@@ -6,6 +6,7 @@
 namespace khv::platform {
 
 class CollisionObject;
+class PhysicsWorld;
 
 // One contact point of one physics step, as the body that receives it sees it. Positions are world px,
 // velocities px/s, the impulse kg·px/s (so impulse / mass is a speed change in px/s).
@@ -20,6 +21,11 @@ struct PhysicsContact {
 
     // The other body, or nullptr once it is gone.
     CollisionObject* collider() const;
+
+private:
+    friend class PhysicsWorld;
+    // The other body as the world recorded it (it may be gone since): spares collider() a type check.
+    CollisionObject* _collider = nullptr;
 };
 
 }  // namespace khv::platform

@@ -146,6 +146,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (object != nullptr) {
             object->_body = nullptr;
             object->_world_id = 0;
+            object->_world = nullptr;
         }
     }
 }
@@ -162,12 +163,12 @@ size_t PhysicsWorld::body_count() const { return static_cast<size_t>(_world->Get
 
 void PhysicsWorld::_register(CollisionObject* object) {
     _objects.push_back(object);
-    if (dynamic_cast<RigidBody*>(object) != nullptr) _rigid_bodies.push_back(object->instance_id());
+    if (object->is_kind(Node::KIND_RIGID_BODY)) _rigid_bodies.push_back(object->instance_id());
 }
 
 void PhysicsWorld::_unregister(CollisionObject* object) {
     if (auto o = std::find(_objects.begin(), _objects.end(), object); o != _objects.end()) _objects.erase(o);
-    if (dynamic_cast<RigidBody*>(object) == nullptr) return;
+    if (!object->is_kind(Node::KIND_RIGID_BODY)) return;
     auto it = std::find(_rigid_bodies.begin(), _rigid_bodies.end(), object->instance_id());
     if (it != _rigid_bodies.end()) _rigid_bodies.erase(it);
 }
@@ -202,6 +203,7 @@ void PhysicsWorld::step(double seconds) {
             if (static_cast<int>(body->_contacts.size()) >= self->_report_cap) return;
             PhysicsContact c;
             c.collider_id = other->instance_id();
+            c._collider = other;
             c.local_position = pixels(is_a ? r.point_a[i] : r.point_b[i]);
             c.collider_position = pixels(is_a ? r.point_b[i] : r.point_a[i]);
             c.normal = pixels(sign * -r.normal) * TO_METRES;

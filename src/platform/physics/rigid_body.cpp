@@ -29,9 +29,9 @@ b2BodyType to_b2(CollisionObject::Type type) {
 
 }  // namespace
 
-RigidBody::RigidBody(std::string name) : CollisionObject(std::move(name)) {}
+RigidBody::RigidBody(std::string name) : CollisionObject(std::move(name)) { _add_kind(KIND_RIGID_BODY); }
 
-RigidBody::~RigidBody() = default;
+RigidBody::~RigidBody() { _remove_kind(KIND_RIGID_BODY); }
 
 CollisionObject::Type RigidBody::body_type() const {
     if (!_frozen) return Type::DYNAMIC;

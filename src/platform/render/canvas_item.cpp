@@ -9,9 +9,9 @@
 
 namespace khv::platform {
 
-CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) {}
+CanvasItem::CanvasItem(std::string name) : Node(std::move(name)) { _add_kind(KIND_CANVAS_ITEM); }
 
-CanvasItem::~CanvasItem() = default;
+CanvasItem::~CanvasItem() { _remove_kind(KIND_CANVAS_ITEM); }
 
 void CanvasItem::set_visible(bool visible) {
     if (_visible == visible) return;
@@ -54,15 +54,15 @@ void CanvasItem::update_picture() {
 
 CanvasItem* CanvasItem::parent_item() const {
     for (Node* p = parent(); p != nullptr; p = p->parent()) {
-        if (dynamic_cast<CanvasLayer*>(p) != nullptr) return nullptr;
-        if (auto* item = dynamic_cast<CanvasItem*>(p)) return item;
+        if (p->is_kind(KIND_CANVAS_LAYER)) return nullptr;
+        if (p->is_kind(KIND_CANVAS_ITEM)) return static_cast<CanvasItem*>(p);
     }
     return nullptr;
 }
 
 CanvasLayer* CanvasItem::canvas_layer() const {
     for (Node* p = parent(); p != nullptr; p = p->parent())
-        if (auto* layer = dynamic_cast<CanvasLayer*>(p)) return layer;
+        if (p->is_kind(KIND_CANVAS_LAYER)) return static_cast<CanvasLayer*>(p);
     return nullptr;
 }
 

@@ -12,7 +12,8 @@ namespace khv::platform {
 // draws above the world and a negative one below it.
 class CanvasLayer : public Node {
 public:
-    explicit CanvasLayer(std::string name = {}) : Node(std::move(name)) {}
+    explicit CanvasLayer(std::string name = {}) : Node(std::move(name)) { _add_kind(KIND_CANVAS_LAYER); }
+    ~CanvasLayer() override { _remove_kind(KIND_CANVAS_LAYER); }
 
     int layer() const { return _layer; }
     void set_layer(int layer) { _layer = layer; }

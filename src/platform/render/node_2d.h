@@ -13,16 +13,31 @@ public:
     explicit Node2D(std::string name = {}) : CanvasItem(std::move(name)) {}
 
     Vec2 position() const { return _position; }
-    void set_position(Vec2 position) { _position = position; }
+    void set_position(Vec2 position) {
+        _position = position;
+        _transform_stale = true;
+    }
     float rotation() const { return _rotation; }
-    void set_rotation(float radians) { _rotation = radians; }
+    void set_rotation(float radians) {
+        _rotation = radians;
+        _transform_stale = true;
+    }
     Vec2 scale() const { return _scale; }
-    void set_scale(Vec2 scale) { _scale = scale; }
-    void translate(Vec2 by) { _position += by; }
-    void rotate(float radians) { _rotation += radians; }
+    void set_scale(Vec2 scale) {
+        _scale = scale;
+        _transform_stale = true;
+    }
+    void translate(Vec2 by) { set_position(_position + by); }
+    void rotate(float radians) { set_rotation(_rotation + radians); }
 
-    // Scale, then rotate, then move.
-    Transform2D transform() const override { return Transform2D::from_parts(_position, _rotation, _scale); }
+    // Scale, then rotate, then move. Kept between changes: transform chains ask for it many times a step.
+    Transform2D transform() const override {
+        if (_transform_stale) {
+            _transform = Transform2D::from_parts(_position, _rotation, _scale);
+            _transform_stale = false;
+        }
+        return _transform;
+    }
     // Sets position, rotation and scale from a transform (no skew).
     void set_transform(const Transform2D& t);
 
@@ -40,6 +55,8 @@ private:
     Vec2 _position;
     float _rotation = 0.0f;
     Vec2 _scale{1.0f, 1.0f};
+    mutable Transform2D _transform;
+    mutable bool _transform_stale = true;
 };
 
 }  // namespace khv::platform

@@ -205,6 +205,34 @@ TEST(PhysicsWorld, ForceIntegrationReadsTheStepsContactsInPixels) {
     body->set_position({300, 560});
     yard.step(2);
     EXPECT_LE(body->contacts().size(), 1u);
+
+    // A contact kept past its step names its collider only while the collider lives.
+    const PhysicsContact kept = first->contacts.front();
+    EXPECT_EQ(kept.collider(), ground);
+    PhysicsContact by_id;
+    by_id.collider_id = kept.collider_id;
+    EXPECT_EQ(by_id.collider(), ground);
+    delete ground;
+    EXPECT_EQ(kept.collider(), nullptr);
+    EXPECT_EQ(by_id.collider(), nullptr);
+}
+
+TEST(PhysicsWorld, BodyStatesTellRigidBodiesFromOtherObjects) {
+    Yard yard;
+    StaticBody* ground = yard.ground();
+    auto* body = yard.box({300, 500}, {40, 40});
+    PhysicsBodyState of_body = body->physics_state();
+    PhysicsBodyState of_ground(ground);
+    PhysicsBodyState of_nothing(nullptr);
+    EXPECT_EQ(of_body.rigid_body(), body);
+    EXPECT_EQ(of_ground.rigid_body(), nullptr);
+    EXPECT_EQ(of_nothing.rigid_body(), nullptr);
+    EXPECT_EQ(of_ground.inverse_mass(), 0.0f);
+    EXPECT_EQ(of_body.inverse_mass(), 1.0f);
+    EXPECT_EQ(of_body.step(), yard.world->step_count());
+    EXPECT_EQ(ground->world(), yard.world);
+    const std::unique_ptr<Node> detached = yard.tree.root()->remove_child(body);
+    EXPECT_EQ(body->world(), nullptr);
 }
 
 TEST(PhysicsWorld, ReportsNoContactsWithoutACap) {

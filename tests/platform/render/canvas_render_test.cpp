@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
@@ -289,6 +291,81 @@ TEST(Node2D, GlobalTransformsComposeThroughPlainNodes) {
     c->set_position({1, 1});
     EXPECT_EQ(c->global_position(), (Vec2{1, 1}));
     EXPECT_EQ(c->parent_item(), nullptr);
+}
+
+TEST(Node2D, TransformFollowsEveryChangeAfterBeingRead) {
+    const std::vector<std::pair<const char*, std::function<void(Node2D&)>>> changes = {
+        {"set_position", [](Node2D& n) { n.set_position({7, -3}); }},
+        {"translate", [](Node2D& n) { n.translate({2, 5}); }},
+        {"set_rotation", [](Node2D& n) { n.set_rotation(0.7f); }},
+        {"rotate", [](Node2D& n) { n.rotate(-0.2f); }},
+        {"set_scale", [](Node2D& n) { n.set_scale({2, 0.5f}); }},
+        {"set_transform", [](Node2D& n) { n.set_transform(Transform2D::from_parts({4, 4}, 1.1f, {1.5f, 1.5f})); }},
+        {"set_global_position", [](Node2D& n) { n.set_global_position({50, 60}); }},
+        {"set_global_transform", [](Node2D& n) { n.set_global_transform(Transform2D::from_parts({9, 1}, -0.4f, {1, 1})); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SceneTree tree;
+        auto* parent = tree.root()->create_child<Node2D>();
+        parent->set_position({10, 20});
+        parent->set_rotation(0.3f);
+        auto* n = parent->create_child<Node2D>();
+        n->set_position({1, 2});
+        const Transform2D before = n->transform();
+        (void)n->global_transform();
+        change(*n);
+        const Transform2D expected = Transform2D::from_parts(n->position(), n->rotation(), n->scale());
+        EXPECT_EQ(n->transform(), expected) << name;
+        EXPECT_FALSE(n->transform() == before) << name;
+        EXPECT_EQ(n->global_transform(), parent->transform() * expected) << name;
+    }
+}
+
+TEST(Node2D, GlobalTransformFollowsAncestorsAndReparenting) {
+    SceneTree tree;
+    auto* a = tree.root()->create_child<Node2D>();
+    auto* b = tree.root()->create_child<Node2D>();
+    b->set_position({500, 0});
+    auto* child = a->create_child<Node2D>();
+    child->set_position({1, 1});
+    EXPECT_EQ(child->global_position(), (Vec2{1, 1}));
+    a->set_position({100, 0});
+    EXPECT_EQ(child->global_position(), (Vec2{101, 1}));
+    std::unique_ptr<Node> moved = a->remove_child(child);
+    EXPECT_EQ(child->global_position(), (Vec2{1, 1}));
+    b->add_child(std::move(moved));
+    EXPECT_EQ(child->global_position(), (Vec2{501, 1}));
+    // Behind a plain node, then cut off from the world canvas by a layer.
+    auto* plain = b->create_child<Node>();
+    auto* layer = plain->create_child<CanvasLayer>();
+    auto* deep = layer->create_child<Node2D>();
+    deep->set_position({3, 3});
+    EXPECT_EQ(deep->global_position(), (Vec2{3, 3}));
+    EXPECT_EQ(deep->canvas_layer(), layer);
+    EXPECT_EQ(child->canvas_layer(), nullptr);
+}
+
+// Records which canvas item it hangs under as it leaves the tree.
+class ExitWatcher : public Node2D {
+public:
+    explicit ExitWatcher(const CanvasItem** seen) : _seen(seen) {}
+
+protected:
+    void _exit_tree() override { *_seen = parent_item(); }
+
+private:
+    const CanvasItem** _seen;
+};
+
+TEST(CanvasItem, AParentBeingDestroyedIsNoLongerAnItemToItsChildren) {
+    SceneTree tree;
+    auto* top = tree.root()->create_child<Node2D>();
+    auto* middle = top->create_child<Node2D>();
+    const CanvasItem* seen = middle;
+    middle->create_child<ExitWatcher>(&seen);
+    // The middle item's children leave from Node's destructor, when the middle is only a Node any more.
+    delete middle;
+    EXPECT_EQ(seen, top);
 }
 
 }  // namespace
