@@ -65,7 +65,10 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
             if (t.other != nullptr && t.other->is_kind(platform::Node::KIND_RIGID_BODY)) {
                 t.rigid = static_cast<platform::RigidBody*>(t.other);
                 t.origin = t.rigid->global_position();
-                t.tracked = dynamic_cast<ImpactTracked*>(t.rigid);
+                // Most touches go on from the last step; a body's kind never changes while it lives.
+                auto known = std::find_if(_previous_impulses.begin(), _previous_impulses.end(),
+                                          [&](const Remembered& r) { return r.id == t.id; });
+                t.tracked = known != _previous_impulses.end() ? known->tracked : dynamic_cast<ImpactTracked*>(t.rigid);
             }
             it = touches.end() - 1;
         }
@@ -85,21 +88,22 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
         it->impulse += c.impulse.length();
     }
 
-    std::vector<std::pair<ObjectId, float>>& previous = _older_impulses;
+    std::vector<Remembered>& previous = _older_impulses;
     previous.swap(_previous_impulses);
     _previous_impulses.clear();
-    for (const Touch& t : touches) _previous_impulses.emplace_back(t.id, t.impulse);
+    for (const Touch& t : touches) _previous_impulses.push_back({t.id, t.impulse, t.tracked});
     if (_age < spawn_grace_seconds) return;
 
     for (const Touch& t : touches) {
         if (t.other != nullptr && ignores_contact_with(t.other)) continue;
         if (std::max(t.motion, t.speed) < MIN_IMPACT_SPEED) continue;
-        auto before = std::find_if(previous.begin(), previous.end(), [&](const auto& p) { return p.first == t.id; });
+        auto before = std::find_if(previous.begin(), previous.end(), [&](const Remembered& r) { return r.id == t.id; });
         const bool fresh = before == previous.end();
-        const float gain = std::max(0.0f, t.impulse - (fresh ? 0.0f : before->second));
+        const float gain = std::max(0.0f, t.impulse - (fresh ? 0.0f : before->impulse));
         float strength = std::max(t.speed, gain / mass());
         if (fresh) strength = std::max(strength, t.incoming);
-        if (auto* frosted = dynamic_cast<DestructibleBody*>(t.other); frosted && frosted->is_under_frost())
+        // Every destructible body is a tracked rigid body, so the tracker knows whether `other` is one.
+        if (DestructibleBody* frosted = t.tracked ? t.tracked->as_destructible() : nullptr; frosted && frosted->is_under_frost())
             frosted->receive_hit(strength);
         if (strength >= impact_threshold) {
             receive_hit(strength);

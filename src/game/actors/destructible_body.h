@@ -42,6 +42,8 @@ public:
     // Dogs under frost are hurt by whatever touches them.
     virtual bool is_under_frost() const { return false; }
 
+    DestructibleBody* as_destructible() override { return this; }
+
     // Emitted with the strength whenever the body accepts a hit.
     platform::Signal<float> impact_received;
 
@@ -66,11 +68,18 @@ private:
         float impulse = 0.0f;                  // summed impulse length, kg·px/s
     };
 
+    // What the last step's contacts summed up to for one other body.
+    struct Remembered {
+        platform::ObjectId id = 0;
+        float impulse = 0.0f;            // summed impulse length, kg·px/s
+        ImpactTracked* tracked = nullptr;  // as in Touch: valid while the body under `id` lives
+    };
+
     void _finish_destroy();
 
-    std::vector<std::pair<platform::ObjectId, float>> _previous_impulses;
+    std::vector<Remembered> _previous_impulses;
     // Kept between steps only so their storage is reused.
-    std::vector<std::pair<platform::ObjectId, float>> _older_impulses;
+    std::vector<Remembered> _older_impulses;
     std::vector<Touch> _touches;
     double _age = 0.0;
     double _cooldown_left = 0.0;

@@ -1,7 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 
 #include "platform/core/scene_tree.h"
@@ -26,6 +26,67 @@ CollisionObject* owner(b2Fixture* fixture) {
     return reinterpret_cast<CollisionObject*>(fixture->GetBody()->GetUserData().pointer);
 }
 
+// The record of each contact within one step: open addressing over a power-of-two table that a new
+// step empties by moving its stamp on, so once grown a step allocates nothing. Only looked up, never
+// walked, so the order of the records stays the order the contacts were first seen.
+class ContactIndex {
+public:
+    void clear() {
+        _count = 0;
+        if (++_stamp == 0) {
+            for (Slot& s : _slots) s.stamp = 0;
+            _stamp = 1;
+        }
+    }
+
+    // The value stored for `contact`, storing `value` first if there was none; second tells which.
+    std::pair<uint32_t, bool> try_emplace(const b2Contact* contact, uint32_t value) {
+        if (2 * (_count + 1) > _slots.size()) _grow();
+        Slot& s = _slot(contact);
+        if (s.stamp == _stamp) return {s.value, false};
+        s = {contact, _stamp, value};
+        ++_count;
+        return {value, true};
+    }
+
+    // The value stored for `contact`, or nullptr.
+    const uint32_t* find(const b2Contact* contact) const {
+        if (_slots.empty()) return nullptr;
+        const Slot& s = const_cast<ContactIndex*>(this)->_slot(contact);
+        return s.stamp == _stamp ? &s.value : nullptr;
+    }
+
+private:
+    struct Slot {
+        const b2Contact* key = nullptr;
+        uint32_t stamp = 0;
+        uint32_t value = 0;
+    };
+
+    // The slot holding `contact` in this step, or the free slot where it would go.
+    Slot& _slot(const b2Contact* contact) {
+        const size_t mask = _slots.size() - 1;
+        size_t i = (static_cast<size_t>(reinterpret_cast<uintptr_t>(contact) >> 4) * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+        while (_slots[i].stamp == _stamp && _slots[i].key != contact) i = (i + 1) & mask;
+        return _slots[i];
+    }
+
+    void _grow() {
+        std::vector<Slot> old;
+        old.swap(_slots);
+        _slots.assign(std::max<size_t>(64, 2 * old.size()), Slot{});
+        const uint32_t stamp = _stamp;
+        _stamp = 1;
+        _count = 0;
+        for (const Slot& s : old)
+            if (s.stamp == stamp) try_emplace(s.key, s.value);
+    }
+
+    std::vector<Slot> _slots;
+    uint32_t _stamp = 1;
+    size_t _count = 0;
+};
+
 }  // namespace
 
 // Records what happens during b2World::Step and nothing else; the world hands it out afterwards.
@@ -49,7 +110,7 @@ public:
     };
 
     std::vector<Record> records;
-    std::unordered_map<const b2Contact*, size_t> index;
+    ContactIndex index;
     std::vector<Entry> entered;
 
     void begin_step() {
@@ -79,9 +140,9 @@ public:
         if (count == 0) return;
         b2WorldManifold wm;
         contact->GetWorldManifold(&wm);
-        auto [it, fresh] = index.try_emplace(contact, records.size());
+        const auto [at, fresh] = index.try_emplace(contact, static_cast<uint32_t>(records.size()));
         if (fresh) records.emplace_back();
-        Record& r = records[it->second];
+        Record& r = records[at];
         r.a = a;
         r.b = b;
         r.normal = wm.normal;
@@ -100,9 +161,9 @@ public:
     }
 
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
-        auto it = index.find(contact);
-        if (it == index.end()) return;
-        Record& r = records[it->second];
+        const uint32_t* at = index.find(contact);
+        if (at == nullptr) return;
+        Record& r = records[*at];
         for (int i = 0; i < impulse->count && i < r.count; ++i) {
             r.normal_impulse[i] += impulse->normalImpulses[i];
             r.tangent_impulse[i] += impulse->tangentImpulses[i];

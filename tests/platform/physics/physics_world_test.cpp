@@ -235,6 +235,38 @@ TEST(PhysicsWorld, BodyStatesTellRigidBodiesFromOtherObjects) {
     EXPECT_EQ(body->world(), nullptr);
 }
 
+TEST(PhysicsWorld, ManyRestingBodiesEachGetTheImpulseThatHoldsThemUp) {
+    // Enough touching pairs that the step's contact bookkeeping has to grow several times over.
+    Yard yard;
+    yard.ground();
+    std::vector<ProbeBody*> boxes;
+    std::vector<float> support(120, 0.0f);
+    std::vector<float> weakest(120, 1e9f);  // the smallest push of any step with contacts
+    for (int i = 0; i < 120; ++i) {
+        ProbeBody* b = yard.box({-1300.0f + 32.0f * i, 609.0f}, {20, 20}, 1.0f + 0.25f * static_cast<float>(i % 9));
+        b->set_max_contacts_reported(4);
+        b->set_can_sleep(false);
+        b->on_integrate = [&support, &weakest, i](PhysicsBodyState& s) {
+            float up = 0.0f;
+            for (const PhysicsContact& c : s.contacts()) up -= c.impulse.y;
+            support[i] = up;
+            if (!s.contacts().empty()) weakest[i] = std::min(weakest[i], up);
+        };
+        boxes.push_back(b);
+    }
+    yard.step(90);
+    for (int i = 0; i < 120; ++i) {
+        // At rest the ground's push per step is the weight times the step.
+        const float weight_per_step = boxes[i]->mass() * 980.0f / 60.0f;
+        EXPECT_NEAR(support[i], weight_per_step, 0.05f * weight_per_step) << i;
+        // Including the step in which all of them touched down at once.
+        EXPECT_GT(weakest[i], 0.2f * weight_per_step) << i;
+        // One record per touching pair: a flat box on the ground, two points.
+        ASSERT_EQ(boxes[i]->contacts().size(), 2u) << i;
+        for (const PhysicsContact& c : boxes[i]->contacts()) EXPECT_EQ(c.collider()->name(), "Ground") << i;
+    }
+}
+
 TEST(PhysicsWorld, ReportsNoContactsWithoutACap) {
     Yard yard;
     yard.ground();
