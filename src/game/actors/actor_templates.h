@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/node.h"
 #include "platform/math/vec2.h"
 
 namespace khv::platform {
@@ -50,6 +51,9 @@ public:
     static constexpr uint32_t LAYER_DOGS = 8;
     static constexpr uint32_t LAYER_CATS = 16;
     static constexpr uint32_t MASK_ALL = 31;
+    // Node kinds of the actors that the round's per-step walks pick out (see Node::is_kind).
+    static constexpr uint8_t KIND_DOG = platform::Node::KIND_USER_0;
+    static constexpr uint8_t KIND_CAT = platform::Node::KIND_USER_1;
     static constexpr int CONTACT_CAP = 8;
     static constexpr float CAT_MASS = 2.0f;
     static constexpr float DOG_MASS = 1.6f;

@@ -22,9 +22,16 @@ namespace khv::game {
 using platform::Vec2;
 
 CatProjectile::CatProjectile(std::string name) : SlingshotProjectile(std::move(name)) {
+    _add_kind(ActorTemplates::KIND_CAT);
     ActorTemplates::setup_cat(*this);
     set_shape(platform::CollisionShape::circle(RADIUS));
     _ability = create_child<CatAbility>("Ability");
+}
+
+CatProjectile::~CatProjectile() { _remove_kind(ActorTemplates::KIND_CAT); }
+
+CatProjectile* CatProjectile::of(platform::Node* node) {
+    return node != nullptr && node->is_kind(ActorTemplates::KIND_CAT) ? static_cast<CatProjectile*>(node) : nullptr;
 }
 
 platform::Color CatProjectile::accent_color() const {

@@ -25,6 +25,10 @@ public:
     static constexpr float AIRBORNE_SPEED = 60.0f;  // px/s
 
     explicit CatProjectile(std::string name = "Cat");
+    ~CatProjectile() override;
+
+    // `node` as a cat, or nullptr; as a dynamic_cast would answer, without comparing type names.
+    static CatProjectile* of(platform::Node* node);
 
     std::optional<CharacterDefinition> definition;
     float blast_radius = 190.0f;         // px, 100 to 300

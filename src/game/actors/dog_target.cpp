@@ -19,8 +19,15 @@ namespace khv::game {
 using platform::Vec2;
 
 DogTarget::DogTarget(std::string name) : DestructibleBody(std::move(name)) {
+    _add_kind(ActorTemplates::KIND_DOG);
     ActorTemplates::setup_dog(*this);
     set_shape(platform::CollisionShape::circle(RADIUS));
+}
+
+DogTarget::~DogTarget() { _remove_kind(ActorTemplates::KIND_DOG); }
+
+DogTarget* DogTarget::of(platform::Node* node) {
+    return node != nullptr && node->is_kind(ActorTemplates::KIND_DOG) ? static_cast<DogTarget*>(node) : nullptr;
 }
 
 platform::Color DogTarget::accent_color() const {
@@ -147,7 +154,7 @@ void DogTarget::_try_jump() {
     if (std::abs(linear_velocity().y) > MIN_IMPACT_SPEED || !is_touching_anything() || parent() == nullptr) return;
     const Vec2 here = global_position();
     for (platform::Node* n : parent()->children()) {
-        auto* cat = dynamic_cast<CatProjectile*>(n);
+        CatProjectile* cat = CatProjectile::of(n);
         if (cat == nullptr || !cat->was_launched() || cat->is_queued_for_deletion()) continue;
         const Vec2 to_dog = here - cat->global_position();
         if (to_dog.length() > JUMP_PROXIMITY) continue;
@@ -206,7 +213,7 @@ const std::vector<platform::ObjectId>& cats_among(const platform::Node& parent) 
         found.children != parent.children().size() || tree == nullptr) {
         found = {tree, frame, parent.instance_id(), parent.children().size(), {}};
         for (platform::Node* n : parent.children())
-            if (dynamic_cast<CatProjectile*>(n) != nullptr) found.cats.push_back(n->instance_id());
+            if (CatProjectile::of(n) != nullptr) found.cats.push_back(n->instance_id());
     }
     return found.cats;
 }
@@ -217,7 +224,9 @@ void DogTarget::_alert_scan() {
     if (is_destroyed() || is_queued_for_deletion() || is_under_frost() || !can_process() || parent() == nullptr) return;
     const Vec2 here = global_position();
     for (platform::ObjectId id : cats_among(*parent())) {
-        auto* cat = dynamic_cast<CatProjectile*>(platform::Object::from_id(id));
+        // The ids are of nodes, and ids are never reused: a live object under one is still that node.
+        platform::Object* object = platform::Object::from_id(id);
+        CatProjectile* cat = object != nullptr ? CatProjectile::of(static_cast<platform::Node*>(object)) : nullptr;
         if (cat == nullptr || cat->parent() != parent() || !cat->was_launched() || cat->is_queued_for_deletion()) continue;
         const Vec2 to_dog = here - cat->global_position();
         if (to_dog.length() >= BARK_PROXIMITY) continue;

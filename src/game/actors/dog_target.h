@@ -27,6 +27,10 @@ public:
     static constexpr double JUMP_GROUND_GRACE = 0.9;    // s
 
     explicit DogTarget(std::string name = "Dog");
+    ~DogTarget() override;
+
+    // `node` as a dog, or nullptr; as a dynamic_cast would answer, without comparing type names.
+    static DogTarget* of(platform::Node* node);
 
     std::optional<CharacterDefinition> definition;
     double bark_cooldown_seconds = 0.9;  // 0.1 to 10

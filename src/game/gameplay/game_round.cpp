@@ -297,7 +297,7 @@ bool GameRound::_watch_body(Node* node) {
     if (!node->is_kind(Node::KIND_RIGID_BODY)) return true;
     auto* body = static_cast<platform::RigidBody*>(node);
     if (body->is_queued_for_deletion()) return true;
-    auto* dog = dynamic_cast<DogTarget*>(body);
+    DogTarget* dog = DogTarget::of(body);
     Vec2 at = body->global_position();
     if (dog != nullptr && dog->is_sheltered())
         if (const DogHouse* house = dog->shelter()) at = house->global_transform().xform(house->dog_offset());

@@ -141,6 +141,11 @@ public:
         KIND_CANVAS_LAYER = 1 << 1,
         KIND_COLLISION_OBJECT = 1 << 2,
         KIND_RIGID_BODY = 1 << 3,
+        // Free for the engine's users to mark their own classes the same way.
+        KIND_USER_0 = 1 << 4,
+        KIND_USER_1 = 1 << 5,
+        KIND_USER_2 = 1 << 6,
+        KIND_USER_3 = 1 << 7,
     };
     bool is_kind(uint8_t bits) const { return (_kind_bits & bits) == bits; }
 

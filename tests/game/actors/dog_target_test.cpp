@@ -7,6 +7,7 @@
 #include "actor_yard.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
+#include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
 #include "game/audio/dog_voice.h"
 #include "game/effects/ability_burst.h"
@@ -23,6 +24,30 @@ CharacterDefinition dog_of(const std::string& kind) {
     d.id = kind;
     d.species = "dog";
     return d;
+}
+
+TEST(DogTarget, DogsAndCatsAreToldApartFromEveryOtherActorLikeACastWould) {
+    ActorYard yard;
+    std::vector<platform::Node*> actors = {
+        yard.add(ActorTemplates::block({100, 500}, {40, 20}, "wood")),
+        yard.add(ActorTemplates::house({200, 500}, "wood", "classic")),
+        yard.add(ActorTemplates::weight({300, 100})),
+        yard.add(ActorTemplates::dog(nullptr, {400, 500})),
+        yard.add(ActorTemplates::cat(nullptr, {500, 500})),
+        yard.actors->create_child<platform::Node2D>(),
+        yard.actors,
+    };
+    int dogs = 0, cats = 0;
+    for (platform::Node* n : actors) {
+        EXPECT_EQ(DogTarget::of(n), dynamic_cast<DogTarget*>(n)) << n->name();
+        EXPECT_EQ(CatProjectile::of(n), dynamic_cast<CatProjectile*>(n)) << n->name();
+        dogs += DogTarget::of(n) != nullptr;
+        cats += CatProjectile::of(n) != nullptr;
+    }
+    EXPECT_EQ(dogs, 1);
+    EXPECT_EQ(cats, 1);
+    EXPECT_EQ(DogTarget::of(nullptr), nullptr);
+    EXPECT_EQ(CatProjectile::of(nullptr), nullptr);
 }
 
 TEST(DogTarget, ASheltereredDogIgnoresHitsAndFrostAndTumblesOutWithItsHouse) {
