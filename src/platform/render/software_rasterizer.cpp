@@ -1,6 +1,7 @@
 #include "platform/render/software_rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <thread>
@@ -747,13 +748,32 @@ private:
     TriangleStore _scratch;
 };
 
+// Renders of every rasterizer, numbered, so that a thread's store knows when a new one starts.
+std::atomic<uint64_t> renders{0};
+
+// Where the calling thread puts the triangles it prepares during render `frame`: its own store,
+// emptied at the render's first use and refilled from the start, so that a thread writes into
+// memory it wrote last time rather than memory another thread's cache holds.
+TriangleStore& thread_store(uint64_t frame) {
+    struct Kept {
+        TriangleStore store;
+        uint64_t frame = 0;
+    };
+    thread_local Kept kept;
+    if (kept.frame != frame) {
+        kept.store.clear();
+        kept.frame = frame;
+    }
+    return kept.store;
+}
+
 }  // namespace
 
-// One run of consecutive triangles, prepared together: `bins[band]` lists, in drawing order, the
-// numbers in `store` of its triangles that reach the band. Chunks are prepared side by side, so each
-// keeps to cache lines of its own.
+// One run of consecutive triangles, prepared together into the store of the thread that prepared
+// them: `bins[band]` lists, in drawing order, the numbers there of its triangles that reach the
+// band. Chunks are prepared side by side, so each keeps to cache lines of its own.
 struct alignas(64) SoftwareRasterizer::Chunk {
-    TriangleStore store;
+    const TriangleStore* store = nullptr;
     std::vector<std::vector<uint32_t>> bins;
 };
 
@@ -795,8 +815,8 @@ bool SoftwareRasterizer::triangle_vertices(const Mesh& mesh, size_t b, size_t t,
 
 void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const {
     for (auto& bin : chunk.bins) bin.clear();
-    TriangleStore& store = chunk.store;
-    store.clear();
+    TriangleStore& store = thread_store(_render);
+    chunk.store = &store;
     if (first >= last) return;
     size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
     // The guard rectangle's sides and the picture's far sides plus a pixel, all exact as floats.
@@ -868,7 +888,7 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
     for (int c = 0; c < _chunks_used; ++c) {
         const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
-        const TriangleStore& store = chunk.store;
+        const TriangleStore& store = *chunk.store;
         for (const uint32_t i : chunk.bins[static_cast<size_t>(band)]) {
             const Prepared& p = store.triangles[i];
             if (p.path != CLIPPED) {
@@ -889,6 +909,7 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
 void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _draw_calls = 0;
     if (!is_valid()) return;
+    _render = ++renders;
     // Number every triangle of the frame in drawing order, batch after batch.
     const size_t batches = mesh.batches.size();
     _batch_first.resize(batches + 1);

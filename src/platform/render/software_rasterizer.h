@@ -67,6 +67,8 @@ private:
     std::unique_ptr<ThreadPool> _pool;
     std::vector<std::unique_ptr<Chunk>> _chunks;
     int _chunks_used = 0;
+    // This render's number among every rasterizer's.
+    uint64_t _render = 0;
     // Per batch, the first triangle of the frame's run of all triangles (one more entry at the end),
     // and the vertices it may use.
     std::vector<size_t> _batch_first;
