@@ -139,6 +139,8 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_physics_share", sum(t.physics) / all});
     out.push_back({name + "_update_share", sum(t.update) / all});
     out.push_back({name + "_draw_share", sum(t.draw) / all});
+    out.push_back({name + "_physics_median_ms", percentile(t.physics, 0.5)});
+    out.push_back({name + "_physics_p99_ms", percentile(t.physics, 0.99)});
     const double draw = sum(t.draw);
     out.push_back({name + "_draw_walk_share", sum(t.walk) / draw});
     out.push_back({name + "_draw_record_share", sum(t.record) / draw});
