@@ -30,7 +30,8 @@ public:
     void translate(Vec2 by) { set_position(_position + by); }
     void rotate(float radians) { set_rotation(_rotation + radians); }
 
-    // Scale, then rotate, then move. Kept between changes: transform chains ask for it many times a step.
+    // Scale, then rotate, then move. Kept between changes, since transform chains ask for it many times a
+    // step; worked out on the first read after a change, so main thread only, like the rest of the tree.
     Transform2D transform() const override {
         if (_transform_stale) {
             _transform = Transform2D::from_parts(_position, _rotation, _scale);
