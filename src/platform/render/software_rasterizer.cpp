@@ -906,6 +906,17 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     }
 }
 
+void SoftwareRasterizer::order_bands(int bands) {
+    _band_order.resize(static_cast<size_t>(bands));
+    _band_load.assign(static_cast<size_t>(bands), 0);
+    for (int c = 0; c < _chunks_used; ++c)
+        for (int band = 0; band < bands; ++band)
+            _band_load[static_cast<size_t>(band)] += _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
+    for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
+    std::stable_sort(_band_order.begin(), _band_order.end(),
+                     [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
+}
+
 void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _draw_calls = 0;
     if (!is_valid()) return;
@@ -939,17 +950,29 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     const int chunks = _chunks_used;
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
     if (_pool) {
-        _pool->run(chunks, bin);
-        // The bands with most triangles go first, so that the last ones left to draw are quick.
-        _band_order.resize(static_cast<size_t>(bands));
-        _band_load.assign(static_cast<size_t>(bands), 0);
-        for (int c = 0; c < chunks; ++c)
-            for (int band = 0; band < bands; ++band)
-                _band_load[static_cast<size_t>(band)] += _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
-        for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
-        std::stable_sort(_band_order.begin(), _band_order.end(),
-                         [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
-        _pool->run(bands, [&](int i) { draw_band(mesh, _band_order[static_cast<size_t>(i)], clear); });
+        // One job for both steps, so the workers stay awake between them: the pool hands tasks out
+        // in order, so every chunk is taken before any band, and a band waits only for chunks
+        // already being prepared. The first band to start then puts the bands in order, those with
+        // most triangles first, so that the last ones left to draw are quick.
+        std::atomic<int> prepared{0}, ordering{0};
+        const auto wait_for = [](const std::atomic<int>& value, int target) {
+            while (value.load(std::memory_order_acquire) != target) std::this_thread::yield();
+        };
+        _pool->run(chunks + bands, [&](int i) {
+            if (i < chunks) {
+                bin(i);
+                prepared.fetch_add(1, std::memory_order_acq_rel);
+                return;
+            }
+            wait_for(prepared, chunks);
+            int expected = 0;
+            if (ordering.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+                order_bands(bands);
+                ordering.store(2, std::memory_order_release);
+            }
+            wait_for(ordering, 2);
+            draw_band(mesh, _band_order[static_cast<size_t>(i - chunks)], clear);
+        });
     } else {
         for (int c = 0; c < chunks; ++c) bin(c);
         for (int band = 0; band < bands; ++band) draw_band(mesh, band, clear);

@@ -58,6 +58,8 @@ private:
     bool triangle_vertices(const Mesh& mesh, size_t batch, size_t triangle, size_t vertices[3]) const;
     void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
     void draw_band(const Mesh& mesh, int band, uint32_t clear);
+    // Puts the bands in the order they are handed out, once every chunk is binned.
+    void order_bands(int bands);
 
     int _width;
     int _height;
