@@ -153,6 +153,7 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_tessellate_append_mean_ms", sum(t.append) / frames});
     out.push_back({name + "_mesh_build_median_ms", percentile(t.build, 0.5)});
     out.push_back({name + "_mesh_build_p99_ms", percentile(t.build, 0.99)});
+    out.push_back({name + "_first_mesh_build_ms", t.build.front()});
     out.push_back({name + "_render_median_ms", percentile(t.render, 0.5)});
     out.push_back({name + "_render_p99_ms", percentile(t.render, 0.99)});
     out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});
