@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas_item.h"
@@ -482,34 +481,18 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     });
 }
 
-CanvasRenderer::NodeKind CanvasRenderer::kind_of(Node* node) {
-    // dynamic_cast climbs the class tree, comparing type names, every time; the answer depends
-    // only on the node's class, so it is worked out once per class.
-    const std::type_info* type = &typeid(*node);
-    if (type == _last_type) return _last_kind;
-    auto [it, added] = _kinds.try_emplace(type, NodeKind::OTHER);
-    if (added) {
-        if (dynamic_cast<CanvasLayer*>(node) != nullptr)
-            it->second = NodeKind::LAYER;
-        else if (dynamic_cast<CanvasItem*>(node) != nullptr)
-            it->second = NodeKind::ITEM;
-    }
-    _last_type = type;
-    _last_kind = it->second;
-    return it->second;
-}
-
 void CanvasRenderer::visit(Node* node, const State& state) {
-    switch (kind_of(node)) {
-        case NodeKind::LAYER: {
-            auto* layer = static_cast<CanvasLayer*>(node);
-            if (!layer->is_visible()) return;
-            const State inner{_screen * layer->transform(), {}, {1, 1, 1, 1}, layer->layer(), 0, std::nullopt};
-            for (Node* child : node->children()) visit(child, inner);
-            return;
-        }
-        case NodeKind::ITEM: visit_item(static_cast<CanvasItem*>(node), state); return;
-        case NodeKind::OTHER: break;
+    // Layers and items are told apart by their kind bits, not by casting every node.
+    if (node->is_kind(Node::KIND_CANVAS_LAYER)) {
+        auto* layer = static_cast<CanvasLayer*>(node);
+        if (!layer->is_visible()) return;
+        const State inner{_screen * layer->transform(), {}, {1, 1, 1, 1}, layer->layer(), 0, std::nullopt};
+        for (Node* child : node->children()) visit(child, inner);
+        return;
+    }
+    if (node->is_kind(Node::KIND_CANVAS_ITEM)) {
+        visit_item(static_cast<CanvasItem*>(node), state);
+        return;
     }
     for (Node* child : node->children()) visit(child, state);
 }
@@ -520,8 +503,8 @@ void CanvasRenderer::visit_item(CanvasItem* item, const State& state) {
     mine.item = state.item * item->transform();
     mine.modulate = state.modulate * item->modulate();
     mine.z = std::clamp((item->is_z_relative() ? state.z : 0) + item->z_index(), CanvasItem::Z_MIN, CanvasItem::Z_MAX);
-    auto behind = [this](Node* n) {
-        return kind_of(n) == NodeKind::ITEM && static_cast<CanvasItem*>(n)->draw_behind_parent();
+    auto behind = [](Node* n) {
+        return n->is_kind(Node::KIND_CANVAS_ITEM) && static_cast<CanvasItem*>(n)->draw_behind_parent();
     };
     if (const std::optional<Rect2> own = item->clip_rect()) {
         // Clips are kept axis-aligned on screen: a turned item clips to its bounding box.

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -125,8 +124,6 @@ private:
         bool measure = false;  // a new picture: its bounds are found (on the pool) before it is judged
         bool drawn = true;     // false once measuring finds it empty or off screen
     };
-    enum class NodeKind : uint8_t { OTHER, LAYER, ITEM };
-    NodeKind kind_of(Node* node);
     void visit(Node* node, const State& state);
     void visit_item(CanvasItem* item, const State& state);
     // Decides how an item is drawn this frame: adds a step (and a fresh tessellation when needed)
@@ -141,9 +138,6 @@ private:
     ThreadPool* pool();
 
     std::vector<Entry> _entries;
-    std::unordered_map<const std::type_info*, NodeKind> _kinds;  // by the node's class
-    const std::type_info* _last_type = nullptr;
-    NodeKind _last_kind = NodeKind::OTHER;
     std::vector<Step> _steps;
     std::vector<Step*> _fresh;  // the steps whose triangles are made this frame
     std::vector<MeshBatchCopy> _copies;
