@@ -56,66 +56,104 @@ game::LevelDefinition worst_yard() {
 }
 
 struct Timing {
-    std::vector<double> total, physics, update, draw;  // ms per frame
-    // The drawing split up: the canvas walk, the painters' drawing callbacks, tessellation (with the
-    // replay of kept triangles), and the render call; the first three make the frame's mesh.
-    std::vector<double> walk, record, tessellate, render, build;
-    std::vector<double> fresh, append;  // parts of tessellate: fresh triangles, and adding all to the mesh
-    // The same frames' meshes built again, outside the timed frame, with nothing kept between frames.
+    // Per frame, in ms. `total` is the frame as the player gets it: from the start of its physics to
+    // the moment its mesh is handed to the renderer, which first waits for the frame before it to be
+    // drawn; the renderer draws it on its own thread while the next frame is simulated and built.
+    std::vector<double> total, physics, update, build, wait;
+    // The renderer's own time for each frame, and physics + updates + build + render as if they ran
+    // one after another on one thread.
+    std::vector<double> render, serial;
+    // The build split up: the canvas walk, the painters' drawing callbacks, tessellation (with the
+    // replay of kept triangles), and within tessellation fresh triangles and adding all to the mesh.
+    std::vector<double> walk, record, tessellate, fresh, append;
+    // The same frames' meshes built in a second pass with nothing kept between frames.
     std::vector<double> uncached_build;
     double items = 0, culled = 0, replayed = 0;  // summed over frames
     double triangles = 0, vertices = 0;          // of the meshes, summed over frames
 };
 
-Timing play(const game::LevelDefinition& level) {
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A round of `level` with its HUD, in a tree whose viewport is 1280 x 720.
+struct Round {
     game::BackgroundMusic silent_music;  // never joins the tree: no audio device
     platform::SceneTree tree;
-    platform::Viewport::of(tree).set_screen_size({1280, 720});
-    std::unique_ptr<game::GameRound> owned = game::RoundScene::instantiate();
-    owned->level = level;
-    owned->background_music = &silent_music;
-    game::GameRound* round = tree.root()->add_child(std::move(owned));
-    platform::OffscreenRenderer renderer(1280, 720);
-    platform::CanvasRenderer canvas;
-    platform::CanvasRenderer uncached;
-    uncached.set_caching(false);
-    platform::Mesh mesh, uncached_mesh;
-    Timing t;
-    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    for (int f = 0; f < FRAMES; ++f) {
+    game::GameRound* round = nullptr;
+
+    explicit Round(const game::LevelDefinition& level) {
+        platform::Viewport::of(tree).set_screen_size({1280, 720});
+        std::unique_ptr<game::GameRound> owned = game::RoundScene::instantiate();
+        owned->level = level;
+        owned->background_music = &silent_music;
+        round = tree.root()->add_child(std::move(owned));
+    }
+    // Shoots a full pull whenever a cat is ready, then runs a frame's physics and updates; returns
+    // the time after the physics.
+    Clock::time_point advance() {
         if (round->state() == game::RoundState::READY && round->slingshot()->loaded_projectile() != nullptr)
             round->slingshot()->launch_from_pull({-95, 45});
-        const auto t0 = Clock::now();
         tree.physics_step(platform::SceneTree::PHYSICS_STEP);
         tree.flush_end_of_frame();
-        const auto t1 = Clock::now();
+        const auto after_physics = Clock::now();
         tree.process_frame(platform::SceneTree::PHYSICS_STEP);
         tree.flush_end_of_frame();
-        const auto t2 = Clock::now();
-        canvas.build(tree, mesh);
-        const auto tb = Clock::now();
-        if (renderer.is_valid()) renderer.render(mesh, platform::Color::hex("bfe3ef"));
-        const auto t3 = Clock::now();
-        const platform::CanvasRenderer::Stats& s = canvas.stats();
-        t.walk.push_back(s.walk_ms);
-        t.record.push_back(s.record_ms);
-        t.tessellate.push_back(s.tessellate_ms);
-        t.fresh.push_back(s.fresh_ms);
-        t.append.push_back(s.append_ms);
-        t.render.push_back(ms(t3 - tb));
-        t.build.push_back(ms(tb - t2));
-        t.items += static_cast<double>(s.items);
-        t.culled += static_cast<double>(s.culled);
-        t.replayed += static_cast<double>(s.replayed);
-        t.triangles += static_cast<double>(mesh.indices.size() / 3);
-        t.vertices += static_cast<double>(mesh.vertices.size());
-        const auto u0 = Clock::now();
-        uncached.build(tree, uncached_mesh);
-        t.uncached_build.push_back(ms(Clock::now() - u0));
-        t.physics.push_back(ms(t1 - t0));
-        t.update.push_back(ms(t2 - t1));
-        t.draw.push_back(ms(t3 - t2));
-        t.total.push_back(ms(t3 - t0));
+        return after_physics;
+    }
+};
+
+Timing play(const game::LevelDefinition& level) {
+    Timing t;
+    {
+        Round r(level);
+        platform::OffscreenRenderer renderer(1280, 720);
+        // The drawing leaves one hardware thread to the game's own thread.
+        renderer.set_threads(std::max(1, platform::SoftwareRasterizer::default_threads() - 1));
+        platform::CanvasRenderer canvas;
+        platform::Mesh mesh;
+        const platform::Color sky = platform::Color::hex("bfe3ef");
+        for (int f = 0; f < FRAMES; ++f) {
+            const auto t0 = Clock::now();
+            const auto t1 = r.advance();
+            const auto t2 = Clock::now();
+            canvas.build(r.tree, mesh);
+            const auto tb = Clock::now();
+            t.triangles += static_cast<double>(mesh.indices.size() / 3);
+            t.vertices += static_cast<double>(mesh.vertices.size());
+            if (renderer.is_valid()) renderer.submit(mesh, sky);
+            const auto t3 = Clock::now();
+            if (f > 0) t.render.push_back(renderer.last_render_ms());  // the frame before, drawn by now
+            const platform::CanvasRenderer::Stats& s = canvas.stats();
+            t.walk.push_back(s.walk_ms);
+            t.record.push_back(s.record_ms);
+            t.tessellate.push_back(s.tessellate_ms);
+            t.fresh.push_back(s.fresh_ms);
+            t.append.push_back(s.append_ms);
+            t.items += static_cast<double>(s.items);
+            t.culled += static_cast<double>(s.culled);
+            t.replayed += static_cast<double>(s.replayed);
+            t.physics.push_back(ms(t1 - t0));
+            t.update.push_back(ms(t2 - t1));
+            t.build.push_back(ms(tb - t2));
+            t.wait.push_back(ms(t3 - tb));
+            t.total.push_back(ms(t3 - t0));
+        }
+        renderer.finish();
+        t.render.push_back(renderer.last_render_ms());
+    }
+    for (size_t f = 0; f < t.total.size(); ++f)
+        t.serial.push_back(t.physics[f] + t.update[f] + t.build[f] + (f < t.render.size() ? t.render[f] : 0.0));
+    {
+        // The same round again, its meshes built with nothing kept between frames (and not drawn).
+        Round r(level);
+        platform::CanvasRenderer uncached;
+        uncached.set_caching(false);
+        platform::Mesh mesh;
+        for (int f = 0; f < FRAMES; ++f) {
+            r.advance();
+            const auto u0 = Clock::now();
+            uncached.build(r.tree, mesh);
+            t.uncached_build.push_back(ms(Clock::now() - u0));
+        }
     }
     return t;
 }
@@ -133,15 +171,18 @@ double sum(const std::vector<double>& v) {
 }
 
 void report(bench::Figures& out, const std::string& name, const Timing& t) {
-    const double all = sum(t.total);
     out.push_back({name + "_frame_median_ms", percentile(t.total, 0.5)});
     out.push_back({name + "_frame_p99_ms", percentile(t.total, 0.99)});
-    out.push_back({name + "_physics_share", sum(t.physics) / all});
-    out.push_back({name + "_update_share", sum(t.update) / all});
-    out.push_back({name + "_draw_share", sum(t.draw) / all});
+    out.push_back({name + "_serial_frame_median_ms", percentile(t.serial, 0.5)});
+    out.push_back({name + "_serial_frame_p99_ms", percentile(t.serial, 0.99)});
+    // Shares of the work of a frame, as if its phases ran one after another.
+    const double work = sum(t.serial);
+    const double draw = sum(t.build) + sum(t.render);
+    out.push_back({name + "_physics_share", sum(t.physics) / work});
+    out.push_back({name + "_update_share", sum(t.update) / work});
+    out.push_back({name + "_draw_share", draw / work});
     out.push_back({name + "_physics_median_ms", percentile(t.physics, 0.5)});
     out.push_back({name + "_physics_p99_ms", percentile(t.physics, 0.99)});
-    const double draw = sum(t.draw);
     out.push_back({name + "_draw_walk_share", sum(t.walk) / draw});
     out.push_back({name + "_draw_record_share", sum(t.record) / draw});
     out.push_back({name + "_draw_tessellate_share", sum(t.tessellate) / draw});
@@ -156,10 +197,12 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_first_mesh_build_ms", t.build.front()});
     out.push_back({name + "_render_median_ms", percentile(t.render, 0.5)});
     out.push_back({name + "_render_p99_ms", percentile(t.render, 0.99)});
+    out.push_back({name + "_render_wait_mean_ms", sum(t.wait) / frames});
     out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});
     out.push_back({name + "_items_per_frame", t.items / frames});
     out.push_back({name + "_triangles_per_frame", t.triangles / frames});
     out.push_back({name + "_vertices_per_frame", t.vertices / frames});
+    out.push_back({name + "_culled_share", t.items > 0 ? t.culled / t.items : 0.0});
     out.push_back({name + "_replayed_share", t.items > 0 ? t.replayed / t.items : 0.0});
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/render/renderer.h"
@@ -11,30 +14,61 @@ namespace khv::platform {
 
 // Renders into a picture in memory with the engine's own software rasterizer: needs no display at
 // all (tests, screenshots, CI).
+//
+// render() draws on the calling thread. submit() hands a frame to the renderer's own thread and
+// returns at once, so the next frame can be simulated and built while this one is drawn, the way a
+// graphics card draws while the game moves on. Everything that reads the picture, and the next
+// render or submit, first waits for a frame still being drawn.
 class OffscreenRenderer : public Renderer {
 public:
     // A width x height picture; is_valid false when it is larger than the rasterizer allows.
     OffscreenRenderer(int width, int height);
+    ~OffscreenRenderer() override;
+    OffscreenRenderer(const OffscreenRenderer&) = delete;
+    OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     bool is_valid() const { return _raster.is_valid(); }
     int width() const { return _raster.width(); }
     int height() const { return _raster.height(); }
     Vec2 output_size() const override;
     void render(const Mesh& mesh, Color clear) override;
-    int draw_calls() const override { return _raster.draw_calls(); }
+    int draw_calls() const override;
+
+    // Starts drawing `mesh` on the renderer's thread, after the frame submitted before it. The
+    // renderer takes the mesh's contents and leaves `mesh` holding an older frame's buffers, for the
+    // caller to build the next frame into. Textures the mesh uses stay readable: changing or freeing
+    // one waits for the drawing (RenderFence).
+    void submit(Mesh& mesh, Color clear);
+    // Waits until a submitted frame is drawn; at once when none is.
+    void finish() const;
+    // Milliseconds the last frame drawn to the end took, on whichever thread drew it (a submitted
+    // frame still being drawn is not counted yet; nothing waits for it).
+    double last_render_ms() const;
 
     // Threads drawing each frame (the caller's included); the picture is the same for any count.
     int threads() const { return _raster.threads(); }
-    void set_threads(int threads) { _raster.set_threads(threads); }
+    void set_threads(int threads);
 
     // The last rendered picture, RGBA packed as Color::to_rgba8, rows top to bottom (empty when invalid).
     std::vector<uint32_t> pixels() const;
-    uint32_t pixel(int x, int y) const { return _raster.pixel(x, y); }
+    uint32_t pixel(int x, int y) const;
     // Writes the picture as a PNG file; false when it cannot be written.
     bool save_png(const std::string& path) const;
 
 private:
+    void draw_submitted();
+
     SoftwareRasterizer _raster;
+    double _last_render_ms = 0;
+    // The frame handed to the drawing thread, and that thread's state (under _mutex).
+    Mesh _submitted;
+    uint32_t _submitted_clear = 0;
+    mutable std::mutex _mutex;
+    mutable std::condition_variable _wake;
+    mutable std::condition_variable _drawn;
+    bool _pending = false;
+    bool _stop = false;
+    std::thread _thread;
 };
 
 }  // namespace khv::platform

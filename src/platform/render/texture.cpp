@@ -16,6 +16,7 @@ Texture::Texture(int width, int height)
       _pixels(static_cast<size_t>(_width) * _height, 0u) {}
 
 void Texture::resize(int width, int height) {
+    RenderFence::wait();
     width = std::max(1, width);
     height = std::max(1, height);
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0u);

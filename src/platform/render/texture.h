@@ -5,15 +5,21 @@
 #include <vector>
 
 #include "platform/math/rect2.h"
+#include "platform/render/render_fence.h"
 
 namespace khv::platform {
 
 // A picture in memory, RGBA with straight alpha, rows top to bottom, that the canvas can draw. The
 // renderer uploads it on first use and again whenever its version changes, so a glyph atlas can grow
-// or be filled in between frames. Shared: the draw lists that use a texture keep it alive.
+// or be filled in between frames. Shared: the draw lists that use a texture keep it alive. Every
+// change (and the destructor) first waits for frames still being drawn on another thread, which
+// may be reading the pixels (see RenderFence).
 class Texture {
 public:
     Texture(int width, int height);
+    ~Texture() { RenderFence::wait(); }
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
     static std::shared_ptr<Texture> create(int width, int height) { return std::make_shared<Texture>(width, height); }
 
     int width() const { return _width; }
@@ -24,18 +30,31 @@ public:
     uint64_t version() const { return _version; }
 
     // Packed as Color::to_rgba8 (bytes R, G, B, A in memory).
-    uint32_t* pixels() { return _pixels.data(); }
+    uint32_t* pixels() {
+        RenderFence::wait();
+        return _pixels.data();
+    }
     const uint32_t* pixels() const { return _pixels.data(); }
     uint32_t pixel(int x, int y) const { return _pixels[static_cast<size_t>(y) * _width + x]; }
-    void set_pixel(int x, int y, uint32_t rgba) { _pixels[static_cast<size_t>(y) * _width + x] = rgba; }
+    void set_pixel(int x, int y, uint32_t rgba) {
+        RenderFence::wait();
+        _pixels[static_cast<size_t>(y) * _width + x] = rgba;
+    }
     // Call after writing pixels, before the next frame is rendered.
-    void mark_changed() { ++_version; }
+    void mark_changed() {
+        RenderFence::wait();
+        ++_version;
+    }
     // Resizes to width x height, keeping the overlapping top-left part (new area transparent).
     void resize(int width, int height);
 
     // Linear filtering (default) or nearest-pixel sampling.
     bool filter() const { return _filter; }
-    void set_filter(bool linear) { _filter = linear; ++_version; }
+    void set_filter(bool linear) {
+        RenderFence::wait();
+        _filter = linear;
+        ++_version;
+    }
 
     // The normalised texture coordinates of a pixel rectangle.
     Rect2 uv_of(const Rect2& pixel_rect) const {
