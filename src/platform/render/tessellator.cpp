@@ -229,18 +229,9 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
     if (_mm_movemask_ps(repeats) != 0 || !(close.length_squared() > SAME_POINT)) return false;
     alignas(16) float sums[4];
     _mm_store_ps(sums, area);
-    float area2 = sums[0] + sums[1] + sums[2] + sums[3] + p[0].cross(p[1]) + p[n - 1].cross(p[0]);
-    bool left = _mm_movemask_ps(lefts) != 0, right = _mm_movemask_ps(rights) != 0;
-    // The two turns at the seam count whatever their size, as on the one-by-one path.
-    const Vec2 edge = p[n - 1] - p[n - 2], first = p[1] - p[0];
-    for (const float turn : {edge.cross(close), close.cross(first)}) {
-        left |= turn > 0.0f;
-        right |= turn < 0.0f;
-    }
-    _area2 = area2;
-    _turn_left = left;
-    _turn_right = right;
-    _pts_ok = std::isfinite(area2);
+    const float area2 = sums[0] + sums[1] + sums[2] + sums[3] + p[0].cross(p[1]) + p[n - 1].cross(p[0]);
+    _pts_ok = keep_polygon_shape(area2, _mm_movemask_ps(lefts) != 0, _mm_movemask_ps(rights) != 0,
+                                 p[n - 1] - p[n - 2], close, p[1] - p[0]);
     return true;
 }
 #endif
@@ -285,7 +276,10 @@ bool Tessellator::take_polygon(std::span<const Vec2> points) {
     _pts.resize(n);
     if (n < 3) return false;
     area2 += out[n - 1].cross(out[0]);
-    const Vec2 close = out[0] - out[n - 1], first = out[1] - out[0];
+    return keep_polygon_shape(area2, left, right, edge, out[0] - out[n - 1], out[1] - out[0]);
+}
+
+bool Tessellator::keep_polygon_shape(float area2, bool left, bool right, Vec2 edge, Vec2 close, Vec2 first) {
     for (const float turn : {edge.cross(close), close.cross(first)}) {
         left |= turn > 0.0f;
         right |= turn < 0.0f;

@@ -73,6 +73,10 @@ private:
     // nothing decided) when some point repeats its neighbour or is not finite. Sets _pts_ok.
     bool take_polygon_wide(std::span<const Vec2> points);
     bool _pts_ok = false;
+    // The end of both polygon paths: the two turns at the seam (into `close`, the edge from the last
+    // point back to the first, and out of it into `first`) count whatever their size; keeps the area
+    // and turns and returns whether the area is finite.
+    bool keep_polygon_shape(float area2, bool left, bool right, Vec2 edge, Vec2 close, Vec2 first);
     void stroke_screen(bool per_point, float width, bool closed);
     // The fringe of the polygon in _pts (n points, no closing repeat): per point an inner vertex and
     // an outer, clear one along the mitre of its two edges' unit normals times `feather` (the
