@@ -73,9 +73,20 @@ void expect_same_mesh(const Mesh& got, const Mesh& want, float tolerance) {
 class CanvasCache : public ::testing::Test {
 protected:
     CanvasCache() {
-        Viewport::of(tree).set_stretched(false);
-        Viewport::of(tree).set_screen_size({200, 120});
+        size_viewport(tree);
         fresh.set_caching(false);
+    }
+    // The fixture's screen: 200 x 120, unstretched.
+    static void size_viewport(SceneTree& t) {
+        Viewport::of(t).set_stretched(false);
+        Viewport::of(t).set_screen_size({200, 120});
+    }
+    // A tree of a case's own, sized like the fixture's, under a camera centred on (100, 60).
+    static Camera2D* centred_camera(SceneTree& t) {
+        size_viewport(t);
+        auto* cam = t.root()->create_child<Camera2D>();
+        cam->set_position({100, 60});
+        return cam;
     }
     Painted* add(Node* parent, std::function<void(Canvas&)> paint) {
         return parent->create_child<Painted>(std::move(paint));
@@ -119,10 +130,7 @@ TEST_F(CanvasCache, RigidMotionsReplayTheKeptTrianglesAndMatchFreshTessellation)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneTree local;
-        Viewport::of(local).set_stretched(false);
-        Viewport::of(local).set_screen_size({200, 120});
-        auto* cam = local.root()->create_child<Camera2D>();
-        cam->set_position({100, 60});
+        auto* cam = centred_camera(local);
         auto* parent = local.root()->create_child<Node2D>();
         auto* n = parent->create_child<Painted>(busy_picture);
         n->set_position({100, 60});
@@ -158,10 +166,7 @@ TEST_F(CanvasCache, ScaleChangesAndNewPicturesTessellateAfresh) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneTree local;
-        Viewport::of(local).set_stretched(false);
-        Viewport::of(local).set_screen_size({200, 120});
-        auto* cam = local.root()->create_child<Camera2D>();
-        cam->set_position({100, 60});
+        auto* cam = centred_camera(local);
         auto* n = local.root()->create_child<Painted>(busy_picture);
         n->set_position({100, 60});
         kept.build(local, mesh);
@@ -270,8 +275,7 @@ TEST_F(CanvasCache, PicturesReachingIntoTheScreenAreNeverCulled) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SceneTree local;
-        Viewport::of(local).set_stretched(false);
-        Viewport::of(local).set_screen_size({200, 120});
+        size_viewport(local);
         auto* n = local.root()->create_child<Painted>(c.paint);
         n->set_position(c.position);
         n->set_rotation(c.rotation);
