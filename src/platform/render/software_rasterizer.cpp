@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/render/pod_vector.h"
 #include "platform/render/texture.h"
 #include "platform/render/thread_pool.h"
 
@@ -124,8 +125,8 @@ bool frame(Tri& t, int width, int height, Box& box) {
         std::swap(t.v[1], t.v[2]);
     }
     // Centres at 256 i + 128 inside [min, max]: arithmetic shifts floor.
-    const int64_t min_x = std::min({t.X[0], t.X[1], t.X[2]}), max_x = std::max({t.X[0], t.X[1], t.X[2]});
-    const int64_t min_y = std::min({t.Y[0], t.Y[1], t.Y[2]}), max_y = std::max({t.Y[0], t.Y[1], t.Y[2]});
+    const int64_t min_x = std::min(t.X[0], std::min(t.X[1], t.X[2])), max_x = std::max(t.X[0], std::max(t.X[1], t.X[2]));
+    const int64_t min_y = std::min(t.Y[0], std::min(t.Y[1], t.Y[2])), max_y = std::max(t.Y[0], std::max(t.Y[1], t.Y[2]));
     box.extent_x = max_x - min_x;
     box.extent_y = max_y - min_y;
     box.col0 = std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS));
@@ -411,6 +412,21 @@ struct AlphaRamp {
 
 inline double origin(int32_t v) { return static_cast<double>(v) / ONE; }
 
+// A fringe's alpha ramp: the alpha channel's shading, worked out as shade() does it.
+AlphaRamp alpha_ramp(const Tri& t) {
+    const double x0 = static_cast<double>(t.X[0]) / ONE, y0 = static_cast<double>(t.Y[0]) / ONE;
+    const double e1x = static_cast<double>(t.X[1]) / ONE - x0, e1y = static_cast<double>(t.Y[1]) / ONE - y0;
+    const double e2x = static_cast<double>(t.X[2]) / ONE - x0, e2y = static_cast<double>(t.Y[2]) / ONE - y0;
+    const double inv_det = 1.0 / (e1x * e2y - e1y * e2x);
+    const uint32_t a0 = t.color[0] >> 24, a1 = t.color[1] >> 24, a2 = t.color[2] >> 24;
+    const double f0 = a0, f1 = a1, f2 = a2;
+    const double ddx = ((f1 - f0) * e2y - (f2 - f0) * e1y) * inv_det;
+    const double ddy = ((f2 - f0) * e1x - (f1 - f0) * e2x) * inv_det;
+    const int32_t x_step = static_cast<int32_t>(clamp_value(ddx * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
+    return {ddx, ddy, static_cast<int32_t>(t.X[0]), static_cast<int32_t>(t.Y[0]), x_step,
+            static_cast<uint8_t>(std::min(a0, std::min(a1, a2))), static_cast<uint8_t>(std::max(a0, std::max(a1, a2)))};
+}
+
 // Whether a span of n pixels may step by `x_step` from its left end: n - 1 <= 2^30 / (|x_step| + 1).
 inline bool stepped(int n, int32_t x_step) {
     return int64_t{n - 1} * (std::abs(x_step) + 1) <= int64_t{1} << 30;
@@ -441,11 +457,17 @@ struct FullShade {
 
 // Prepared triangles in drawing order, with what their records point into.
 struct TriangleStore {
-    std::vector<Prepared> triangles;
-    std::vector<RowSpan> spans;
-    std::vector<Outline> outlines;
-    std::vector<AlphaRamp> ramps;
-    std::vector<FullShade> shades;
+    PodVector<Prepared> triangles;
+    PodVector<RowSpan> spans;
+    PodVector<Outline> outlines;
+    PodVector<AlphaRamp> ramps;
+    PodVector<FullShade> shades;
+    // Room for `count` more triangles, most of them small.
+    void reserve(size_t count) {
+        triangles.reserve(triangles.size() + count);
+        spans.reserve(spans.size() + 2 * count);
+        ramps.reserve(ramps.size() + count);
+    }
     void clear() {
         triangles.clear();
         spans.clear();
@@ -455,55 +477,64 @@ struct TriangleStore {
     }
 };
 
+// The rows of walk_edges once its sloping edges are sorted out: NL of them bound the span from the
+// left, NR from the right.
+template <int NL, int NR, class Span>
+void walk_rows(const EdgeWalk* left, const EdgeWalk* right, int64_t col0, int64_t col1, int y_first, int y_end,
+               Span& span) {
+    EdgeWalk l0 = left[0], l1 = left[NL - 1], r0 = right[0], r1 = right[NR - 1];
+    for (int y = y_first; y <= y_end; ++y) {
+        int64_t lo = std::max(col0, -l0.q), hi = std::min(col1, r0.q);
+        l0.next();
+        r0.next();
+        if constexpr (NL > 1) {
+            lo = std::max(lo, -l1.q);
+            l1.next();
+        }
+        if constexpr (NR > 1) {
+            hi = std::min(hi, r1.q);
+            r1.next();
+        }
+        if (lo > hi) continue;
+        span(y, static_cast<int>(lo), static_cast<int>(hi));
+    }
+}
+
 // Pixel i of the row at subpixel height py is inside edge j when
 // dx (py - Yj) - dy (256 i + 128 - Xj) - bias >= 0, the bias of 1 leaving out centres exactly on an
 // edge that is neither a top nor a left one. Rising edges (dy < 0) bound the span from the left,
 // falling ones from the right, flat ones take or drop whole rows.
 //
 // A sloping edge walks floor(k / (256 |dy|)) down the rows: a falling edge's (dy > 0) bound on the
-// right, minus a rising edge's bound on the left; the caps (|walked| stays far below them) switch
-// off the side an edge does not bound. A flat edge is the top one, where the box already starts, or
-// the bottom one, which leaves out a row of centres on it. Calls span(y, lo, hi) for rows
-// y_first..y_last.
+// right, minus a rising edge's bound on the left. A flat edge is the top one, where the box already
+// starts, or the bottom one, which leaves out a row of centres on it. A triangle with area has one or
+// two edges on each side. Calls span(y, lo, hi) for rows y_first..y_last.
 template <class Span>
 void walk_edges(const Outline& t, int y_first, int y_last, Span&& span) {
     int y_end = y_last;
-    EdgeWalk walk[3];
-    int64_t right_cap[3], left_cap[3];
+    EdgeWalk left[3], right[3];
+    int nl = 0, nr = 0;
     const int64_t py = int64_t{y_first} * ONE + HALF;
-    constexpr int64_t FAR = int64_t{1} << 40;
     for (int i = 0; i < 3; ++i) {
         const int j = i == 2 ? 0 : i + 1;
         const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
         if (dy == 0) {
             if (dx < 0) y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
-            walk[i] = {0, 0, 1, 0, 0};
-            right_cap[i] = FAR;
-            left_cap[i] = -FAR;
             continue;
         }
         const int64_t k = dx * (py - t.Y[i]) - dy * (HALF - t.X[i]) - (dy < 0 ? 0 : 1);
-        walk[i].start(k, std::abs(dy) * ONE, dx * ONE);
-        right_cap[i] = dy > 0 ? 0 : FAR;
-        left_cap[i] = dy < 0 ? 0 : -FAR;
+        EdgeWalk& w = dy > 0 ? right[nr++] : left[nl++];
+        w.start(k, std::abs(dy) * ONE, dx * ONE);
     }
-    EdgeWalk e0 = walk[0], e1 = walk[1], e2 = walk[2];
-    const int64_t h0 = right_cap[0], h1 = right_cap[1], h2 = right_cap[2];
-    const int64_t l0 = left_cap[0], l1 = left_cap[1], l2 = left_cap[2];
-    for (int y = y_first; y <= y_end; ++y) {
-        const int64_t hi = std::min({t.col1, e0.q + h0, e1.q + h1, e2.q + h2});
-        const int64_t lo = std::max({t.col0, l0 - e0.q, l1 - e1.q, l2 - e2.q});
-        e0.next();
-        e1.next();
-        e2.next();
-        if (lo > hi) continue;
-        span(y, static_cast<int>(lo), static_cast<int>(hi));
-    }
+    if (nl == 1 && nr == 1) walk_rows<1, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
+    else if (nl == 1 && nr == 2) walk_rows<1, 2>(left, right, t.col0, t.col1, y_first, y_end, span);
+    else if (nl == 2 && nr == 1) walk_rows<2, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
 }
 
 // Adds the whole shading of a shaded or textured triangle (the fewest) to `store`; its number there.
 [[gnu::noinline]] uint32_t add_shading(const Tri& t, Kind kind, const Texture* texture, TriangleStore& store) {
-    FullShade& f = store.shades.emplace_back();
+    store.shades.resize(store.shades.size() + 1);
+    FullShade& f = store.shades.back();
     f.s = shade(t, 0, kind == TEXTURED ? CHANNELS : 4, texture);
     f.step = stepping(f.s);
     f.texture = texture;
@@ -601,11 +632,8 @@ bool prepare(Tri& t, const Texture* texture, int width, int height, TriangleStor
         store.outlines.push_back(outline());
     }
     if (kind == ALPHA_RAMP) {
-        const Shading s = shade(t, 3, 4, texture);
-        const int32_t x_step = static_cast<int32_t>(clamp_value(s.ddx[3] * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
         p.shade = static_cast<uint32_t>(store.ramps.size());
-        store.ramps.push_back({s.ddx[3], s.ddy[3], static_cast<int32_t>(t.X[0]), static_cast<int32_t>(t.Y[0]), x_step,
-                               static_cast<uint8_t>(s.lo[3]), static_cast<uint8_t>(s.hi[3])});
+        store.ramps.push_back(alpha_ramp(t));
     } else if (kind >= SHADED) {
         p.shade = add_shading(t, kind, texture, store);
     }
@@ -748,23 +776,29 @@ private:
     TriangleStore _scratch;
 };
 
-// Renders of every rasterizer, numbered, so that a thread's store knows when a new one starts.
+// Renders of every rasterizer, numbered, so that a thread's stores know when a new one starts.
 std::atomic<uint64_t> renders{0};
 
-// Where the calling thread puts the triangles it prepares during render `frame`: its own store,
-// emptied at the render's first use and refilled from the start, so that a thread writes into
-// memory it wrote last time rather than memory another thread's cache holds.
+// Where the calling thread puts the triangles of the next chunk it prepares during render `frame`:
+// the thread's own store for its n-th chunk of the render, emptied and refilled from the start, so
+// that a thread writes into memory it wrote last time rather than memory another thread's cache
+// holds. A chunk's store is not touched again in the render once the chunk is prepared, so bands
+// may draw from it while other chunks are still being prepared.
 TriangleStore& thread_store(uint64_t frame) {
     struct Kept {
-        TriangleStore store;
+        std::vector<std::unique_ptr<TriangleStore>> stores;
+        size_t used = 0;
         uint64_t frame = 0;
     };
     thread_local Kept kept;
     if (kept.frame != frame) {
-        kept.store.clear();
+        kept.used = 0;
         kept.frame = frame;
     }
-    return kept.store;
+    if (kept.used == kept.stores.size()) kept.stores.push_back(std::make_unique<TriangleStore>());
+    TriangleStore& store = *kept.stores[kept.used++];
+    store.clear();
+    return store;
 }
 
 }  // namespace
@@ -774,7 +808,9 @@ TriangleStore& thread_store(uint64_t frame) {
 // band. Chunks are prepared side by side, so each keeps to cache lines of its own.
 struct alignas(64) SoftwareRasterizer::Chunk {
     const TriangleStore* store = nullptr;
-    std::vector<std::vector<uint32_t>> bins;
+    std::vector<PodVector<uint32_t>> bins;
+    // The number of the render whose triangles the chunk holds, set once they are all prepared.
+    std::atomic<uint64_t> ready{0};
 };
 
 SoftwareRasterizer::SoftwareRasterizer(int width, int height)
@@ -818,66 +854,68 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
     TriangleStore& store = thread_store(_render);
     chunk.store = &store;
     if (first >= last) return;
+    store.reserve(last - first);
     size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
     // The guard rectangle's sides and the picture's far sides plus a pixel, all exact as floats.
     const float guard_lo = static_cast<float>(-GUARD), guard_x = static_cast<float>(_width + GUARD),
                 guard_y = static_cast<float>(_height + GUARD);
     const float beyond_x = static_cast<float>(_width + 1), beyond_y = static_cast<float>(_height + 1);
-    for (size_t t = first; t < last; ++t) {
-        while (t >= _batch_first[b + 1]) ++b;
-        size_t v[3];
-        if (!triangle_vertices(mesh, b, t - _batch_first[b], v)) continue;
-        const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
-        if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
-        int64_t row0, row1;
-        // Corners beyond the guard rectangle, or not finite, take the clipping path.
-        const auto inside = [&](const Vertex* p) {
-            return p->position.x >= guard_lo && p->position.x <= guard_x && p->position.y >= guard_lo && p->position.y <= guard_y;
-        };
-        if (inside(vx[0]) && inside(vx[1]) && inside(vx[2])) {
-            // A triangle a pixel or more beyond a side has no centre inside on the subpixel grid
-            // either: dropped before any of the work.
-            const float min_x = std::min({vx[0]->position.x, vx[1]->position.x, vx[2]->position.x});
-            const float max_x = std::max({vx[0]->position.x, vx[1]->position.x, vx[2]->position.x});
-            const float min_y = std::min({vx[0]->position.y, vx[1]->position.y, vx[2]->position.y});
-            const float max_y = std::max({vx[0]->position.y, vx[1]->position.y, vx[2]->position.y});
-            if (max_x < -1 || max_y < -1 || min_x > beyond_x || min_y > beyond_y) continue;
-            const Texture* texture = mesh.batches[b].texture;
-            Tri tri;
-            for (int i = 0; i < 3; ++i) {
-                tri.X[i] = to_subpixels(vx[i]->position.x);
-                tri.Y[i] = to_subpixels(vx[i]->position.y);
-                tri.color[i] = vx[i]->color;
-                if (texture != nullptr) {
-                    tri.u[i] = std::isfinite(vx[i]->uv.x) ? vx[i]->uv.x : 0.0f;
-                    tri.v[i] = std::isfinite(vx[i]->uv.y) ? vx[i]->uv.y : 0.0f;
-                } else {
-                    tri.u[i] = tri.v[i] = 0;
+    PodVector<uint32_t>* const bins = chunk.bins.data();
+    for (size_t t = first; t < last; ++b) {
+        const size_t batch_end = std::min(last, _batch_first[b + 1]);
+        if (t >= batch_end) continue;
+        const MeshBatch& batch = mesh.batches[b];
+        const Texture* texture = batch.texture;
+        const Vertex* const base = mesh.vertices.data() + batch.vertex_start;
+        const size_t limit = _batch_vertices[b];
+        const uint16_t* index = mesh.indices.data() + batch.index_start + 3 * (t - _batch_first[b]);
+        for (; t < batch_end; ++t, index += 3) {
+            const size_t i0 = index[0], i1 = index[1], i2 = index[2];
+            if (std::max(i0, std::max(i1, i2)) >= limit) continue;  // an index out of its batch
+            const Vertex* vx[3] = {base + i0, base + i1, base + i2};
+            if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
+            const float x0 = vx[0]->position.x, x1 = vx[1]->position.x, x2 = vx[2]->position.x;
+            const float y0 = vx[0]->position.y, y1 = vx[1]->position.y, y2 = vx[2]->position.y;
+            const float min_x = std::min(x0, std::min(x1, x2)), max_x = std::max(x0, std::max(x1, x2));
+            const float min_y = std::min(y0, std::min(y1, y2)), max_y = std::max(y0, std::max(y1, y2));
+            int64_t row0, row1;
+            // Corners beyond the guard rectangle, or not finite, take the clipping path. The
+            // extremes keep an infinity but may lose a NaN, which the sum keeps.
+            const float sum = x0 + x1 + x2 + y0 + y1 + y2;
+            if (min_x >= guard_lo && max_x <= guard_x && min_y >= guard_lo && max_y <= guard_y && sum == sum) {
+                // A triangle a pixel or more beyond a side has no centre inside on the subpixel grid
+                // either: dropped before any of the work.
+                if (max_x < -1 || max_y < -1 || min_x > beyond_x || min_y > beyond_y) continue;
+                Tri tri;
+                for (int i = 0; i < 3; ++i) {
+                    tri.X[i] = to_subpixels(vx[i]->position.x);
+                    tri.Y[i] = to_subpixels(vx[i]->position.y);
+                    tri.color[i] = vx[i]->color;
+                    if (texture != nullptr) {
+                        tri.u[i] = std::isfinite(vx[i]->uv.x) ? vx[i]->uv.x : 0.0f;
+                        tri.v[i] = std::isfinite(vx[i]->uv.y) ? vx[i]->uv.y : 0.0f;
+                    } else {
+                        tri.u[i] = tri.v[i] = 0;
+                    }
                 }
+                if (!prepare(tri, texture, _width, _height, store)) continue;
+                row0 = store.triangles.back().row0;
+                row1 = store.triangles.back().row1;
+            } else {
+                // Clipped when drawn; its rows are somewhere inside its bounds.
+                bool finite = true;
+                for (const Vertex* p : vx) finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y);
+                if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
+                row0 = static_cast<int64_t>(std::max(0.0, static_cast<double>(min_y) - 1));
+                row1 = static_cast<int64_t>(std::min<double>(_height - 1, static_cast<double>(max_y) + 1));
+                store.triangles.push_back({0, FLAT_OPAQUE, CLIPPED, 0, static_cast<uint16_t>(row0), static_cast<uint16_t>(row1),
+                                           static_cast<uint32_t>(t), 0});
             }
-            if (!prepare(tri, texture, _width, _height, store)) continue;
-            row0 = store.triangles.back().row0;
-            row1 = store.triangles.back().row1;
-        } else {
-            // Clipped when drawn; its rows are somewhere inside its bounds.
-            double min_x = INFINITY, max_x = -INFINITY, min_y = INFINITY, max_y = -INFINITY;
-            bool finite = true;
-            for (const Vertex* p : vx) {
-                finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y);
-                min_x = std::min<double>(min_x, p->position.x);
-                max_x = std::max<double>(max_x, p->position.x);
-                min_y = std::min<double>(min_y, p->position.y);
-                max_y = std::max<double>(max_y, p->position.y);
-            }
-            if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
-            row0 = static_cast<int64_t>(std::max(0.0, min_y - 1));
-            row1 = static_cast<int64_t>(std::min<double>(_height - 1, max_y + 1));
-            store.triangles.push_back({0, FLAT_OPAQUE, CLIPPED, 0, static_cast<uint16_t>(row0), static_cast<uint16_t>(row1),
-                                       static_cast<uint32_t>(t), 0});
+            const uint32_t number = static_cast<uint32_t>(store.triangles.size() - 1);
+            const int64_t band0 = row0 / BAND_HEIGHT, band1 = row1 / BAND_HEIGHT;
+            bins[band0].push_back(number);
+            for (int64_t band = band0 + 1; band <= band1; ++band) bins[band].push_back(number);
         }
-        const uint32_t number = static_cast<uint32_t>(store.triangles.size() - 1);
-        for (int64_t band = row0 / BAND_HEIGHT; band <= row1 / BAND_HEIGHT; ++band)
-            chunk.bins[static_cast<size_t>(band)].push_back(number);
     }
 }
 
@@ -888,6 +926,7 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
     for (int c = 0; c < _chunks_used; ++c) {
         const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
+        while (chunk.ready.load(std::memory_order_acquire) != _render) std::this_thread::yield();
         const TriangleStore& store = *chunk.store;
         for (const uint32_t i : chunk.bins[static_cast<size_t>(band)]) {
             const Prepared& p = store.triangles[i];
@@ -908,13 +947,17 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
 
 void SoftwareRasterizer::order_bands(int bands) {
     _band_order.resize(static_cast<size_t>(bands));
+    for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
+    if (_band_load.size() != static_cast<size_t>(bands)) return;
+    std::stable_sort(_band_order.begin(), _band_order.end(),
+                     [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
+}
+
+void SoftwareRasterizer::count_band_loads(int bands) {
     _band_load.assign(static_cast<size_t>(bands), 0);
     for (int c = 0; c < _chunks_used; ++c)
         for (int band = 0; band < bands; ++band)
             _band_load[static_cast<size_t>(band)] += _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
-    for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
-    std::stable_sort(_band_order.begin(), _band_order.end(),
-                     [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
 }
 
 void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
@@ -951,32 +994,26 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
     if (_pool) {
         // One job for both steps, so the workers stay awake between them: the pool hands tasks out
-        // in order, so every chunk is taken before any band, and a band waits only for chunks
-        // already being prepared. The first band to start then puts the bands in order, those with
-        // most triangles first, so that the last ones left to draw are quick.
-        std::atomic<int> prepared{0}, ordering{0};
-        const auto wait_for = [](const std::atomic<int>& value, int target) {
-            while (value.load(std::memory_order_acquire) != target) std::this_thread::yield();
-        };
+        // in order, so every chunk is taken before any band, and a band draws each chunk as soon as
+        // it is prepared, in drawing order, waiting only for chunks already being prepared. Bands go
+        // out busiest first by the last frame's counts, so that the last ones left to draw are quick.
+        order_bands(bands);
         _pool->run(chunks + bands, [&](int i) {
             if (i < chunks) {
                 bin(i);
-                prepared.fetch_add(1, std::memory_order_acq_rel);
+                _chunks[static_cast<size_t>(i)]->ready.store(_render, std::memory_order_release);
                 return;
             }
-            wait_for(prepared, chunks);
-            int expected = 0;
-            if (ordering.compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
-                order_bands(bands);
-                ordering.store(2, std::memory_order_release);
-            }
-            wait_for(ordering, 2);
             draw_band(mesh, _band_order[static_cast<size_t>(i - chunks)], clear);
         });
     } else {
-        for (int c = 0; c < chunks; ++c) bin(c);
+        for (int c = 0; c < chunks; ++c) {
+            bin(c);
+            _chunks[static_cast<size_t>(c)]->ready.store(_render, std::memory_order_relaxed);
+        }
         for (int band = 0; band < bands; ++band) draw_band(mesh, band, clear);
     }
+    count_band_loads(bands);
 }
 
 }  // namespace khv::platform

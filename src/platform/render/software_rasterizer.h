@@ -58,8 +58,10 @@ private:
     bool triangle_vertices(const Mesh& mesh, size_t batch, size_t triangle, size_t vertices[3]) const;
     void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
     void draw_band(const Mesh& mesh, int band, uint32_t clear);
-    // Puts the bands in the order they are handed out, once every chunk is binned.
+    // Puts the bands in the order they are handed out: by the last render's triangles per band.
     void order_bands(int bands);
+    // Counts the triangles reaching each band, once every chunk is binned.
+    void count_band_loads(int bands);
 
     int _width;
     int _height;
@@ -75,7 +77,7 @@ private:
     // and the vertices it may use.
     std::vector<size_t> _batch_first;
     std::vector<size_t> _batch_vertices;
-    // Triangles reaching each band, and the bands in the order they are handed out.
+    // Triangles reaching each band in the last render, and the bands in the order they are handed out.
     std::vector<size_t> _band_load;
     std::vector<int> _band_order;
 };

@@ -546,6 +546,49 @@ TEST(SoftwareRasterizerThreads, AnyThreadCountGivesTheSamePictureBitForBit) {
     }
 }
 
+TEST(SoftwareRasterizerThreads, FramesOfManyRunsBlendInDrawingOrderWhateverTheLastFrame) {
+    // Tens of thousands of small translucent triangles, most of them fringes, piled on one another, so
+    // any triangle drawn out of order changes a blend; the frames alternate between a picture busy at
+    // the top and one busy at the bottom, so each is drawn after a frame that loaded other bands.
+    const auto busy = [](unsigned seed, float top, float bottom) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> x(-5, 205), y(top, bottom), offset(-2.5f, 2.5f);
+        std::uniform_int_distribution<int> byte(0, 255);
+        Mesh mesh;
+        for (int i = 0; i < 30000; ++i) {
+            const Vec2 o{x(rng), y(rng)};
+            const uint32_t base = rgba(byte(rng), byte(rng), byte(rng), 40 + byte(rng) % 200);
+            Corner c[3];
+            for (int k = 0; k < 3; ++k) {
+                c[k].p = o + Vec2{offset(rng), offset(rng)} * (i % 40 == 0 ? 8.0f : 1.0f);
+                // Fringes fade to nothing on one corner; every tenth triangle is flat.
+                c[k].color = i % 10 == 0 || k < 2 ? base : (base & 0x00FFFFFFu);
+            }
+            add_triangle(mesh, c[0], c[1], c[2]);
+        }
+        mesh.close_batch();
+        return mesh;
+    };
+    const Mesh frames[2] = {busy(5, -5, 60), busy(6, 70, 155)};
+    std::vector<uint32_t> reference[2];
+    for (int f = 0; f < 2; ++f) {
+        OffscreenRenderer one(200, 150);
+        one.set_threads(1);
+        one.render(frames[f], Color(1, 1, 1, 1));
+        reference[f] = one.pixels();
+    }
+    EXPECT_FALSE(reference[0] == reference[1]);
+    for (int threads : {2, 5, 12}) {
+        OffscreenRenderer out(200, 150);
+        out.set_threads(threads);
+        for (int f : {0, 1, 0, 1}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads, frame " + std::to_string(f));
+            out.render(frames[f], Color(1, 1, 1, 1));
+            EXPECT_TRUE(out.pixels() == reference[f]);
+        }
+    }
+}
+
 TEST(OffscreenRenderer, ReportsItsSizeAndRefusesPicturesTooLargeToHold) {
     OffscreenRenderer ok(320, 200);
     EXPECT_TRUE(ok.is_valid());
