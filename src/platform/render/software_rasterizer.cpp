@@ -13,6 +13,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Long spans also have a path of eight pixels at a time for processors with AVX2, chosen at run time.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KHV_RASTER_AVX2 1
+#include <immintrin.h>
+#else
+#define KHV_RASTER_AVX2 0
+#endif
 
 namespace khv::platform {
 
@@ -117,13 +124,18 @@ struct Box {
 bool frame(Tri& t, int width, int height, Box& box) {
     const int64_t area = (t.X[1] - t.X[0]) * (t.Y[2] - t.Y[0]) - (t.Y[1] - t.Y[0]) * (t.X[2] - t.X[0]);
     if (area == 0) return false;
-    if (area < 0) {
-        std::swap(t.X[1], t.X[2]);
-        std::swap(t.Y[1], t.Y[2]);
-        std::swap(t.color[1], t.color[2]);
-        std::swap(t.u[1], t.u[2]);
-        std::swap(t.v[1], t.v[2]);
-    }
+    // Half the triangles turn each way, so the swap is made by selection rather than a branch.
+    const bool flip = area < 0;
+    const auto turn = [flip](auto& a, auto& b) {
+        const auto p = a, q = b;
+        a = flip ? q : p;
+        b = flip ? p : q;
+    };
+    turn(t.X[1], t.X[2]);
+    turn(t.Y[1], t.Y[2]);
+    turn(t.color[1], t.color[2]);
+    turn(t.u[1], t.u[2]);
+    turn(t.v[1], t.v[2]);
     // Centres at 256 i + 128 inside [min, max]: arithmetic shifts floor.
     const int64_t min_x = std::min(t.X[0], std::min(t.X[1], t.X[2])), max_x = std::max(t.X[0], std::max(t.X[1], t.X[2]));
     const int64_t min_y = std::min(t.Y[0], std::min(t.Y[1], t.Y[2])), max_y = std::max(t.Y[0], std::max(t.Y[1], t.Y[2]));
@@ -220,16 +232,63 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
     return static_cast<uint32_t>(std::clamp(start + i * step, 0, MAX_COLOUR_FIXED)) >> FRACTION_BITS;
 }
 
+#if KHV_RASTER_AVX2
+// Eight pixels at a time, as two groups of four side by side: every step of the four-pixel path
+// below, on both halves of each register. Returns the pixels done.
+[[gnu::target("avx2")]] int span_shaded_eight(uint32_t* out, int n, const int32_t start[4], const int32_t step[4]) {
+    __m256i c[4], d[4];
+    for (int k = 0; k < 4; ++k) {
+        const int32_t s = start[k], t = step[k];
+        c[k] = _mm256_setr_epi32(s, s + t, s + 2 * t, s + 3 * t, s + 4 * t, s + 5 * t, s + 6 * t, s + 7 * t);
+        d[k] = _mm256_set1_epi32(8 * t);
+    }
+    const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255), low = _mm256_set1_epi32(0xFF),
+                  round = _mm256_set1_epi16(128);
+#define KHV_DIV255(v) (_mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, round), _mm256_srli_epi16(_mm256_add_epi16(v, round), 8)), 8))
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i rg = _mm256_packs_epi32(_mm256_srai_epi32(c[0], FRACTION_BITS), _mm256_srai_epi32(c[1], FRACTION_BITS));
+        __m256i ba = _mm256_packs_epi32(_mm256_srai_epi32(c[2], FRACTION_BITS), _mm256_srai_epi32(c[3], FRACTION_BITS));
+        for (int k = 0; k < 4; ++k) c[k] = _mm256_add_epi32(c[k], d[k]);
+        rg = _mm256_min_epi16(_mm256_max_epi16(rg, zero), max);
+        ba = _mm256_min_epi16(_mm256_max_epi16(ba, zero), max);
+        const __m256i a = _mm256_unpackhi_epi64(ba, ba), ia = _mm256_sub_epi16(max, a);
+        const __m256i src_ba = _mm256_unpacklo_epi64(ba, max);
+        uint32_t* p = out + i;
+        const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i dst_rg =
+            _mm256_packs_epi32(_mm256_and_si256(dst, low), _mm256_and_si256(_mm256_srli_epi32(dst, 8), low));
+        const __m256i dst_ba =
+            _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(dst, 16), low), _mm256_srli_epi32(dst, 24));
+        const __m256i sum_rg = _mm256_add_epi16(_mm256_mullo_epi16(dst_rg, ia), _mm256_mullo_epi16(rg, a));
+        const __m256i sum_ba = _mm256_add_epi16(_mm256_mullo_epi16(dst_ba, ia), _mm256_mullo_epi16(src_ba, a));
+        const __m256i out_rg = KHV_DIV255(sum_rg), out_ba = KHV_DIV255(sum_ba);
+        const __m256i x = _mm256_packus_epi16(out_rg, out_ba);
+        const __m256i px_rg = _mm256_unpacklo_epi8(x, _mm256_srli_si256(x, 4));
+        const __m256i px_ba = _mm256_unpacklo_epi8(_mm256_srli_si256(x, 8), _mm256_srli_si256(x, 12));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_unpacklo_epi16(px_rg, px_ba));
+    }
+#undef KHV_DIV255
+    return i;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+#endif
+
 void span_shaded(uint32_t* out, int n, const int32_t start[4], const int32_t step[4]) {
     int i = 0;
+#if KHV_RASTER_AVX2
+    if (n >= 8 && has_avx2) i = span_shaded_eight(out, n, start, step);
+#endif
 #if defined(__SSE2__)
     // Four pixels at a time, each channel of each in a 16-bit lane: the same sums, the same
     // rounding. Shifting before clamping gives the same channel, the shift being a floor.
-    if (n >= 4) {
+    if (n - i >= 4) {
         __m128i c[4], d[4];
         for (int k = 0; k < 4; ++k) {
-            c[k] = _mm_setr_epi32(start[k], start[k] + step[k], start[k] + 2 * step[k], start[k] + 3 * step[k]);
-            d[k] = _mm_set1_epi32(4 * step[k]);
+            const int32_t s = start[k] + i * step[k], t = step[k];
+            c[k] = _mm_setr_epi32(s, s + t, s + 2 * t, s + 3 * t);
+            d[k] = _mm_set1_epi32(4 * t);
         }
         const __m128i zero = _mm_setzero_si128(), max = _mm_set1_epi16(255), low = _mm_set1_epi32(0xFF),
                       round = _mm_set1_epi16(128);
@@ -926,7 +985,9 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
     for (int c = 0; c < _chunks_used; ++c) {
         const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
-        while (chunk.ready.load(std::memory_order_acquire) != _render) std::this_thread::yield();
+        // A chunk still being prepared takes a moment: the thread sleeps rather than spins.
+        for (uint64_t seen; (seen = chunk.ready.load(std::memory_order_acquire)) != _render;)
+            chunk.ready.wait(seen, std::memory_order_acquire);
         const TriangleStore& store = *chunk.store;
         for (const uint32_t i : chunk.bins[static_cast<size_t>(band)]) {
             const Prepared& p = store.triangles[i];
@@ -1002,6 +1063,7 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
             if (i < chunks) {
                 bin(i);
                 _chunks[static_cast<size_t>(i)]->ready.store(_render, std::memory_order_release);
+                _chunks[static_cast<size_t>(i)]->ready.notify_all();
                 return;
             }
             draw_band(mesh, _band_order[static_cast<size_t>(i - chunks)], clear);
