@@ -114,15 +114,16 @@ void Tessellator::set_transform(const Transform2D& transform) {
     const float xy = transform.x_axis.dot(transform.y_axis);
     const float tol = 1e-4f * std::max(xx, yy);
     _uniform_scale = (std::fabs(xy) <= tol && std::fabs(xx - yy) <= tol) ? std::sqrt(xx) : 0.0f;
+    _max_scale = _uniform_scale > 0.0f ? _uniform_scale : transform.max_scale();
 }
 
 int Tessellator::circle_segments(float screen_radius) {
-    if (!(screen_radius > 0.0f)) return 12;
+    if (!(screen_radius > 0.0f)) return MIN_CIRCLE_SEGMENTS;
     constexpr float tolerance = 0.25f;
-    if (screen_radius <= tolerance) return 12;
+    if (screen_radius <= tolerance) return MIN_CIRCLE_SEGMENTS;
     const float step = 2.0f * std::acos(1.0f - tolerance / screen_radius);
     const int n = static_cast<int>(std::ceil(2.0f * PI / step));
-    return std::clamp(n, 12, 512);
+    return std::clamp(n, MIN_CIRCLE_SEGMENTS, 512);
 }
 
 float Tessellator::half_width_on_screen(Vec2 screen_dir, float width) const {
@@ -245,13 +246,15 @@ bool Tessellator::take_polygon(std::span<const Vec2> points) {
     const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
                 oy = _xf.origin.y;
     // Transform, merge repeats, and sum twice the area and the signs of the turns on the way, so the
-    // fill needs no second look at the points. A point that is not finite makes the area so.
+    // fill needs no second look at the points. A point that is not finite refuses the polygon
+    // (it would otherwise pass for a repeat and be merged away).
     size_t n = 0;
-    float area2 = 0.0f;
+    float area2 = 0.0f, bad = 0.0f;
     bool left = false, right = false;
     Vec2 last, edge;
     for (const Vec2& p : points) {
         const Vec2 s{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy};
+        bad += s.x * 0.0f + s.y * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
         const Vec2 d = s - last;
         if (n != 0 && !(d.length_squared() > SAME_POINT)) continue;
         if (n >= 2) {
@@ -274,9 +277,119 @@ bool Tessellator::take_polygon(std::span<const Vec2> points) {
         if (n >= 2) edge = out[n - 1] - out[n - 2];
     }
     _pts.resize(n);
-    if (n < 3) return false;
+    if (n < 3 || bad != 0.0f) return false;
     area2 += out[n - 1].cross(out[0]);
     return keep_polygon_shape(area2, left, right, edge, out[0] - out[n - 1], out[1] - out[0]);
+}
+
+int Tessellator::thin_screen_points(int n, bool closed, float reach) {
+    if (!_thinning || n < (closed ? 4 : 3)) return n;
+    // Past this many points a chord is taken as it is: long straight runs stay linear in cost.
+    constexpr int MAX_SPAN = 32;
+    const float tol = THIN_TOLERANCE;
+    _pts.reserve(static_cast<size_t>(n) + 1);
+    Vec2* p = _pts.data();
+    const Vec2 saved[2] = {p[1], p[2]};
+    // A ring runs on to its first point again.
+    const int last = closed ? n : n - 1;
+    if (closed) p[n] = p[0];
+    int kept = 1;
+    int a = 0;
+    Vec2 anchor = p[0];
+    for (int j = 2; j <= last;) {
+        // Whether the chord from the anchor to point j can stand for the points between them.
+        bool ok = j - a <= MAX_SPAN;
+        if (ok) {
+            const Vec2 c = p[j] - anchor;
+            const float l2 = c.length_squared();
+            ok = l2 > SAME_POINT;
+            if (ok) {
+                const float inv = inv_sqrt(l2);
+                // Within the tolerance of the chord's ends too (along it, in units of its length).
+                const float slack = tol * l2 * inv;
+                float worst = 0.0f, turn = 0.0f;
+                for (int k = a + 1; k < j && ok; ++k) {
+                    const Vec2 d = p[k] - anchor;
+                    const float along = d.dot(c);
+                    ok = along >= -slack && along <= l2 + slack;
+                    worst = std::max(worst, std::fabs(c.cross(d)) * inv);
+                }
+                if (ok && reach > 0.0f) {
+                    // Each side of a stroke `reach` away moves off its old place by about
+                    // reach (1 - cos a), a the angle between a segment and the chord; sin^2 a bounds it.
+                    for (int k = a + 1; k <= j; ++k) {
+                        const Vec2 s = p[k] - p[k - 1];
+                        const float s2 = s.length_squared();
+                        if (s2 > 0.0f) turn = std::max(turn, s.cross(c) * s.cross(c) / (s2 * l2));
+                    }
+                    // An open end turns with its chord: its corners move by reach sin a.
+                    if (!closed && (a == 0 || j == last)) {
+                        const Vec2 s = a == 0 ? p[1] - p[0] : p[j] - p[j - 1];
+                        const float sc = s.cross(c);
+                        ok = reach * reach * sc * sc <= tol * tol * s.length_squared() * l2;
+                    }
+                }
+                ok = ok && worst + reach * turn <= tol;
+            }
+        }
+        if (ok) {
+            ++j;
+            continue;
+        }
+        a = j - 1;
+        anchor = p[a];
+        p[kept++] = anchor;
+        j = a + 2;
+    }
+    if (!closed) {
+        p[kept++] = p[n - 1];
+        return kept;
+    }
+    // A ring thinned below four points is too small for its fringe to keep its ink (the mitres of a
+    // triangle's corners reach far out): it stays as it was (only p[1] and p[2] were written).
+    if (kept < 4) {
+        p[1] = saved[0];
+        p[2] = saved[1];
+        return n;
+    }
+    return kept;
+}
+
+bool Tessellator::wide_enough_to_thin() const {
+    // Twice the area over the perimeter is the radius for a disc; below a pixel the fringe's inner
+    // side folds over and the ink follows the corners rather than the area. The box's half
+    // perimeter stands in for the outline's (never shorter for a convex one).
+    const int n = static_cast<int>(_pts.size());
+    const Vec2* p = _pts.data();
+    float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
+    for (int i = 1; i < n; ++i) {
+        l = std::min(l, p[i].x);
+        r = std::max(r, p[i].x);
+        t = std::min(t, p[i].y);
+        b = std::max(b, p[i].y);
+    }
+    return std::fabs(_area2) >= 2.0f * (r - l + b - t) * MIN_THIN_RADIUS;
+}
+
+void Tessellator::widen_to_area(float area2) {
+    // About the kept polygon's centre of area. The chords cut a little off every curve they stand
+    // for: on large shapes the points move out by a small fraction of the tolerance, but small ones
+    // would otherwise visibly lose ink.
+    const int n = static_cast<int>(_pts.size());
+    Vec2* p = _pts.data();
+    float a2 = 0.0f, cx = 0.0f, cy = 0.0f;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const float c = p[j].cross(p[i]);
+        a2 += c;
+        cx += (p[j].x + p[i].x) * c;
+        cy += (p[j].y + p[i].y) * c;
+    }
+    _area2 = a2;
+    if (!(a2 * area2 > 0.0f) || !(std::fabs(a2) < std::fabs(area2))) return;
+    const Vec2 centre{cx / (3.0f * a2), cy / (3.0f * a2)};
+    const float k = std::sqrt(area2 / a2);
+    for (int i = 0; i < n; ++i) p[i] = centre + (p[i] - centre) * k;
+    _area2 = area2;
 }
 
 bool Tessellator::keep_polygon_shape(float area2, bool left, bool right, Vec2 edge, Vec2 close, Vec2 first) {
@@ -293,6 +406,17 @@ bool Tessellator::keep_polygon_shape(float area2, bool left, bool right, Vec2 ed
 void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
     if (points.size() < 3) return;
     if (!take_polygon(points)) return;
+    // Only convex outlines are thinned: leaving out points of one keeps it convex, so no edge can
+    // come to cross another.
+    const bool convex = _area2 > 0.0f ? !_turn_right : !_turn_left;
+    if (convex && wide_enough_to_thin()) {
+        const int n = static_cast<int>(_pts.size());
+        const int kept = thin_screen_points(n, true, 0.0f);
+        if (kept < n) {
+            _pts.resize(static_cast<size_t>(kept));
+            widen_to_area(_area2);
+        }
+    }
     fill_screen(false, pack(color), false, true);
 }
 
@@ -317,6 +441,11 @@ void Tessellator::fill_circle(Vec2 center, float radius, Color color) {
     const int n = circle_segments(std::max(screen_r, radius * _xf.max_scale() * 0.999f));
     _pts.resize(n);
     const float step = 2.0f * PI / static_cast<float>(n);
+    if (n < 12) {
+        // So few corners cut off a visible share of a small disc: the polygon is widened until it
+        // covers the disc's area (its corners then lie as far outside the circle as its edges inside).
+        radius *= std::sqrt(2.0f * PI / (static_cast<float>(n) * std::sin(step)));
+    }
     // Rotate the unit step instead of calling sin and cos per point.
     const float cs = std::cos(step), sn = std::sin(step);
     float x = radius, y = 0.0f;
@@ -594,6 +723,9 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
 void Tessellator::stroke_polyline(std::span<const Vec2> points, Color color, float width, bool closed) {
     if (points.size() < 2 || !(width > 0.0f)) return;
     if (!take_points(points)) return;
+    const int n = static_cast<int>(_pts.size());
+    const float reach = std::max(0.5f * width * _max_scale, FEATHER);
+    _pts.resize(static_cast<size_t>(thin_screen_points(n, closed, reach)));
     _colors.resize(1);
     _colors[0] = color;
     stroke_screen(false, width, closed);
@@ -1064,7 +1196,7 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
     const float scale = std::max(std::sqrt(std::fabs(_det)), 1e-3f);
     auto corner_counts = [&](const float radii[4], int out[4]) {
         for (int k = 0; k < 4; ++k)
-            out[k] = radii[k] * scale < 0.25f ? 1 : std::max(2, circle_segments(radii[k] * scale) / 4 + 1);
+            out[k] = radii[k] * scale < 0.25f ? 1 : std::max(2, std::max(12, circle_segments(radii[k] * scale)) / 4 + 1);
     };
 
     if (st.shadow_size > 0.0f && st.shadow_color.a > 0.0f) {

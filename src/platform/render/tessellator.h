@@ -27,6 +27,9 @@ class Tessellator {
 public:
     // A mitre longer than this many half widths becomes a bevel.
     static constexpr float MITER_LIMIT = 2.0f;
+    // Points of a line or of a convex outline that lie within this many screen pixels of the chord
+    // joining the points kept around them carry no visible detail and are left out.
+    static constexpr float THIN_TOLERANCE = 0.2f;
 
     explicit Tessellator(Mesh& mesh) : _mesh(&mesh) {}
     // Appends to another mesh from now on (a tessellator keeps its scratch space between frames).
@@ -37,6 +40,10 @@ public:
     void set_modulate(Color modulate) { _modulate = modulate; }
     // Off: no fringes at all (hard, aliased edges), the bare shape only.
     void set_antialiased(bool on) { _aa = on; }
+    // Off: every distinct point of a line or outline is kept, however little it adds on screen
+    // (for comparisons). On, single-coloured lines and convex fills leave out the points that lie
+    // within THIN_TOLERANCE of the chord around them.
+    void set_thinning(bool on) { _thinning = on; }
 
     void fill_polygon(std::span<const Vec2> points, Color color);
     void fill_polygon(std::span<const Vec2> points, std::span<const Color> colors);
@@ -52,10 +59,25 @@ public:
 
     // How many points a circle of this radius in screen pixels gets (at most 0.25 px from the true curve).
     static int circle_segments(float screen_radius);
+    static constexpr int MIN_CIRCLE_SEGMENTS = 6;
 
 private:
     // Takes points through the transform into _pts, merging repeats; false if any is not finite.
     bool take_points(std::span<const Vec2> points);
+    // Leaves out of the first `n` screen points in _pts (a ring when `closed`) every run of points
+    // that the chord between the points kept around it passes within THIN_TOLERANCE of, each lying
+    // along the chord. `reach` (px) is how far from the points the shape's edges lie (a stroke's
+    // half width): the chord turns them too. The first point stays, and an open line's last; a
+    // ring keeps at least four or stays whole. Returns how many points are left, packed at the
+    // front of _pts.
+    int thin_screen_points(int n, bool closed, float reach);
+    // Scales the convex polygon in _pts about its centre of area until twice its area is `area2`
+    // again (what it had before thinning); keeps _area2 up to date.
+    void widen_to_area(float area2);
+    // Whether the polygon in _pts is broad enough (twice its area over its perimeter at least
+    // MIN_THIN_RADIUS) for thinning to keep its look.
+    bool wide_enough_to_thin() const;
+    static constexpr float MIN_THIN_RADIUS = 1.0f;
     uint32_t pack(Color c) const {
         const Color m = c * _modulate;
         auto byte = [](float v) {
@@ -98,8 +120,10 @@ private:
     Transform2D _inverse;
     float _det = 1.0f;
     float _uniform_scale = 1.0f;  // > 0 when the transform scales every direction the same
+    float _max_scale = 1.0f;      // the transform's largest stretch
     Color _modulate{1, 1, 1, 1};
     bool _aa = true;
+    bool _thinning = true;
     float _area2 = 0.0f;  // twice the signed area of the polygon in _pts
     bool _turn_left = false, _turn_right = false;
 

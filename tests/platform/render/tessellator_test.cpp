@@ -1,10 +1,13 @@
 #include "platform/render/tessellator.h"
 
+#include "platform/render/software_rasterizer.h"
 #include "platform/render/texture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -349,6 +352,191 @@ TEST(Tessellator, LongStrokesMergeRepeatsAnywhere) {
     }
 }
 
+std::vector<Vec2> ellipse(Vec2 centre, Vec2 radii, int n) {
+    std::vector<Vec2> p;
+    for (int k = 0; k < n; ++k) p.push_back(centre + Vec2::from_angle(2 * PI * k / n) * radii);
+    return p;
+}
+
+TEST(Tessellator, ThinningLeavesOutOnlyPointsThatAddNothing) {
+    // Without fringes the vertices are the kept points themselves.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Corners with three points along each edge but the closing one, clockwise on screen; each
+    // edge's points pushed out by `d` px in the middle and 3/4 d beside it, keeping it convex.
+    auto bulged = [](float d) {
+        std::vector<Vec2> p;
+        const Vec2 corners[4] = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
+        const float push[5] = {0, 0.75f, 1, 0.75f, 0};
+        for (int e = 0; e < 4; ++e) {
+            p.push_back(corners[e]);
+            if (e == 3) break;
+            const Vec2 along = corners[e + 1] - corners[e];
+            const Vec2 out = Vec2{along.y, -along.x}.normalized();
+            for (int k = 1; k < 4; ++k) p.push_back(corners[e] + along * (k / 4.0f) + out * (d * push[k]));
+        }
+        return p;
+    };
+    const std::vector<Vec2> square = bulged(0);
+    struct Case {
+        std::string name;
+        std::vector<Vec2> points;
+        Transform2D xf;
+        size_t kept;  // vertices left, with thinning
+    };
+    const Transform2D mirrored = Transform2D::from_parts({100, 100}, 0.3f, {-1, 1});
+    const std::vector<Case> cases = {
+        {"points on the edges", square, {}, 4},
+        {"points a tenth of a pixel off the edges", bulged(0.1f), {}, 4},
+        {"points two pixels off the edges", bulged(2), {}, 13},
+        {"mirrored, points a tenth off", bulged(0.1f), mirrored, 4},
+        {"reversed", {square.rbegin(), square.rend()}, Transform2D::from_parts({50, 50}, 1.0f, {1.5f, 1.5f}), 4},
+        {"a large circle", ellipse({200, 200}, {150, 150}, 64), {}, 64},
+        {"a dense large circle", ellipse({200, 200}, {150, 150}, 2000), {}, 0},
+        {"a small disc, a pixel and a half across", ellipse({20, 20}, {1.6f, 1.6f}, 40), {}, 0},
+        {"a disc too small to thin", ellipse({20, 20}, {0.6f, 0.6f}, 16), {}, 16},
+        {"a sliver too narrow to thin", ellipse({20, 20}, {30, 0.4f}, 40), {}, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh, whole;
+        Tessellator t(mesh), keep_all(whole);
+        for (Tessellator* tess : {&t, &keep_all}) {
+            tess->set_antialiased(false);
+            tess->set_transform(c.xf);
+        }
+        keep_all.set_thinning(false);
+        t.fill_polygon(c.points, Color(1, 0, 0));
+        keep_all.fill_polygon(c.points, Color(1, 0, 0));
+        const size_t n = mesh.vertices.size();
+        if (c.kept > 0)
+            EXPECT_EQ(n, c.kept);
+        else
+            EXPECT_LT(n, c.points.size() / 2);
+        EXPECT_GE(n, 4u);
+        // The same area (thinned outlines are widened back to it) with every triangle wound like
+        // the polygon on screen.
+        const float expected = polygon_area(c.points, c.xf);
+        float sum = 0;
+        for (size_t i = 0; i < mesh.triangle_count(); ++i) {
+            EXPECT_GT(tri_area(mesh, i) * expected, 0.0f) << "triangle " << i << " winds the other way";
+            sum += tri_area(mesh, i);
+        }
+        EXPECT_NEAR(sum, expected, std::fabs(expected) * 2e-3f);
+        // Every kept point stays within the tolerance of the whole outline, and every point left
+        // out within the tolerance of the kept one (both closed).
+        std::vector<Vec2> kept, all;
+        for (const Vertex& v : mesh.vertices) kept.push_back(v.position);
+        for (const Vertex& v : whole.vertices) all.push_back(v.position);
+        kept.push_back(kept.front());
+        all.push_back(all.front());
+        const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
+        for (const Vec2& p : kept) EXPECT_LE(distance_to_polyline(p, all), slack);
+        for (const Vec2& p : all) EXPECT_LE(distance_to_polyline(p, kept), slack);
+        if (c.kept == c.points.size()) {
+            ASSERT_EQ(whole.vertices.size(), n);
+            for (size_t i = 0; i < n; ++i) EXPECT_EQ(mesh.vertices[i].position, whole.vertices[i].position);
+        }
+    }
+
+    // Lines: a straight run of points is its two ends; a line with real corners keeps them.
+    auto stroke = [](const std::vector<Vec2>& pts, bool closed, bool thinning) {
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_thinning(thinning);
+        t.set_transform(Transform2D::from_parts({20, 30}, 0.25f, {1, 1}));
+        t.stroke_polyline(pts, Color(0, 0, 0), 2.5f, closed);
+        return mesh;
+    };
+    std::vector<Vec2> run, wiggle;
+    for (int i = 0; i <= 20; ++i) {
+        run.push_back({5.0f * i, 0.05f * static_cast<float>(i % 2)});
+        wiggle.push_back({5.0f * i, 0.8f * static_cast<float>(i % 2)});
+    }
+    const Mesh two = stroke({run.front(), run.back()}, false, true), thinned = stroke(run, false, true);
+    ASSERT_EQ(thinned.vertices.size(), two.vertices.size());
+    for (size_t i = 0; i < two.vertices.size(); ++i)
+        EXPECT_NEAR((thinned.vertices[i].position - two.vertices[i].position).length(), 0.0f, 1e-3f);
+    EXPECT_EQ(stroke(wiggle, false, true).vertices.size(), stroke(wiggle, false, false).vertices.size());
+    // A line or a fill with a point that is not a number is still refused as a whole.
+    for (std::vector<Vec2> bad : {run, square}) {
+        bad[bad.size() / 2 + 1].x = nan;
+        EXPECT_EQ(stroke(bad, true, true).vertices.size(), 0u);
+        Mesh mesh;
+        Tessellator(mesh).fill_polygon(bad, Color(1, 0, 0));
+        EXPECT_EQ(mesh.vertices.size(), 0u);
+    }
+}
+
+TEST(Tessellator, ThinnedShapesLookTheSameToAFractionOfAPixel) {
+    // Each shape drawn black on white with and without thinning: no pixel may differ by more than
+    // a quarter-pixel shift of a black edge would make it, and the ink stays the same.
+    struct Case {
+        std::string name;
+        std::function<void(Tessellator&)> draw;
+        bool fewer;  // whether thinning must leave out triangles here
+    };
+    const Color ink(0, 0, 0);
+    const std::vector<Vec2> belly = ellipse({0, 0}, {19, 7.5f}, 40), body = ellipse({0, 0}, {24.5f, 23.5f}, 40);
+    std::vector<Vec2> tail, arc;
+    for (int i = 0; i <= 12; ++i) {
+        const float u = static_cast<float>(i) / 12.0f;
+        tail.push_back({-18.0f - 14.0f * std::sin(0.75f * PI * u), 15.0f - 19.0f * u + 4.0f * std::sin(PI * u)});
+    }
+    for (int i = 0; i <= 48; ++i) arc.push_back(Vec2::from_angle(PI * i / 48) * 40.0f);
+    const Transform2D big = Transform2D::from_parts({64, 64}, 0.2f, {1.3f, 1.3f});
+    const Transform2D squashed = Transform2D::from_parts({64, 64}, 0.03f, {1.03f, 0.97f});
+    const Transform2D small = Transform2D::from_parts({64, 64}, -0.4f, {0.45f, 0.45f});
+    const std::vector<Case> cases = {
+        {"a wide ellipse, enlarged", [&](Tessellator& t) { t.set_transform(big); t.fill_polygon(belly, ink); }, true},
+        {"a wide ellipse, squashed", [&](Tessellator& t) { t.set_transform(squashed); t.fill_polygon(belly, ink); }, true},
+        {"a round body and its outline, small", [&](Tessellator& t) {
+             t.set_transform(small);
+             t.fill_polygon(body, Color(0.5f, 0.5f, 0.5f));
+             t.stroke_polyline(body, ink, 1.3f, true);
+         }, true},
+        {"a thick tail", [&](Tessellator& t) { t.set_transform(squashed); t.stroke_polyline(tail, ink, 6.7f, false); }, false},
+        {"a thick half ring", [&](Tessellator& t) {
+             t.set_transform(Transform2D::from_parts({64, 20}, 0, {1, 1}));
+             t.stroke_polyline(arc, ink, 12.0f, false);
+         }, true},
+        {"a thin half ring", [&](Tessellator& t) {
+             t.set_transform(Transform2D::from_parts({64, 20}, 0, {1, 1}));
+             t.stroke_polyline(arc, ink, 0.7f, false);
+         }, true},
+    };
+    auto render = [](const Mesh& mesh) {
+        SoftwareRasterizer r(128, 128);
+        r.set_threads(1);
+        r.render(mesh, 0xFFFFFFFFu);
+        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh thin_mesh, whole_mesh;
+        Tessellator thin(thin_mesh), whole(whole_mesh);
+        whole.set_thinning(false);
+        c.draw(thin);
+        c.draw(whole);
+        thin_mesh.close_batch();
+        whole_mesh.close_batch();
+        if (c.fewer) {
+            EXPECT_LT(thin_mesh.triangle_count(), whole_mesh.triangle_count());
+        }
+        const std::vector<uint32_t> a = render(thin_mesh), b = render(whole_mesh);
+        int worst = 0;
+        double ink_a = 0, ink_b = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            const int va = static_cast<int>(a[i] & 0xFF), vb = static_cast<int>(b[i] & 0xFF);
+            worst = std::max(worst, std::abs(va - vb));
+            ink_a += 255 - va;
+            ink_b += 255 - vb;
+        }
+        EXPECT_GT(ink_b, 255.0 * 20);  // the shape is there at all
+        EXPECT_LE(worst, 64);
+        EXPECT_NEAR(ink_a, ink_b, 0.01 * ink_b);
+    }
+}
+
 TEST(Tessellator, ThinLinesFadeInsteadOfVanishing) {
     struct Case {
         float width, scale;
@@ -444,9 +632,11 @@ void expect_batches_consistent(const Mesh& mesh) {
 }
 
 TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
+    // A wave with a one-pixel zigzag on it: every point is a corner that thinning must keep.
     std::vector<Vec2> wave;
-    for (int i = 0; i < 20000; ++i) wave.push_back({i * 0.5f, 100 + 40 * std::sin(i * 0.05f)});
-    // Too many points for a fringe (drawn without one), and dense enough that rounding wobbles its turns.
+    for (int i = 0; i < 20000; ++i) wave.push_back({i * 0.5f, 100 + 40 * std::sin(i * 0.05f) + (i % 2 ? 0.5f : -0.5f)});
+    // Too many points for a fringe (drawn without one unless thinned), and dense enough that rounding
+    // wobbles its turns.
     std::vector<Vec2> disc;
     for (int i = 0; i < 40000; ++i) disc.push_back(Vec2::from_angle(2 * PI * i / 40000) * 300.0f + Vec2{400, 400});
     // A comb with hundreds of teeth: truly concave, many reflex corners.
@@ -468,14 +658,17 @@ TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
         }
         return sum;
     };
-    Mesh line, round, teeth, text;
+    Mesh line, round, thinned_round, teeth, text;
     Tessellator(line).stroke_polyline(wave, Color(0, 0, 0), 3, false);
-    Tessellator(round).fill_polygon(disc, Color(1, 0, 0));
+    Tessellator dense(round);
+    dense.set_thinning(false);
+    dense.fill_polygon(disc, Color(1, 0, 0));
+    Tessellator(thinned_round).fill_polygon(disc, Color(1, 0, 0));
     Tessellator bare(teeth);
     bare.set_antialiased(false);  // areas without fringes
     bare.fill_polygon(comb, Color(1, 0, 0));
     Tessellator(text).textured_quads(&tex, glyphs);
-    for (Mesh* m : {&line, &round, &teeth, &text}) {
+    for (Mesh* m : {&line, &round, &thinned_round, &teeth, &text}) {
         m->close_batch();
         expect_batches_consistent(*m);
     }
@@ -483,6 +676,9 @@ TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
     EXPECT_GT(text.batches.size(), 1u);
     EXPECT_GT(line.triangle_count(), 19999u * 6u);
     EXPECT_NEAR(area_of(round), PI * 300.0 * 300.0, 0.001 * PI * 300 * 300);
+    // Thinned, the disc keeps a few hundred points and gets its fringe: half a pixel beyond its rim.
+    EXPECT_LT(thinned_round.vertices.size(), 4000u);
+    EXPECT_NEAR(area_of(thinned_round), PI * 300.5 * 300.5, 0.001 * PI * 300 * 300);
     // The comb: a 600 x 100 block less 300 notches of 2 x 50 / 2 each.
     EXPECT_NEAR(area_of(teeth), 600.0 * 100.0 - 300.0 * 50.0, 1.0);
     EXPECT_EQ(text.triangle_count(), 40000u);
