@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "platform/render/texture.h"
@@ -1294,22 +1295,43 @@ void Tessellator::textured_quads(const Texture* texture, std::span<const Texture
     }
 }
 
+bool Tessellator::outlined_next(const DrawList& list, size_t at) const {
+    // The stroke's opaque core spans at least the outline itself when it is a pixel wide or more in
+    // every direction; where a fill's fringe would show, between the core and the stroke's own
+    // fringe, it would change the colour by less than 1/16 of the contrast.
+    if (!_aa || at + 1 >= list.commands.size()) return false;
+    const DrawList::Command& fill = list.commands[at];
+    const DrawList::Command& line = list.commands[at + 1];
+    if (line.op != DrawList::Op::POLYLINE || !line.closed || line.per_vertex_colors || line.count != fill.count) return false;
+    if ((pack(line.color) >> 24) != 255) return false;
+    const float thinnest = std::fabs(_det) / std::max(_max_scale, 1e-6f);
+    if (!(line.width * thinnest >= 1.0f)) return false;
+    return std::memcmp(list.points.data() + fill.first, list.points.data() + line.first, fill.count * sizeof(Vec2)) == 0;
+}
+
 void Tessellator::draw_list(const DrawList& list) {
     const Transform2D item = _xf;
     bool moved = false;
     using Op = DrawList::Op;
-    for (const DrawList::Command& c : list.commands) {
+    for (size_t at = 0; at < list.commands.size(); ++at) {
+        const DrawList::Command& c = list.commands[at];
         switch (c.op) {
             case Op::SET_TRANSFORM:
                 set_transform(item * list.transforms[c.aux]);
                 moved = true;
                 break;
             case Op::POLYGON:
-                if (c.per_vertex_colors)
+                if (c.per_vertex_colors) {
                     fill_polygon(std::span(list.points.data() + c.first, c.count),
                                  std::span(list.colors.data() + c.color_first, c.count));
-                else
+                } else if (outlined_next(list, at)) {
+                    // Its edge lies under the outline drawn next: no fringe of its own.
+                    _aa = false;
                     fill_polygon(std::span(list.points.data() + c.first, c.count), c.color);
+                    _aa = true;
+                } else {
+                    fill_polygon(std::span(list.points.data() + c.first, c.count), c.color);
+                }
                 break;
             case Op::POLYLINE:
                 if (c.per_vertex_colors)

@@ -54,7 +54,9 @@ public:
     void textured_quads(const Texture* texture, std::span<const TexturedQuad> quads);
 
     // Replays a recorded picture: its drawing transforms are taken relative to the current transform
-    // (the item's transform to the screen), which is restored afterwards.
+    // (the item's transform to the screen), which is restored afterwards. A single-coloured fill
+    // followed by an opaque closed outline of the same points, a pixel wide or more on screen, is
+    // filled without a fringe: the outline covers its edge.
     void draw_list(const DrawList& list);
 
     // How many points a circle of this radius in screen pixels gets (at most 0.25 px from the true curve).
@@ -77,6 +79,8 @@ private:
     // Whether the polygon in _pts is broad enough (twice its area over its perimeter at least
     // MIN_THIN_RADIUS) for thinning to keep its look.
     bool wide_enough_to_thin() const;
+    // Whether command `at` of `list` (a fill) is outlined by the next one as draw_list describes.
+    bool outlined_next(const DrawList& list, size_t at) const;
     static constexpr float MIN_THIN_RADIUS = 1.0f;
     uint32_t pack(Color c) const {
         const Color m = c * _modulate;

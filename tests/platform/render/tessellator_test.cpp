@@ -1,5 +1,6 @@
 #include "platform/render/tessellator.h"
 
+#include "platform/render/canvas.h"
 #include "platform/render/software_rasterizer.h"
 #include "platform/render/texture.h"
 
@@ -534,6 +535,64 @@ TEST(Tessellator, ThinnedShapesLookTheSameToAFractionOfAPixel) {
         EXPECT_GT(ink_b, 255.0 * 20);  // the shape is there at all
         EXPECT_LE(worst, 64);
         EXPECT_NEAR(ink_a, ink_b, 0.01 * ink_b);
+    }
+}
+
+TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
+    // A black disc outlined in red on white, replayed from a picture, against the same two shapes
+    // tessellated one by one (which always gives the fill its fringe).
+    const std::vector<Vec2> disc = ellipse({0, 0}, {20, 18}, 40);
+    std::vector<Vec2> moved = disc;
+    moved[7].x += 0.5f;
+    struct Case {
+        std::string name;
+        float scale;
+        Color outline;
+        const std::vector<Vec2>* outlined;  // the points the outline follows
+        bool bare;                          // whether the fill goes without its fringe
+    };
+    const std::vector<Case> cases = {
+        {"a pixel and more wide", 1.0f, Color(1, 0, 0), &disc, true},
+        {"enlarged", 2.5f, Color(1, 0, 0), &disc, true},
+        {"thinner than a pixel on screen", 0.6f, Color(1, 0, 0), &disc, false},
+        {"a see-through outline", 1.0f, Color(1, 0, 0, 0.5f), &disc, false},
+        {"an outline of other points", 1.0f, Color(1, 0, 0), &moved, false},
+    };
+    auto render = [](const Mesh& mesh) {
+        SoftwareRasterizer r(128, 128);
+        r.set_threads(1);
+        r.render(mesh, 0xFFFFFFFFu);
+        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Transform2D xf = Transform2D::from_parts({64, 64}, 0.3f, {c.scale, c.scale * 0.97f});
+        DrawList list;
+        Canvas canvas(list);
+        canvas.draw_colored_polygon(disc, Color(0, 0, 0));
+        canvas.draw_polyline(*c.outlined, c.outline, 1.3f, true);
+        Mesh replayed, separate;
+        Tessellator a(replayed), b(separate);
+        a.set_transform(xf);
+        a.draw_list(list);
+        b.set_transform(xf);
+        b.fill_polygon(disc, Color(0, 0, 0));
+        b.stroke_polyline(*c.outlined, c.outline, 1.3f, true);
+        replayed.close_batch();
+        separate.close_batch();
+        if (!c.bare) {
+            EXPECT_EQ(replayed.triangle_count(), separate.triangle_count());
+            continue;
+        }
+        // The fringe's two triangles per point are gone, and no channel moves by more than a
+        // sixteenth of the fill's contrast with the paper.
+        EXPECT_LE(replayed.triangle_count() + 60, separate.triangle_count());
+        const std::vector<uint32_t> pa = render(replayed), pb = render(separate);
+        int worst = 0;
+        for (size_t i = 0; i < pa.size(); ++i)
+            for (int shift = 0; shift < 24; shift += 8)
+                worst = std::max(worst, std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) - static_cast<int>((pb[i] >> shift) & 0xFF)));
+        EXPECT_LE(worst, 16);
     }
 }
 
