@@ -1,7 +1,8 @@
 // Whole frames of a real round with its HUD, offscreen at 1280 x 720: the physics steps, the frame updates and the
 // end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
 // offscreen render), on the worst legal yard and on the last campaign level. The player shoots a full
-// pull whenever a cat is ready.
+// pull whenever a cat is ready. Frames run as the game's window runs them: the physics world solves the
+// frame's step on its own thread while the frame's mesh is built and handed to the renderer.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/levels/campaign_catalog.h"
 #include "game/levels/level_record.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/canvas_renderer.h"
 #include "platform/render/mesh.h"
 #include "platform/render/offscreen_renderer.h"
@@ -56,10 +58,13 @@ game::LevelDefinition worst_yard() {
 }
 
 struct Timing {
-    // Per frame, in ms. `total` is the frame as the player gets it: from the start of its physics to
-    // the moment its mesh is handed to the renderer, which first waits for the frame before it to be
-    // drawn; the renderer draws it on its own thread while the next frame is simulated and built.
-    std::vector<double> total, physics, update, build, wait;
+    // Per frame, in ms. `total` is the frame as the player gets it on the game's thread: the start of
+    // its physics step, the mesh built and handed to the renderer (which first waits for the frame
+    // before it to be drawn, then draws this one on its own thread), then the wait for the step's
+    // solve and the rest of the step, and the frame updates. `physics` is the whole step's work: the
+    // game thread's parts and the solve on the world's thread; `physics_wait` the game thread's wait
+    // for the solve after the build.
+    std::vector<double> total, physics, update, build, wait, physics_wait;
     // The renderer's own time for each frame, and physics + updates + build + render as if they ran
     // one after another on one thread.
     std::vector<double> render, serial;
@@ -70,6 +75,9 @@ struct Timing {
     std::vector<double> uncached_build;
     double items = 0, culled = 0, replayed = 0;  // summed over frames
     double triangles = 0, vertices = 0;          // of the meshes, summed over frames
+    // Calls during the frames that had to wait for the solve before the step's finish (the drawing
+    // reading the physics world, say): each one ends the overlap early.
+    double early_waits = 0;
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -87,11 +95,15 @@ struct Round {
         owned->background_music = &silent_music;
         round = tree.root()->add_child(std::move(owned));
     }
-    // Shoots a full pull whenever a cat is ready, then runs a frame's physics and updates; returns
-    // the time after the physics.
-    Clock::time_point advance() {
+    // Shoots a full pull whenever a cat is ready.
+    void shoot() {
         if (round->state() == game::RoundState::READY && round->slingshot()->loaded_projectile() != nullptr)
             round->slingshot()->launch_from_pull({-95, 45});
+    }
+    // Shoots, then runs a frame's physics and updates one after another; returns the time after the
+    // physics.
+    Clock::time_point advance() {
+        shoot();
         tree.physics_step(platform::SceneTree::PHYSICS_STEP);
         tree.flush_end_of_frame();
         const auto after_physics = Clock::now();
@@ -111,16 +123,26 @@ Timing play(const game::LevelDefinition& level) {
         platform::CanvasRenderer canvas;
         platform::Mesh mesh;
         const platform::Color sky = platform::Color::hex("bfe3ef");
+        const platform::PhysicsWorld* world = platform::PhysicsWorld::of(&r.tree);
+        const uint64_t early_waits = world->early_waits();
         for (int f = 0; f < FRAMES; ++f) {
             const auto t0 = Clock::now();
-            const auto t1 = r.advance();
-            const auto t2 = Clock::now();
+            r.shoot();
+            r.tree.start_physics_step(platform::SceneTree::PHYSICS_STEP);
+            const auto t1 = Clock::now();
             canvas.build(r.tree, mesh);
             const auto tb = Clock::now();
             t.triangles += static_cast<double>(mesh.indices.size() / 3);
             t.vertices += static_cast<double>(mesh.vertices.size());
             if (renderer.is_valid()) renderer.submit(mesh, sky);
             const auto t3 = Clock::now();
+            r.tree.finish_physics_step();
+            r.tree.flush_end_of_frame();
+            const auto t4 = Clock::now();
+            r.tree.process_frame(platform::SceneTree::PHYSICS_STEP);
+            r.tree.flush_end_of_frame();
+            const auto t5 = Clock::now();
+            const double physics_wait = world->last_finish_wait_ms();
             if (f > 0) t.render.push_back(renderer.last_render_ms());  // the frame before, drawn by now
             const platform::CanvasRenderer::Stats& s = canvas.stats();
             t.walk.push_back(s.walk_ms);
@@ -131,12 +153,14 @@ Timing play(const game::LevelDefinition& level) {
             t.items += static_cast<double>(s.items);
             t.culled += static_cast<double>(s.culled);
             t.replayed += static_cast<double>(s.replayed);
-            t.physics.push_back(ms(t1 - t0));
-            t.update.push_back(ms(t2 - t1));
-            t.build.push_back(ms(tb - t2));
+            t.physics.push_back(ms(t1 - t0) + world->last_solve_ms() + ms(t4 - t3) - physics_wait);
+            t.physics_wait.push_back(physics_wait);
+            t.update.push_back(ms(t5 - t4));
+            t.build.push_back(ms(tb - t1));
             t.wait.push_back(ms(t3 - tb));
-            t.total.push_back(ms(t3 - t0));
+            t.total.push_back(ms(t5 - t0));
         }
+        t.early_waits = static_cast<double>(world->early_waits() - early_waits);
         renderer.finish();
         t.render.push_back(renderer.last_render_ms());
     }
@@ -198,6 +222,9 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
     out.push_back({name + "_render_median_ms", percentile(t.render, 0.5)});
     out.push_back({name + "_render_p99_ms", percentile(t.render, 0.99)});
     out.push_back({name + "_render_wait_mean_ms", sum(t.wait) / frames});
+    out.push_back({name + "_physics_wait_mean_ms", sum(t.physics_wait) / frames});
+    out.push_back({name + "_physics_wait_p99_ms", percentile(t.physics_wait, 0.99)});
+    out.push_back({name + "_physics_early_waits", t.early_waits});
     out.push_back({name + "_uncached_mesh_build_median_ms", percentile(t.uncached_build, 0.5)});
     out.push_back({name + "_items_per_frame", t.items / frames});
     out.push_back({name + "_triangles_per_frame", t.triangles / frames});

@@ -68,6 +68,8 @@ void CatProjectile::launch(Vec2 velocity) {
     if (speed > 0.0f) _wave_normal = Vec2{velocity.y, -velocity.x} / speed;
     if (kind() == "zigzag") set_physics_process(true);
     _request_meow();
+    _shown_airborne = is_airborne();
+    _shown_velocity = linear_velocity();
 }
 
 bool CatProjectile::is_airborne() const {
@@ -85,13 +87,15 @@ void CatProjectile::_request_meow() {
 }
 
 void CatProjectile::_refresh_expression() {
+    _shown_airborne = is_airborne();
+    _shown_velocity = linear_velocity();
     if (_hit_timer > 0.0) {
         _expression = "hit";
     } else if (_aiming) {
         _expression = "aim";
     } else if (_mouth_timer > 0.0 && !_contacted) {
         _expression = "meow";
-    } else if (is_airborne()) {
+    } else if (_shown_airborne) {
         _expression = "fly";
     } else {
         _expression = "idle";
@@ -240,7 +244,7 @@ void CatProjectile::_draw(platform::Canvas& canvas) {
     const float tilt = 0.025f * std::sin(1.8f * vt + _phase);
     if (_aiming) {
         scale = scale * Vec2{1.06f, 0.95f};
-    } else if (is_airborne()) {
+    } else if (_shown_airborne) {
         scale = scale * Vec2{1.1f, 0.93f};
     } else if (_expression == "hit") {
         const float s = static_cast<float>(_hit_timer / 0.38);

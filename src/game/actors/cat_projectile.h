@@ -58,6 +58,8 @@ public:
     platform::Vec2 trajectory_offset(double time, platform::Vec2 initial_velocity) const override;
 
     bool is_airborne() const;
+    // The velocity (px/s) as the last frame update saw it: what the drawing shows.
+    platform::Vec2 shown_velocity() const { return _shown_velocity; }
     int meow_count() const { return _meow_count; }
     double airborne_time() const { return _airborne_time; }
     const std::string& expression() const { return _expression; }
@@ -97,6 +99,10 @@ private:
     float _phase = 0.0f;
     float _scale = 1.0f;
     int _meow_count = 0;
+    // is_airborne() and the velocity as the frame update (or the launch) last saw them: the drawing
+    // reads these, not the physics world, which may be solving the next step meanwhile.
+    bool _shown_airborne = false;
+    platform::Vec2 _shown_velocity;
     bool _launched = false;
     bool _ability_spent = false;
     bool _aiming = false;

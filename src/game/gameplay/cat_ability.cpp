@@ -22,11 +22,13 @@ CatAbility::CatAbility(std::string name) : Node(std::move(name)) {}
 
 CatProjectile* CatAbility::cat() const { return dynamic_cast<CatProjectile*>(parent()); }
 
+namespace {
+Vec2 heading(Vec2 velocity) { return velocity.length() > 1.0f ? velocity.normalized() : Vec2{1, 0}; }
+}  // namespace
+
 Vec2 CatAbility::direction() const {
     const CatProjectile* c = cat();
-    if (c == nullptr) return {1, 0};
-    const Vec2 v = c->linear_velocity();
-    return v.length() > 1.0f ? v.normalized() : Vec2{1, 0};
+    return c == nullptr ? Vec2{1, 0} : heading(c->linear_velocity());
 }
 
 bool CatAbility::is_valid_dog(const DogTarget* dog) {
@@ -264,7 +266,7 @@ void CatAbility::draw_effect(platform::Canvas& canvas) const {
     const std::string kind = c->kind();
     // Directions are worked out in the world and drawn in the cat's turning frame.
     const platform::Transform2D to_local = c->global_transform().affine_inverse();
-    const Vec2 dir = to_local.basis_xform(direction());
+    const Vec2 dir = to_local.basis_xform(heading(c->shown_velocity()));
     const float radius = CatProjectile::RADIUS;
     auto speed_trail = [&](float length) {
         const Vec2 back = -dir;

@@ -122,9 +122,12 @@ int Application::run_windowed() {
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
-        loop.iterate(dt);
+        // The frame's mesh is built and drawn while the physics world solves the frame's last step on
+        // its own thread, so it shows the world as it was before that step.
+        loop.begin_frame(dt);
         canvas.build(*_tree, mesh);
         renderer.render(mesh, _options.clear_color);
+        loop.end_frame();
         renderer.present();
         if (!_options.vsync) SDL_Delay(1);
         if (_options.frames >= 0 && ++frame >= _options.frames) break;

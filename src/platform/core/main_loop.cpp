@@ -5,6 +5,14 @@
 namespace khv::platform {
 
 int MainLoop::iterate(double frame_seconds) {
+    const int steps = _begin(frame_seconds, false);
+    end_frame();
+    return steps;
+}
+
+int MainLoop::begin_frame(double frame_seconds) { return _begin(frame_seconds, true); }
+
+int MainLoop::_begin(double frame_seconds, bool open) {
     constexpr double step = SceneTree::PHYSICS_STEP;
     double frame = _fixed_step ? step : (frame_seconds > 0.0 ? frame_seconds : 0.0);
     int steps = 0;
@@ -24,13 +32,31 @@ int MainLoop::iterate(double frame_seconds) {
         }
         if (_accumulator < 0.0) _accumulator = 0.0;
     }
-    for (int i = 0; i < steps; ++i) {
+    // Only the last step overlaps: the ones before it are finished and flushed as usual.
+    for (int i = 0; i + 1 < steps; ++i) {
         _tree.physics_step(step);
         _tree.flush_end_of_frame();
     }
-    _tree.process_frame(frame);
-    _tree.flush_end_of_frame();
+    if (steps > 0) {
+        if (open) {
+            _tree.start_physics_step(step);
+        } else {
+            _tree.physics_step(step);
+        }
+    }
+    _frame = frame;
+    _stepped = steps > 0;
     return steps;
+}
+
+void MainLoop::end_frame() {
+    if (_stepped) {
+        _tree.finish_physics_step();
+        _tree.flush_end_of_frame();
+    }
+    _stepped = false;
+    _tree.process_frame(_frame);
+    _tree.flush_end_of_frame();
 }
 
 }  // namespace khv::platform

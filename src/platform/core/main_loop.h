@@ -25,14 +25,25 @@ public:
     // Runs one frame that took `frame_seconds` of wall time (ignored in fixed-step mode, negative
     // times count as 0). Returns the number of physics steps taken.
     int iterate(double frame_seconds);
+    // The same frame in two halves, for a loop that draws while the physics world solves: begin_frame
+    // runs the physics steps the frame owes and leaves the last one open (SceneTree::start_physics_step),
+    // end_frame finishes it and runs the rest of the frame. In between the caller may only read the
+    // tree, e.g. build the frame's mesh, which then shows the world as it was before that step. Gives
+    // the same results as iterate. Returns the number of physics steps.
+    int begin_frame(double frame_seconds);
+    void end_frame();
     // Time owed to physics that did not make a whole step yet, in seconds.
     double accumulator() const { return _accumulator; }
 
 private:
+    int _begin(double frame_seconds, bool open);
+
     SceneTree& _tree;
     bool _fixed_step = false;
     int _max_steps = DEFAULT_MAX_STEPS_PER_FRAME;
     double _accumulator = 0.0;
+    double _frame = 0.0;    // the frame begun, in seconds
+    bool _stepped = false;  // ... and whether it took a physics step
 };
 
 }  // namespace khv::platform

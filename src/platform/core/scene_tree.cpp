@@ -20,6 +20,7 @@ SceneTree::SceneTree() : _root(std::make_unique<Node>("root")) {
 }
 
 SceneTree::~SceneTree() {
+    finish_physics_step();
     _root->propagate_exit_tree();
     _root.reset();
     // Frees queued by nodes of this tree now have nothing to free; the ids are dead and get skipped.
@@ -27,6 +28,7 @@ SceneTree::~SceneTree() {
 
 void SceneTree::set_paused(bool paused) {
     if (_paused == paused) return;
+    finish_physics_step();
     _paused = paused;
     _root->propagate_notification(paused ? NOTIFICATION_PAUSED : NOTIFICATION_UNPAUSED);
 }
@@ -73,15 +75,34 @@ void SceneTree::walk(bool reverse, Visit visit) {
 }
 
 void SceneTree::physics_step(double delta) {
+    _start_physics_step(delta, false);
+    finish_physics_step();
+}
+
+void SceneTree::start_physics_step(double delta) { _start_physics_step(delta, true); }
+
+void SceneTree::_start_physics_step(double delta, bool open) {
+    finish_physics_step();
     ++_physics_frames;
     walk(false, [delta](Node* node) {
         if (node->_physics_processing && node->can_process()) node->_physics_process(delta);
         return true;
     });
+    _physics_pending = true;
+    _physics_open = open;
     physics_frame.emit(delta);
 }
 
+void SceneTree::finish_physics_step() {
+    if (!_physics_pending) return;
+    // Cleared first: whatever the finish runs may ask the tree for more.
+    _physics_pending = false;
+    _physics_open = false;
+    physics_frame_end.emit();
+}
+
 void SceneTree::process_frame(double delta) {
+    finish_physics_step();
     ++_process_frames;
     _elapsed += delta;
     walk(false, [delta](Node* node) {
@@ -92,6 +113,7 @@ void SceneTree::process_frame(double delta) {
 }
 
 void SceneTree::flush_end_of_frame() {
+    finish_physics_step();
     // A free may queue a deferred call and the other way round; a bound keeps a feedback loop finite.
     for (int round = 0; round < 64; ++round) {
         const size_t calls = DeferredQueue::main().flush();
@@ -101,6 +123,7 @@ void SceneTree::flush_end_of_frame() {
 }
 
 void SceneTree::push_input(InputEvent& event) {
+    finish_physics_step();
     walk(true, [&event](Node* node) {
         if (node->_process_input && node->can_process()) node->_input(event);
         return !event.is_handled();
@@ -113,7 +136,10 @@ void SceneTree::push_input(InputEvent& event) {
     });
 }
 
-void SceneTree::notify_application(int what) { _root->propagate_notification(what); }
+void SceneTree::notify_application(int what) {
+    finish_physics_step();
+    _root->propagate_notification(what);
+}
 
 std::vector<Node*> SceneTree::nodes_in_group(std::string_view group) const {
     std::vector<Node*> result;

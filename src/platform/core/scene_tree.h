@@ -35,8 +35,18 @@ public:
 
     // --- One frame, in the order the main loop calls them. ---
     // One physics step: every physics-processing node in tree order, then `physics_frame` (the physics
-    // world steps there). Advances the physics-step counter.
+    // world steps there), then `physics_frame_end`. Advances the physics-step counter.
     void physics_step(double delta = PHYSICS_STEP);
+    // The same step left open, for a frame loop that draws while the physics world solves on its own
+    // thread: the nodes' physics updates and `physics_frame` run here, `physics_frame_end` in
+    // finish_physics_step. Anything else asked of the tree meanwhile (another step, the frame update,
+    // the flush, input, pause, notices, the tree's end) finishes the step first, so it gives the same
+    // results as physics_step; only reading the tree (drawing it) belongs in between.
+    void start_physics_step(double delta = PHYSICS_STEP);
+    // Finishes the open step (nothing when none is open).
+    void finish_physics_step();
+    // Between start_physics_step and the step's finish.
+    bool is_physics_step_open() const { return _physics_open; }
     // The frame update: every processing node in tree order. Advances the frame counter.
     void process_frame(double delta);
     // The end of the frame: deferred calls, then frees, repeated until both queues are empty.
@@ -70,6 +80,9 @@ public:
     Signal<Node*> node_removed;
     // Emitted after the nodes' physics updates of each step, with the step's seconds.
     Signal<double> physics_frame;
+    // Emitted when the step must be complete: right after `physics_frame` in physics_step, in
+    // finish_physics_step for an open one.
+    Signal<> physics_frame_end;
     // Emitted after the nodes' frame updates, with the frame's seconds.
     Signal<double> process_frame_done;
     // Emitted by the renderer just before it draws the tree (controls lay themselves out here).
@@ -83,6 +96,7 @@ private:
         ++_structure_version;
     }
     void rebuild_order();
+    void _start_physics_step(double delta, bool open);
     // Calls `visit` for each node of the tree-order cache. When the tree changes meanwhile, the nodes
     // still to come are checked against the object registry first, so none freed meanwhile is touched.
     template <class Visit>
@@ -95,6 +109,8 @@ private:
     uint64_t _structure_version = 0;
     int _walk_depth = 0;
     bool _paused = false;
+    bool _physics_pending = false;  // physics_frame emitted, physics_frame_end not yet
+    bool _physics_open = false;     // ... and the step was started by start_physics_step
     bool _quit_requested = false;
     uint64_t _physics_frames = 0;
     uint64_t _process_frames = 0;

@@ -85,6 +85,7 @@ CollisionObject::~CollisionObject() {
     // _exit_tree no longer runs; the body must not outlive its node.
     if (_body == nullptr) return;
     if (PhysicsWorld* w = world()) {
+        w->wait_for_solve();
         _wake_touching();
         w->_unregister(this);
         w->b2_world()->DestroyBody(_body);
@@ -95,6 +96,11 @@ CollisionObject::~CollisionObject() {
 PhysicsWorld* CollisionObject::world() const {
     // Ids are never reused: a live object under the id is the world that `_world` points to.
     return _world_id && Object::from_id(_world_id) != nullptr ? _world : nullptr;
+}
+
+void CollisionObject::_await_world() const {
+    // The world clears `_world` on every object it holds before it goes.
+    if (_world != nullptr) _world->wait_for_solve();
 }
 
 void CollisionObject::set_position(Vec2 position) {
@@ -121,6 +127,7 @@ void CollisionObject::_teleport() {
     _synced_local_rotation = rotation();
     _synced_parent = parent;
     if (_body == nullptr) return;
+    _await_world();
     _body->SetTransform(metres(_synced_position), _synced_rotation);
     if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
     _wake_touching();
@@ -163,6 +170,7 @@ void CollisionObject::set_shapes(std::vector<CollisionShape> shapes) {
 void CollisionObject::set_friction(float friction) {
     _friction = std::max(0.0f, friction);
     if (!_body) return;
+    _await_world();
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) f->SetFriction(_friction);
     // Contacts keep the friction mixed when they began.
     for (b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) ce->contact->ResetFriction();
@@ -170,18 +178,22 @@ void CollisionObject::set_friction(float friction) {
 
 void CollisionObject::set_collision_layer(uint32_t bits) {
     if (_layer == bits) return;
+    _await_world();
     _layer = bits;
     _refilter();
 }
 
 void CollisionObject::set_collision_mask(uint32_t bits) {
     if (_mask == bits) return;
+    _await_world();
     _mask = bits;
     _refilter();
 }
 
 void CollisionObject::add_collision_exception_with(CollisionObject* other) {
     if (other == nullptr || other == this) return;
+    _await_world();
+    other->_await_world();
     auto add = [](std::vector<ObjectId>& list, ObjectId id) {
         auto it = std::lower_bound(list.begin(), list.end(), id);
         if (it == list.end() || *it != id) list.insert(it, id);
@@ -194,6 +206,8 @@ void CollisionObject::add_collision_exception_with(CollisionObject* other) {
 
 void CollisionObject::remove_collision_exception_with(CollisionObject* other) {
     if (other == nullptr) return;
+    _await_world();
+    other->_await_world();
     auto drop = [](std::vector<ObjectId>& list, ObjectId id) {
         auto it = std::lower_bound(list.begin(), list.end(), id);
         if (it != list.end() && *it == id) list.erase(it);
@@ -210,7 +224,7 @@ bool CollisionObject::has_collision_exception_with(const CollisionObject* other)
 
 bool CollisionObject::can_collide(const CollisionObject& a, const CollisionObject& b) {
     if ((a._mask & b._layer) == 0 && (b._mask & a._layer) == 0) return false;
-    if (!a._accepts_contacts() || !b._accepts_contacts()) return false;
+    if (!a._accepts_contacts || !b._accepts_contacts) return false;
     // Exceptions are kept on both sides; the shorter list answers.
     const CollisionObject& s = a._exceptions.size() <= b._exceptions.size() ? a : b;
     const CollisionObject& o = &s == &a ? b : a;
@@ -220,6 +234,7 @@ bool CollisionObject::can_collide(const CollisionObject& a, const CollisionObjec
 void CollisionObject::_enter_tree() {
     PhysicsWorld* w = PhysicsWorld::of(tree());
     if (w == nullptr || _body != nullptr) return;
+    w->wait_for_solve();
     _world_id = w->instance_id();
     _world = w;
     b2BodyDef def;
@@ -237,6 +252,7 @@ void CollisionObject::_enter_tree() {
 
 void CollisionObject::_exit_tree() {
     if (_body == nullptr) return;
+    _await_world();
     _body_leaving();
     if (PhysicsWorld* w = world()) {
         _wake_touching();
@@ -251,6 +267,7 @@ void CollisionObject::_exit_tree() {
 
 bool CollisionObject::is_touching_anything() const {
     if (_body == nullptr) return false;
+    _await_world();
     for (const b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) {
         const b2Contact* c = ce->contact;
         if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
@@ -261,12 +278,14 @@ bool CollisionObject::is_touching_anything() const {
 
 void CollisionObject::_refilter() {
     if (_body == nullptr) return;
+    _await_world();
     for (b2Fixture* f = _body->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
     _wake_touching();
 }
 
 void CollisionObject::_wake_touching() {
     if (_body == nullptr) return;
+    _await_world();
     for (b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) {
         if (ce->contact->IsTouching() && ce->other->GetType() == b2_dynamicBody) ce->other->SetAwake(true);
     }
@@ -274,6 +293,7 @@ void CollisionObject::_wake_touching() {
 
 void CollisionObject::_rebuild_fixtures() {
     if (_body == nullptr) return;
+    _await_world();
     _wake_touching();
     while (b2Fixture* f = _body->GetFixtureList()) _body->DestroyFixture(f);
     b2FixtureDef fd;

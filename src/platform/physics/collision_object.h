@@ -67,8 +67,11 @@ public:
 
     // The world this object lives in (nullptr outside a tree).
     PhysicsWorld* world() const;
-    // Box2D's body, for this folder only.
-    b2Body* b2_body() const { return _body; }
+    // Box2D's body, for this folder only (after any solve of the world under way).
+    b2Body* b2_body() const {
+        _await_world();
+        return _body;
+    }
 
 protected:
     void _enter_tree() override;
@@ -82,8 +85,10 @@ protected:
     virtual void _shapes_changed() {}
     // Whether the fixtures are sensors.
     virtual bool _is_sensor() const { return false; }
-    // False while this object wants no contacts at all (an area that is not monitoring).
-    virtual bool _accepts_contacts() const { return true; }
+    // Waits for a solve of the world under way; everything that reads or changes the body, or a setting
+    // the solve reads (layer, mask, exceptions, the contact cap, whether contacts are wanted), calls it
+    // first.
+    void _await_world() const;
     // Re-evaluates contacts after a filter change and wakes everything touching this object.
     void _refilter();
     // Wakes every body that touches this one, so nothing is left hanging in the air when it changes.
@@ -113,6 +118,9 @@ protected:
 
     b2Body* _body = nullptr;
     int _report_cap = 0;  // contact points recorded per step for this object
+    // False while this object wants no contacts at all (an area that is not monitoring). A plain field,
+    // not a virtual call: the world's solving thread reads it, even while a subclass is being destroyed.
+    bool _accepts_contacts = true;
 
 private:
     friend class PhysicsWorld;

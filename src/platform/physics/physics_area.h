@@ -24,7 +24,6 @@ public:
 
 protected:
     bool _is_sensor() const override { return true; }
-    bool _accepts_contacts() const override { return _monitoring; }
 
 private:
     bool _monitoring = true;

@@ -1,6 +1,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <utility>
 
@@ -109,9 +110,17 @@ public:
         ObjectId body;
     };
 
-    std::vector<Record> records;
+    std::vector<Record> records;  // a side is nullptr once its object left the world before delivery
     ContactIndex index;
     std::vector<Entry> entered;
+
+    // Drops `object` from the records of a step not yet delivered.
+    void forget(const CollisionObject* object) {
+        for (Record& r : records) {
+            if (r.a == object) r.a = nullptr;
+            if (r.b == object) r.b = nullptr;
+        }
+    }
 
     void begin_step() {
         records.clear();
@@ -188,19 +197,22 @@ PhysicsWorld* PhysicsWorld::of(SceneTree* tree) {
 PhysicsWorld::PhysicsWorld(SceneTree* tree)
     : _tree(tree),
       _world(std::make_unique<b2World>(b2Vec2(0.0f, DEFAULT_GRAVITY * TO_METRES))),
-      _listener(std::make_unique<Listener>()) {
+      _listener(std::make_unique<Listener>()),
+      _gravity(pixels(_world->GetGravity())) {
     _world->SetContactListener(_listener.get());
     _world->SetContactFilter(_listener.get());
     _world->SetAllowSleeping(true);
     _world->SetContinuousPhysics(true);
     tree->physics_frame.connect(this, [this](double seconds) {
-        if (!_tree->is_paused()) step(seconds);
+        if (!_tree->is_paused()) start_step(seconds, _tree->is_physics_step_open());
     });
+    tree->physics_frame_end.connect(this, [this]() { finish_step(); });
     // The root leaves last, after every body of the tree has left the world.
     tree->root()->tree_exited.connect(this, [this]() { delete this; });
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    _await_solve(false);
     std::erase_if(registry(), [this](const auto& entry) { return entry.second == this; });
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext()) {
         auto* object = reinterpret_cast<CollisionObject*>(b->GetUserData().pointer);
@@ -212,15 +224,20 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-Vec2 PhysicsWorld::gravity() const { return pixels(_world->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const { return _gravity; }
 
 void PhysicsWorld::set_gravity(Vec2 gravity) {
+    wait_for_solve();
     _world->SetGravity(metres(gravity));
+    _gravity = pixels(_world->GetGravity());
     for (b2Body* b = _world->GetBodyList(); b; b = b->GetNext())
         if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
 }
 
-size_t PhysicsWorld::body_count() const { return static_cast<size_t>(_world->GetBodyCount()); }
+size_t PhysicsWorld::body_count() const {
+    wait_for_solve();
+    return static_cast<size_t>(_world->GetBodyCount());
+}
 
 void PhysicsWorld::_register(CollisionObject* object) {
     _objects.push_back(object);
@@ -228,22 +245,60 @@ void PhysicsWorld::_register(CollisionObject* object) {
 }
 
 void PhysicsWorld::_unregister(CollisionObject* object) {
+    // An object leaving between a step's solve and its finish gets none of that step's contacts.
+    if (_open) _listener->forget(object);
     if (auto o = std::find(_objects.begin(), _objects.end(), object); o != _objects.end()) _objects.erase(o);
     if (!object->is_kind(Node::KIND_RIGID_BODY)) return;
     auto it = std::find(_rigid_bodies.begin(), _rigid_bodies.end(), object->instance_id());
     if (it != _rigid_bodies.end()) _rigid_bodies.erase(it);
 }
 
+void PhysicsWorld::_await_solve(bool early) const {
+    if (!_solving) return;
+    if (early) ++_early_waits;
+    _worker.wait();
+    _solving = false;
+}
+
+void PhysicsWorld::_solve() {
+    const auto t0 = std::chrono::steady_clock::now();
+    _world->Step(static_cast<float>(_open_seconds), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    _last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void PhysicsWorld::step(double seconds) {
-    if (_stepping || !(seconds > 0.0)) return;
-    _stepping = true;
-    ++_step_count;
-    _last_step_seconds = seconds;
+    start_step(seconds, false);
+    finish_step();
+}
+
+void PhysicsWorld::start_step(double seconds, bool overlap) {
+    if (_finishing || !(seconds > 0.0)) return;
+    finish_step();
+    _open = true;
+    _open_seconds = seconds;
     _listener->begin_step();
     CollisionObject::PlacementCache cache;
     for (CollisionObject* o : _objects) o->_follow_node(cache);
-    _world->Step(static_cast<float>(seconds), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
-    cache.forget();
+    if (overlap) {
+        _solving = true;
+        _worker.start([this] { _solve(); });
+    } else {
+        _solve();
+    }
+}
+
+void PhysicsWorld::finish_step() {
+    if (!_open || _finishing) return;
+    _last_finish_wait_ms = 0.0;
+    if (_solving) {
+        const auto t0 = std::chrono::steady_clock::now();
+        _await_solve(false);
+        _last_finish_wait_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    _finishing = true;
+    ++_step_count;
+    _last_step_seconds = _open_seconds;
+    CollisionObject::PlacementCache cache;
     for (CollisionObject* o : _objects) {
         if (o->_body->GetType() == b2_staticBody || !o->_body->IsAwake()) continue;
         // A body that carries other nodes moved their frame too.
@@ -252,7 +307,7 @@ void PhysicsWorld::step(double seconds) {
 
     // Hand each side of every recorded contact to its body, up to the body's cap.
     auto deliver = [this](CollisionObject* self, CollisionObject* other, const Listener::Record& r, bool is_a) {
-        if (self->_report_cap == 0) return;
+        if (self == nullptr || other == nullptr || self->_report_cap == 0) return;
         auto* body = static_cast<RigidBody*>(self);  // only rigid bodies set a cap
         if (body->_contacts_step != _step_count) {
             body->_contacts.clear();
@@ -279,6 +334,7 @@ void PhysicsWorld::step(double seconds) {
         deliver(r.a, r.b, r, true);
         deliver(r.b, r.a, r, false);
     }
+    _listener->records.clear();
 
     // The bodies may free one another here; walk a copy and skip the ones gone meanwhile.
     const std::vector<ObjectId> bodies = _rigid_bodies;
@@ -300,7 +356,8 @@ void PhysicsWorld::step(double seconds) {
         if (!area->is_monitoring()) continue;
         area->body_entered.emit(body);
     }
-    _stepping = false;
+    _finishing = false;
+    _open = false;
 }
 
 }  // namespace khv::platform

@@ -44,18 +44,30 @@ void RigidBody::set_mass(float kg) {
     _apply_mass();
 }
 
-Vec2 RigidBody::linear_velocity() const { return _body ? pixels(_body->GetLinearVelocity()) : _linear_velocity; }
+Vec2 RigidBody::linear_velocity() const {
+    if (_body == nullptr) return _linear_velocity;
+    _await_world();
+    return pixels(_body->GetLinearVelocity());
+}
 
 void RigidBody::set_linear_velocity(Vec2 velocity) {
     _linear_velocity = velocity;
-    if (_body) _body->SetLinearVelocity(metres(velocity));
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetLinearVelocity(metres(velocity));
 }
 
-float RigidBody::angular_velocity() const { return _body ? _body->GetAngularVelocity() : _angular_velocity; }
+float RigidBody::angular_velocity() const {
+    if (_body == nullptr) return _angular_velocity;
+    _await_world();
+    return _body->GetAngularVelocity();
+}
 
 void RigidBody::set_angular_velocity(float radians_per_second) {
     _angular_velocity = radians_per_second;
-    if (_body) _body->SetAngularVelocity(radians_per_second);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetAngularVelocity(radians_per_second);
 }
 
 Vec2 RigidBody::velocity_at_offset(Vec2 offset) const {
@@ -66,6 +78,7 @@ Vec2 RigidBody::velocity_at_offset(Vec2 offset) const {
 void RigidBody::apply_central_impulse(Vec2 impulse) {
     if (_frozen) return;
     if (_body) {
+        _await_world();
         _body->ApplyLinearImpulseToCenter(metres(impulse), true);
     } else {
         _linear_velocity += impulse / _mass;
@@ -74,6 +87,7 @@ void RigidBody::apply_central_impulse(Vec2 impulse) {
 
 void RigidBody::apply_central_force(Vec2 force) {
     if (_frozen || _body == nullptr) return;
+    _await_world();
     _body->ApplyForceToCenter(metres(force), true);
 }
 
@@ -91,48 +105,63 @@ void RigidBody::set_freeze_mode(FreezeMode mode) {
 
 bool RigidBody::is_sleeping() const {
     if (_body == nullptr) return _sleeping;
+    _await_world();
     return _body->GetType() != b2_staticBody && !_body->IsAwake();
 }
 
 void RigidBody::set_sleeping(bool sleeping) {
     _sleeping = sleeping;
-    if (_body && _body->GetType() != b2_staticBody) _body->SetAwake(!sleeping);
+    if (_body == nullptr) return;
+    _await_world();
+    if (_body->GetType() != b2_staticBody) _body->SetAwake(!sleeping);
 }
 
 void RigidBody::set_can_sleep(bool can) {
     _can_sleep = can;
-    if (_body) _body->SetSleepingAllowed(can);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetSleepingAllowed(can);
 }
 
 void RigidBody::set_linear_damp(float damp) {
     _linear_damp = std::max(0.0f, damp);
-    if (_body) _body->SetLinearDamping(_linear_damp);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetLinearDamping(_linear_damp);
 }
 
 void RigidBody::set_angular_damp(float damp) {
     _angular_damp = std::max(0.0f, damp);
-    if (_body) _body->SetAngularDamping(_angular_damp);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetAngularDamping(_angular_damp);
 }
 
 void RigidBody::set_gravity_scale(float scale) {
     _gravity_scale = scale;
-    if (_body) _body->SetGravityScale(scale);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetGravityScale(scale);
 }
 
 void RigidBody::set_continuous(bool on) {
     _continuous = on;
-    if (_body) _body->SetBullet(on);
+    if (_body == nullptr) return;
+    _await_world();
+    _body->SetBullet(on);
 }
 
 void RigidBody::set_fixed_rotation(bool fixed) {
     _fixed_rotation = fixed;
     if (_body) {
+        _await_world();
         _body->SetFixedRotation(fixed);
         _apply_mass();
     }
 }
 
 void RigidBody::set_max_contacts_reported(int count) {
+    _await_world();
     _max_contacts = std::max(0, count);
     _report_cap = _max_contacts;
     if (_max_contacts == 0) _contacts.clear();
@@ -147,6 +176,7 @@ const std::vector<PhysicsContact>& RigidBody::contacts() const {
 PhysicsBodyState RigidBody::physics_state() { return PhysicsBodyState(this); }
 
 void RigidBody::_body_created() {
+    _await_world();
     _body->SetLinearDamping(_linear_damp);
     _body->SetAngularDamping(_angular_damp);
     _body->SetGravityScale(_gravity_scale);
@@ -160,6 +190,7 @@ void RigidBody::_body_created() {
 }
 
 void RigidBody::_body_leaving() {
+    _await_world();
     _linear_velocity = pixels(_body->GetLinearVelocity());
     _angular_velocity = _body->GetAngularVelocity();
     _sleeping = is_sleeping();
@@ -169,6 +200,7 @@ void RigidBody::_shapes_changed() { _apply_mass(); }
 
 void RigidBody::_apply_type() {
     if (_body == nullptr) return;
+    _await_world();
     const b2BodyType type = to_b2(body_type());
     if (_body->GetType() == type) return;
     // Whatever rests on this body must notice that it starts or stops moving.
@@ -188,7 +220,9 @@ void RigidBody::_apply_type() {
 }
 
 void RigidBody::_apply_mass() {
-    if (_body == nullptr || _body->GetType() != b2_dynamicBody) return;
+    if (_body == nullptr) return;
+    _await_world();
+    if (_body->GetType() != b2_dynamicBody) return;
     // The shapes at density 1 give the centre and the inertia's distribution; the mass is ours.
     _body->ResetMassData();
     b2MassData md;
