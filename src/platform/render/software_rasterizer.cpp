@@ -272,7 +272,12 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
     return i;
 }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
+// Asked once, at start-up; the processor's features are read first in case this runs before
+// the runtime's own start-up code has.
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 void span_shaded(uint32_t* out, int n, const int32_t start[4], const int32_t step[4]) {
