@@ -373,23 +373,41 @@ bool Tessellator::wide_enough_to_thin() const {
 }
 
 void Tessellator::widen_to_area(float area2) {
-    // About the kept polygon's centre of area. The chords cut a little off every curve they stand
-    // for: on large shapes the points move out by a small fraction of the tolerance, but small ones
-    // would otherwise visibly lose ink.
+    // The chords cut a little off every curve they stand for. The outline moves out along its
+    // mitres by the lost area over the perimeter, the same distance everywhere: a thinned run
+    // then lies within the tolerance inside its curve and the rest as far outside, where scaling
+    // about a centre would push the far ends of long shapes out the most.
     const int n = static_cast<int>(_pts.size());
     Vec2* p = _pts.data();
-    float a2 = 0.0f, cx = 0.0f, cy = 0.0f;
+    const float s = area2 > 0.0f ? 1.0f : -1.0f;
+    float a2 = 0.0f, perimeter = 0.0f;
+    _normals.resize(static_cast<size_t>(n));
     for (int i = 0, j = n - 1; i < n; j = i++) {
-        const float c = p[j].cross(p[i]);
-        a2 += c;
-        cx += (p[j].x + p[i].x) * c;
-        cy += (p[j].y + p[i].y) * c;
+        a2 += p[j].cross(p[i]);
+        const Vec2 d = p[i] - p[j];
+        const float l2 = d.length_squared();
+        perimeter += l2 * inv_sqrt(l2);
+        _normals[static_cast<size_t>(j)] = unit_normal(p[j], p[i], s);  // edge j runs from point j to j + 1
     }
     _area2 = a2;
-    if (!(a2 * area2 > 0.0f) || !(std::fabs(a2) < std::fabs(area2))) return;
-    const Vec2 centre{cx / (3.0f * a2), cy / (3.0f * a2)};
-    const float k = std::sqrt(area2 / a2);
-    for (int i = 0; i < n; ++i) p[i] = centre + (p[i] - centre) * k;
+    if (!(a2 * area2 > 0.0f)) return;
+    // Moved out by d, a convex polygon gains P d + d^2 (the sum of tan(turn / 2) over its corners).
+    float corners = 0.0f;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const Vec2 n0 = _normals[static_cast<size_t>(j)], n1 = _normals[static_cast<size_t>(i)];
+        corners += std::fabs(n0.cross(n1)) / std::max(1.0f + n0.dot(n1), 1e-3f);
+    }
+    const float lost = 0.5f * (std::fabs(area2) - std::fabs(a2));
+    const float out = 2.0f * lost / (perimeter + std::sqrt(perimeter * perimeter + 4.0f * corners * lost));
+    if (!(out > 0.0f) || !(out <= THIN_TOLERANCE)) return;
+    // A sharp corner's mitre reaches further than the edges move: never past the tolerance.
+    const float cap = std::clamp(THIN_TOLERANCE / out, 1.0f, 4.0f);
+    Vec2 before = _normals[static_cast<size_t>(n - 1)];
+    for (int i = 0; i < n; ++i) {
+        const Vec2 after = _normals[static_cast<size_t>(i)];
+        p[i] = p[i] + miter(before, after, cap) * out;
+        before = after;
+    }
     _area2 = area2;
 }
 

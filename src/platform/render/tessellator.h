@@ -73,7 +73,7 @@ private:
     // ring keeps at least four or stays whole. Returns how many points are left, packed at the
     // front of _pts.
     int thin_screen_points(int n, bool closed, float reach);
-    // Scales the convex polygon in _pts about its centre of area until twice its area is `area2`
+    // Moves the outline of the convex polygon in _pts out until twice its area is about `area2`
     // again (what it had before thinning); keeps _area2 up to date.
     void widen_to_area(float area2);
     // Whether the polygon in _pts is broad enough (twice its area over its perimeter at least

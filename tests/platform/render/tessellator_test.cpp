@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -593,6 +594,89 @@ TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
             for (int shift = 0; shift < 24; shift += 8)
                 worst = std::max(worst, std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) - static_cast<int>((pb[i] >> shift) & 0xFF)));
         EXPECT_LE(worst, 16);
+    }
+}
+
+TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
+    // Convex outlines of random sizes, point counts, squashes and turns (some mirrored), and random
+    // wavy lines: the thinned fill keeps its winding and area and stays within the tolerance of the
+    // whole outline both ways; the thinned line looks the same to a quarter of a pixel.
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> unit(0, 1);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int n = 4 + static_cast<int>(unit(rng) * 120);
+        const float r = 0.5f + 60 * unit(rng) * unit(rng);
+        const Vec2 radii{r, r * (0.05f + 0.95f * unit(rng))};
+        std::vector<Vec2> outline = ellipse({0, 0}, radii, n);
+        if (unit(rng) < 0.5f) std::reverse(outline.begin(), outline.end());
+        const Vec2 scale{(unit(rng) < 0.3f ? -1.0f : 1.0f) * (0.3f + 2 * unit(rng)), 0.3f + 2 * unit(rng)};
+        const Transform2D xf = Transform2D::from_parts({64, 64}, 6.3f * unit(rng), scale);
+        Mesh mesh, whole;
+        Tessellator t(mesh), keep_all(whole);
+        for (Tessellator* tess : {&t, &keep_all}) {
+            tess->set_antialiased(false);
+            tess->set_transform(xf);
+        }
+        keep_all.set_thinning(false);
+        t.fill_polygon(outline, Color(1, 0, 0));
+        keep_all.fill_polygon(outline, Color(1, 0, 0));
+        ASSERT_LE(mesh.vertices.size(), whole.vertices.size());
+        if (whole.vertices.empty()) continue;
+        ASSERT_GE(mesh.vertices.size(), std::min<size_t>(4, whole.vertices.size()));
+        const float expected = polygon_area(outline, xf);
+        float sum = 0;
+        for (size_t i = 0; i < mesh.triangle_count(); ++i) {
+            ASSERT_GT(tri_area(mesh, i) * expected, 0.0f) << "triangle " << i << " winds the other way";
+            sum += tri_area(mesh, i);
+        }
+        // Long thin shapes may keep up to a few thousandths less: their corners may move out only
+        // as far as the tolerance.
+        EXPECT_NEAR(sum, expected, std::fabs(expected) * 2e-2f + 5e-2f);
+        std::vector<Vec2> kept, all;
+        for (const Vertex& v : mesh.vertices) kept.push_back(v.position);
+        for (const Vertex& v : whole.vertices) all.push_back(v.position);
+        kept.push_back(kept.front());
+        all.push_back(all.front());
+        const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
+        for (const Vec2& p : kept) ASSERT_LE(distance_to_polyline(p, all), slack);
+        for (const Vec2& p : all) ASSERT_LE(distance_to_polyline(p, kept), slack);
+    }
+    auto render = [](const Mesh& mesh) {
+        SoftwareRasterizer r(128, 128);
+        r.set_threads(1);
+        r.render(mesh, 0xFFFFFFFFu);
+        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE("line " + std::to_string(round));
+        // Open waves, or closed rings (whose joints all turn gently).
+        const int n = 3 + static_cast<int>(unit(rng) * 60);
+        const float length = 20 + 80 * unit(rng), wave = 30 * unit(rng) * unit(rng), turns = 4 * unit(rng);
+        const bool closed = unit(rng) < 0.3f;
+        std::vector<Vec2> line;
+        for (int i = 0; i < n; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(n - 1);
+            line.push_back({length * (u - 0.5f), wave * std::sin(turns * PI * u)});
+        }
+        if (closed) line = ellipse({0, 0}, {0.5f * length, 0.5f * length * (0.2f + 0.8f * unit(rng))}, n + 3);
+        const float width = 0.5f + 10 * unit(rng) * unit(rng);
+        const Transform2D xf = Transform2D::from_parts({64, 64}, 6.3f * unit(rng), {1, 0.6f + 0.8f * unit(rng)});
+        Mesh thin_mesh, whole_mesh;
+        Tessellator thin(thin_mesh), whole(whole_mesh);
+        whole.set_thinning(false);
+        for (Tessellator* tess : {&thin, &whole}) {
+            tess->set_transform(xf);
+            tess->stroke_polyline(line, Color(0, 0, 0), width, closed);
+        }
+        thin_mesh.close_batch();
+        whole_mesh.close_batch();
+        ASSERT_LE(thin_mesh.triangle_count(), whole_mesh.triangle_count());
+        const std::vector<uint32_t> a = render(thin_mesh), b = render(whole_mesh);
+        int worst = 0;
+        for (size_t i = 0; i < a.size(); ++i)
+            worst = std::max(worst, std::abs(static_cast<int>(a[i] & 0xFF) - static_cast<int>(b[i] & 0xFF)));
+        EXPECT_LE(worst, 64) << n << " pts, len " << length << " wave " << wave << " turns " << turns << " width " << width << " closed " << closed << " tris " << thin_mesh.triangle_count() << " of " << whole_mesh.triangle_count();
     }
 }
 
