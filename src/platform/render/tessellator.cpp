@@ -287,17 +287,36 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     if (!_thinning || n < (closed ? 4 : 3)) return n;
     // Past this many points a chord is taken as it is: long straight runs stay linear in cost.
     constexpr int MAX_SPAN = 32;
-    const float tol = THIN_TOLERANCE;
+    const float tol = THIN_TOLERANCE, tol2 = tol * tol;
     _pts.reserve(static_cast<size_t>(n) + 1);
     Vec2* p = _pts.data();
-    const Vec2 saved[2] = {p[1], p[2]};
     // A ring runs on to its first point again.
     const int last = closed ? n : n - 1;
     if (closed) p[n] = p[0];
-    int kept = 1;
-    int a = 0;
-    Vec2 anchor = p[0];
-    for (int j = 2; j <= last;) {
+    // A point can only go when it lies near the chord of its two neighbours: up to the first such
+    // point everything stays where it is, and outlines as fine as the tolerance cost one pass.
+    int first = 1;
+    for (; first < last; ++first) {
+        const Vec2 c = p[first + 1] - p[first - 1], d = p[first] - p[first - 1];
+        const float cr = c.cross(d);
+        if (cr * cr <= tol2 * c.length_squared()) break;
+    }
+    if (first >= last) return n;
+    const Vec2 saved[2] = {p[1], p[2]};
+    // Squared inverse lengths of the segments (segment k ends at point k), for the stroke's sides.
+    float* inv_seg = nullptr;
+    if (reach > 0.0f) {
+        _lanes.resize(static_cast<size_t>(last) + 1);
+        inv_seg = _lanes.data();
+        for (int k = first; k <= last; ++k) {
+            const float s2 = (p[k] - p[k - 1]).length_squared();
+            inv_seg[k] = s2 > 0.0f ? reciprocal(s2) : 0.0f;
+        }
+    }
+    int kept = first;
+    int a = first - 1;
+    Vec2 anchor = p[a];
+    for (int j = first + 1; j <= last;) {
         // Whether the chord from the anchor to point j can stand for the points between them.
         bool ok = j - a <= MAX_SPAN;
         if (ok) {
@@ -308,29 +327,31 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
                 const float inv = inv_sqrt(l2);
                 // Within the tolerance of the chord's ends too (along it, in units of its length).
                 const float slack = tol * l2 * inv;
-                float worst = 0.0f, turn = 0.0f;
+                float worst = 0.0f;
                 for (int k = a + 1; k < j && ok; ++k) {
                     const Vec2 d = p[k] - anchor;
-                    const float along = d.dot(c);
-                    ok = along >= -slack && along <= l2 + slack;
-                    worst = std::max(worst, std::fabs(c.cross(d)) * inv);
+                    const float along = d.dot(c), cr = c.cross(d);
+                    ok = along >= -slack && along <= l2 + slack && cr * cr <= tol2 * l2;
+                    worst = std::max(worst, std::fabs(cr));
                 }
+                worst *= inv;
                 if (ok && reach > 0.0f) {
                     // Each side of a stroke `reach` away moves off its old place by about
                     // reach (1 - cos a), a the angle between a segment and the chord; sin^2 a bounds it.
+                    const float room = (tol - worst) * l2;
+                    float turn = 0.0f;
                     for (int k = a + 1; k <= j; ++k) {
-                        const Vec2 s = p[k] - p[k - 1];
-                        const float s2 = s.length_squared();
-                        if (s2 > 0.0f) turn = std::max(turn, s.cross(c) * s.cross(c) / (s2 * l2));
+                        const float sc = (p[k] - p[k - 1]).cross(c);
+                        turn = std::max(turn, sc * sc * inv_seg[k]);
                     }
+                    ok = reach * turn <= room;
                     // An open end turns with its chord: its corners move by reach sin a.
-                    if (!closed && (a == 0 || j == last)) {
-                        const Vec2 s = a == 0 ? p[1] - p[0] : p[j] - p[j - 1];
-                        const float sc = s.cross(c);
-                        ok = reach * reach * sc * sc <= tol * tol * s.length_squared() * l2;
+                    if (ok && !closed && (a == 0 || j == last)) {
+                        const int k = a == 0 ? 1 : j;
+                        const float sc = (p[k] - p[k - 1]).cross(c);
+                        ok = reach * reach * sc * sc * inv_seg[k] <= tol2 * l2;
                     }
                 }
-                ok = ok && worst + reach * turn <= tol;
             }
         }
         if (ok) {
