@@ -118,8 +118,10 @@ Timing play(const game::LevelDefinition& level) {
     {
         Round r(level);
         platform::OffscreenRenderer renderer(1280, 720);
-        // The drawing leaves one hardware thread to the game's own thread.
-        renderer.set_threads(std::max(1, platform::SoftwareRasterizer::default_threads() - 1));
+        // The drawing leaves two hardware threads: one to the game's own thread, one to the physics
+        // world's, which solves while the mesh is built. Starving the solve costs more than the
+        // rasterizer's last thread gains.
+        renderer.set_threads(std::max(1, platform::SoftwareRasterizer::default_threads() - 2));
         platform::CanvasRenderer canvas;
         platform::Mesh mesh;
         const platform::Color sky = platform::Color::hex("bfe3ef");
