@@ -16,15 +16,8 @@ double milliseconds_since(std::chrono::steady_clock::time_point start) {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) : _raster(width, height) {}
 
-OffscreenRenderer::~OffscreenRenderer() {
-    if (!_thread.joinable()) return;
-    {
-        std::lock_guard lock(_mutex);
-        _stop = true;
-    }
-    _wake.notify_all();
-    _thread.join();
-}
+// The drawing thread, if any, ends with _drawing, after the frame it draws.
+OffscreenRenderer::~OffscreenRenderer() = default;
 
 Vec2 OffscreenRenderer::output_size() const {
     return {static_cast<float>(_raster.width()), static_cast<float>(_raster.height())};
@@ -34,50 +27,25 @@ void OffscreenRenderer::render(const Mesh& mesh, Color clear) {
     finish();
     const auto start = std::chrono::steady_clock::now();
     _raster.render(mesh, clear.to_rgba8());
-    const double ms = milliseconds_since(start);
-    std::lock_guard lock(_mutex);
-    _last_render_ms = ms;
+    _last_render_ms.store(milliseconds_since(start), std::memory_order_relaxed);
 }
 
 void OffscreenRenderer::submit(Mesh& mesh, Color clear) {
     finish();
     std::swap(_submitted, mesh);
     _submitted_clear = clear.to_rgba8();
-    if (!_thread.joinable()) _thread = std::thread([this] { draw_submitted(); });
     RenderFence::begin();
-    {
-        std::lock_guard lock(_mutex);
-        _pending = true;
-    }
-    _wake.notify_one();
-}
-
-void OffscreenRenderer::draw_submitted() {
-    std::unique_lock lock(_mutex);
-    for (;;) {
-        _wake.wait(lock, [this] { return _stop || _pending; });
-        if (!_pending) return;
-        lock.unlock();
+    _drawing.start([this] {
         const auto start = std::chrono::steady_clock::now();
         _raster.render(_submitted, _submitted_clear);
-        const double ms = milliseconds_since(start);
-        lock.lock();
-        _last_render_ms = ms;
-        _pending = false;
+        _last_render_ms.store(milliseconds_since(start), std::memory_order_relaxed);
         RenderFence::end();
-        _drawn.notify_all();
-    }
+    });
 }
 
-void OffscreenRenderer::finish() const {
-    std::unique_lock lock(_mutex);
-    _drawn.wait(lock, [this] { return !_pending; });
-}
+void OffscreenRenderer::finish() const { _drawing.wait(); }
 
-double OffscreenRenderer::last_render_ms() const {
-    std::lock_guard lock(_mutex);
-    return _last_render_ms;
-}
+double OffscreenRenderer::last_render_ms() const { return _last_render_ms.load(std::memory_order_relaxed); }
 
 int OffscreenRenderer::draw_calls() const {
     finish();

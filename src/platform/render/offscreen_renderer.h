@@ -1,12 +1,11 @@
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/core/worker_thread.h"
 #include "platform/render/renderer.h"
 #include "platform/render/software_rasterizer.h"
 
@@ -56,19 +55,13 @@ public:
     bool save_png(const std::string& path) const;
 
 private:
-    void draw_submitted();
-
     SoftwareRasterizer _raster;
-    double _last_render_ms = 0;
-    // The frame handed to the drawing thread, and that thread's state (under _mutex).
+    std::atomic<double> _last_render_ms{0.0};  // written by whichever thread drew last
+    // The frame handed to the drawing thread; the thread alone touches it until it is waited for.
     Mesh _submitted;
     uint32_t _submitted_clear = 0;
-    mutable std::mutex _mutex;
-    mutable std::condition_variable _wake;
-    mutable std::condition_variable _drawn;
-    bool _pending = false;
-    bool _stop = false;
-    std::thread _thread;
+    // Declared last so it goes first, its frame drawn, before what that frame reads.
+    mutable WorkerThread _drawing;
 };
 
 }  // namespace khv::platform
