@@ -354,6 +354,25 @@ TEST(Tessellator, LongStrokesMergeRepeatsAnywhere) {
     }
 }
 
+// A thinned fill against the same fill drawn whole: every kept point lies within the thinning
+// tolerance of the whole outline, and every point left out within it of the kept one (both closed).
+::testing::AssertionResult outlines_agree(const Mesh& thinned, const Mesh& whole) {
+    std::vector<Vec2> kept, all;
+    for (const Vertex& v : thinned.vertices) kept.push_back(v.position);
+    for (const Vertex& v : whole.vertices) all.push_back(v.position);
+    if (kept.empty() || all.empty()) return ::testing::AssertionFailure() << "an outline is empty";
+    kept.push_back(kept.front());
+    all.push_back(all.front());
+    const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
+    for (const Vec2& p : kept)
+        if (const float d = distance_to_polyline(p, all); d > slack)
+            return ::testing::AssertionFailure() << "kept point (" << p.x << ", " << p.y << ") is " << d << " px off";
+    for (const Vec2& p : all)
+        if (const float d = distance_to_polyline(p, kept); d > slack)
+            return ::testing::AssertionFailure() << "point (" << p.x << ", " << p.y << ") left " << d << " px off";
+    return ::testing::AssertionSuccess();
+}
+
 std::vector<Vec2> ellipse(Vec2 centre, Vec2 radii, int n) {
     std::vector<Vec2> p;
     for (int k = 0; k < n; ++k) p.push_back(centre + Vec2::from_angle(2 * PI * k / n) * radii);
@@ -424,16 +443,7 @@ TEST(Tessellator, ThinningLeavesOutOnlyPointsThatAddNothing) {
             sum += tri_area(mesh, i);
         }
         EXPECT_NEAR(sum, expected, std::fabs(expected) * 2e-3f);
-        // Every kept point stays within the tolerance of the whole outline, and every point left
-        // out within the tolerance of the kept one (both closed).
-        std::vector<Vec2> kept, all;
-        for (const Vertex& v : mesh.vertices) kept.push_back(v.position);
-        for (const Vertex& v : whole.vertices) all.push_back(v.position);
-        kept.push_back(kept.front());
-        all.push_back(all.front());
-        const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
-        for (const Vec2& p : kept) EXPECT_LE(distance_to_polyline(p, all), slack);
-        for (const Vec2& p : all) EXPECT_LE(distance_to_polyline(p, kept), slack);
+        EXPECT_TRUE(outlines_agree(mesh, whole));
         if (c.kept == c.points.size()) {
             ASSERT_EQ(whole.vertices.size(), n);
             for (size_t i = 0; i < n; ++i) EXPECT_EQ(mesh.vertices[i].position, whole.vertices[i].position);
@@ -633,14 +643,7 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
         // Long thin shapes may keep up to a few thousandths less: their corners may move out only
         // as far as the tolerance.
         EXPECT_NEAR(sum, expected, std::fabs(expected) * 2e-2f + 5e-2f);
-        std::vector<Vec2> kept, all;
-        for (const Vertex& v : mesh.vertices) kept.push_back(v.position);
-        for (const Vertex& v : whole.vertices) all.push_back(v.position);
-        kept.push_back(kept.front());
-        all.push_back(all.front());
-        const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
-        for (const Vec2& p : kept) ASSERT_LE(distance_to_polyline(p, all), slack);
-        for (const Vec2& p : all) ASSERT_LE(distance_to_polyline(p, kept), slack);
+        ASSERT_TRUE(outlines_agree(mesh, whole));
     }
     auto render = [](const Mesh& mesh) {
         SoftwareRasterizer r(128, 128);
