@@ -354,6 +354,14 @@ TEST(Tessellator, LongStrokesMergeRepeatsAnywhere) {
     }
 }
 
+// The mesh drawn on white into a 128 x 128 picture, on one thread.
+std::vector<uint32_t> render(const Mesh& mesh) {
+    SoftwareRasterizer r(128, 128);
+    r.set_threads(1);
+    r.render(mesh, 0xFFFFFFFFu);
+    return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
+}
+
 // A thinned fill against the same fill drawn whole: every kept point lies within the thinning
 // tolerance of the whole outline, and every point left out within it of the kept one (both closed).
 ::testing::AssertionResult outlines_agree(const Mesh& thinned, const Mesh& whole) {
@@ -516,12 +524,6 @@ TEST(Tessellator, ThinnedShapesLookTheSameToAFractionOfAPixel) {
              t.stroke_polyline(arc, ink, 0.7f, false);
          }, true},
     };
-    auto render = [](const Mesh& mesh) {
-        SoftwareRasterizer r(128, 128);
-        r.set_threads(1);
-        r.render(mesh, 0xFFFFFFFFu);
-        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh thin_mesh, whole_mesh;
@@ -568,12 +570,6 @@ TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
         {"thinner than a pixel on screen", 0.6f, Color(1, 0, 0), &disc, false},
         {"a see-through outline", 1.0f, Color(1, 0, 0, 0.5f), &disc, false},
         {"an outline of other points", 1.0f, Color(1, 0, 0), &moved, false},
-    };
-    auto render = [](const Mesh& mesh) {
-        SoftwareRasterizer r(128, 128);
-        r.set_threads(1);
-        r.render(mesh, 0xFFFFFFFFu);
-        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -645,12 +641,6 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
         EXPECT_NEAR(sum, expected, std::fabs(expected) * 2e-2f + 5e-2f);
         ASSERT_TRUE(outlines_agree(mesh, whole));
     }
-    auto render = [](const Mesh& mesh) {
-        SoftwareRasterizer r(128, 128);
-        r.set_threads(1);
-        r.render(mesh, 0xFFFFFFFFu);
-        return std::vector<uint32_t>(r.pixels(), r.pixels() + 128 * 128);
-    };
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE("line " + std::to_string(round));
         // Open waves, or closed rings (whose joints all turn gently).
