@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "game/audio/sound_synth.h"
+#include "platform/io/files.h"
 
 namespace khv::game {
 
 std::string GameSounds::content_dir() {
     if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir != nullptr && *dir != '\0') return dir;
-    return KHV_SOURCE_CONTENT_DIR;
+    return platform::Files::content_dir();
 }
 
 std::shared_ptr<const platform::AudioStreamWav> GameSounds::get(std::string_view name) {

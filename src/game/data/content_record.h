@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/io/files.h"
 #include "platform/io/record_format.h"
 
 namespace khv::game {
@@ -14,7 +15,7 @@ namespace khv::game {
 class ContentRecord {
 public:
     // The content folder of the game.
-    static std::string folder() { return KHV_SOURCE_CONTENT_DIR; }
+    static std::string folder() { return platform::Files::content_dir(); }
     // The file of a content record.
     static std::string path(std::string_view name) {
         return platform::Files::join(folder(),

@@ -52,7 +52,7 @@ platform::ErrorCode LevelRecord::save(const LevelDefinition& level, const std::s
 }
 
 std::string LevelRecord::content_path(std::string_view relative) {
-    return platform::Files::join(KHV_SOURCE_CONTENT_DIR, relative);
+    return platform::Files::join(platform::Files::content_dir(), relative);
 }
 
 std::string LevelRecord::content_record_path(std::string_view name) {

@@ -78,6 +78,17 @@ void sync_folder_of(const std::string& path) {
 
 }  // namespace
 
+namespace {
+std::string& content_folder() {
+    static std::string folder = KHV_SOURCE_CONTENT_DIR;
+    return folder;
+}
+}  // namespace
+
+const std::string& Files::content_dir() { return content_folder(); }
+
+void Files::set_content_dir(std::string folder) { content_folder() = std::move(folder); }
+
 std::string Files::user_data_dir() {
     std::string dir = env_text("KHVOSTOBOI_DATA_DIR");
     if (dir.empty()) {

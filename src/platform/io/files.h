@@ -28,6 +28,10 @@ public:
     // empty (every test sets it), otherwise $XDG_DATA_HOME/khvostoboi when that is an absolute path,
     // otherwise ~/.local/share/khvostoboi. Read from the environment on every call; never created here.
     static std::string user_data_dir();
+    // The folder of the application's content (data files, fonts, catalogs), without a trailing slash:
+    // what set_content_dir gave, otherwise the folder the build was made from. Main thread, set at start.
+    static const std::string& content_dir();
+    static void set_content_dir(std::string folder);
     // `folder` + "/" + `name` (no doubled slash when `folder` ends in one; `name` alone when `folder` is empty).
     static std::string join(std::string_view folder, std::string_view name);
     // The folder part of a path: "a/b/c.json" -> "a/b", "c.json" -> "", "/c" -> "/".

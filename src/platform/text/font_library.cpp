@@ -1,4 +1,5 @@
 #include "platform/text/font_library.h"
+#include "platform/io/files.h"
 
 #include <hb.h>
 
@@ -36,7 +37,7 @@ std::vector<std::string> FontLibrary::default_roots() {
     if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
         roots.push_back(std::string(dir) + "/assets/fonts");
     }
-    roots.push_back(std::string(KHV_SOURCE_CONTENT_DIR) + "/assets/fonts");
+    roots.push_back(Files::content_dir() + "/assets/fonts");
     roots.emplace_back("/usr/share/fonts");
     roots.emplace_back("/usr/local/share/fonts");
     return roots;

@@ -1,4 +1,5 @@
 #include "platform/text/translation_server.h"
+#include "platform/io/files.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,7 +24,7 @@ std::string TranslationServer::default_directory() {
     if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
         return std::string(dir) + "/translations";
     }
-    return std::string(KHV_SOURCE_CONTENT_DIR) + "/translations";
+    return Files::content_dir() + "/translations";
 }
 
 bool TranslationServer::load_directory(const std::string& directory, std::vector<std::string>* problems) {

@@ -1,4 +1,5 @@
 #include "game/audio/sound_synth.h"
+#include "platform/io/files.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ TEST(SoundSynth, TheCommittedSoundsAreExactlyWhatTheSynthesiserWrites) {
     for (const std::string& name : SoundSynth::names()) {
         const auto wav = SoundSynth::render(name);
         ASSERT_TRUE(wav) << name;
-        const auto committed = read_file(std::string(KHV_SOURCE_CONTENT_DIR) + "/assets/audio/" + name + ".wav");
+        const auto committed = read_file(platform::Files::content_dir() + "/assets/audio/" + name + ".wav");
         EXPECT_TRUE(wav->to_bytes() == committed) << name << ": run `khvostoboi synth-audio content/assets/audio`";
     }
     EXPECT_FALSE(SoundSynth::render("meow_unknown"));
