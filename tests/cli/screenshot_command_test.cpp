@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/render/png_reader.h"
 #include "support/run_command.h"
 
 namespace khv::testing {
@@ -34,6 +37,38 @@ TEST(ScreenshotCommand, RendersTheCanvasSceneOffscreenToAPng) {
     const std::string crop = dir.path() + "/crop.png";
     ASSERT_EQ(run_khvostoboi("screenshot '" + crop + "' --size 320x180 --crop 10,20,30,40").exit_code, 0);
     EXPECT_EQ(png_size(read_all(crop)), (std::pair<int, int>{30, 40}));
+}
+
+// The picture averaged over a grid of cells, each channel 0 to 255.
+std::vector<double> coarse(const platform::PngPicture& picture, int columns, int rows) {
+    std::vector<double> cells(static_cast<size_t>(columns * rows * 3), 0.0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint32_t p = picture.pixels[static_cast<size_t>(y * picture.width + x)];
+            const size_t cell = static_cast<size_t>((y * rows / picture.height) * columns + x * columns / picture.width);
+            for (int c = 0; c < 3; ++c) cells[cell * 3 + static_cast<size_t>(c)] += (p >> (8 * c)) & 0xff;
+        }
+    const double per_cell = static_cast<double>(picture.width / columns) * (picture.height / rows);
+    for (double& v : cells) v /= per_cell;
+    return cells;
+}
+
+// A scene that runs real physics shows the same moment at every picture size: the yard lives in world
+// pixels and only the view stretches (the cats it holds may be gone by the time it reaches for them).
+TEST(ScreenshotCommand, ActorsSceneShowsTheSameMomentAtEverySize) {
+    TempDir dir;
+    std::vector<std::vector<double>> grids;
+    for (const char* size : {"640x360", "1280x720"}) {
+        const std::string out = dir.path() + "/actors_" + size + ".png";
+        const CommandResult r = run_khvostoboi("screenshot '" + out + "' --scene actors --size " + size);
+        ASSERT_EQ(r.exit_code, 0) << size << ": " << r.err;
+        const auto picture = platform::read_png(out, 16 << 20);
+        ASSERT_TRUE(picture) << size;
+        grids.push_back(coarse(*picture, 32, 18));
+    }
+    double difference = 0.0;
+    for (size_t i = 0; i < grids[0].size(); ++i) difference += std::abs(grids[0][i] - grids[1][i]);
+    EXPECT_LT(difference / static_cast<double>(grids[0].size()), 4.0);
 }
 
 TEST(ScreenshotCommand, RejectsBadOptions) {

@@ -31,6 +31,7 @@ using khv::platform::Node2D;
 using khv::platform::Rect2;
 using khv::platform::SceneTree;
 using khv::platform::Vec2;
+using khv::platform::WeakRef;
 
 class GroundStrip : public Node2D {
 protected:
@@ -51,8 +52,9 @@ void frames(SceneTree& tree, int n) {
 bool build_actors_scene(khv::cli::ScreenshotContext& ctx) {
     ctx.clear_color = Color::hex("cfe6ee");
     SceneTree& tree = ctx.tree;
+    // The view already stretches the 1280 x 720 yard to the picture; the yard itself stays in world pixels,
+    // so the physics runs the same moment whatever --size asks for.
     auto* view = tree.root()->create_child<Node2D>("View");
-    view->set_scale({ctx.size.x / 1280.0f, ctx.size.y / 720.0f});
     view->create_child<GroundStrip>();
     view->add_child(ActorTemplates::ground());
     auto* actors = view->create_child<Node2D>("Actors");
@@ -95,15 +97,16 @@ bool build_actors_scene(khv::cli::ScreenshotContext& ctx) {
         {"splitter", {960, 120}, {650, -60}}, {"zigzag", {600, 300}, {520, -50}}, {"frost", {1110, 420}, {200, -60}},
         {"bomb", {1250, 80}, {-100, 0}},
     };
-    std::vector<CatProjectile*> cats;
+    // Cats may be gone after a few frames (a hit, a split): they are held by weak reference.
+    std::vector<WeakRef<CatProjectile>> cats;
     for (const Throw& t : throws) {
         CatProjectile* cat = actors->add_child(ActorTemplates::cat(&CharacterCatalog::find_cat(t.kind), t.at));
         cat->launch(t.velocity);
-        cats.push_back(cat);
+        cats.emplace_back(cat);
     }
     frames(tree, 18);
-    for (CatProjectile* cat : cats)
-        if (cat->kind() != "zigzag") cat->activate_ability();
+    for (const WeakRef<CatProjectile>& ref : cats)
+        if (CatProjectile* cat = ref.get(); cat != nullptr && cat->kind() != "zigzag") cat->activate_ability();
     stone->receive_hit(500);
     falling->rope()->receive_hit(1000);
     cold->apply_frost(2.4);
