@@ -89,7 +89,6 @@ private:
     DrawList& _list;
     Transform2D _screen;
     Transform2D _transform;
-    bool _transform_recorded = false;  // whether the list already holds the current transform
 };
 
 }  // namespace khv::platform
