@@ -3,12 +3,15 @@
 
 User-visible texts are found in two places:
   * the code under src/: every tr("...") or tr_noop("...") call with a string literal (adjacent literals
-    are joined);
+    are joined), and every counted text tr_n("singular", "plural", count);
   * the content under content/: in every JSON file, the string values (or lists of strings) of the keys
     listed in tools/translatable_keys.txt.
 
 Each text must have a usable entry (not fuzzy, not empty) in content/translations/<locale>.po for every
 locale in LOCALES, and the translation must keep the text's printf placeholders (%d, %s, %1$s, ...).
+A counted text needs a plural entry (msgid_plural) in each of those catalogs and in the source language's
+own catalog (SOURCE_LOCALE), with every form that the catalog's Plural-Forms rule names, none of them
+empty, each keeping the placeholders.
 
     tools/check_translations.py [--root DIR]   check the tree (default: the repository of this script)
     tools/check_translations.py --list         print the texts found, one per line, with where they are
@@ -23,10 +26,13 @@ import sys
 import tempfile
 
 LOCALES = ["en", "zh_CN", "hi", "es", "fr", "ar", "pt", "bn", "ur", "id", "de", "ja"]
+SOURCE_LOCALE = "ru"
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 MAX_CATALOG_BYTES = 4 << 20
 
 TR_CALL = re.compile(r'(?<![A-Za-z0-9_])(?:tr|tr_noop)\s*\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)\)')
+TR_N_CALL = re.compile(r'(?<![A-Za-z0-9_])tr_n\s*\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+),\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+),')
+NPLURALS = re.compile(r"(?:^|\n)Plural-Forms:\s*nplurals\s*=\s*(\d+)\s*;")
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PLACEHOLDER = re.compile(r"%(?:(\d+)\$)?[-+ #0]*\d*(?:\.\d+)?(?:hh|h|ll|l|z|j|t)?([diouxXeEfFgGcsp%])")
 
@@ -73,8 +79,8 @@ def unescape(body, where):
         raise CheckError(f"{where}: text is not UTF-8")
 
 
-def source_texts(root):
-    """Yields (text, where) for every tr("...") literal under root/src."""
+def source_files(root):
+    """Yields (path, code) for every source file under root/src."""
     src = os.path.join(root, "src")
     for folder, dirs, files in os.walk(src):
         dirs.sort()
@@ -83,12 +89,27 @@ def source_texts(root):
                 continue
             path = os.path.join(folder, name)
             with open(path, encoding="utf-8") as f:
-                code = f.read()
-            for m in TR_CALL.finditer(code):
-                line = code.count("\n", 0, m.start()) + 1
-                where = f"{os.path.relpath(path, root)}:{line}"
-                text = "".join(unescape(p, where) for p in LITERAL.findall(m.group(1)))
-                yield text, where
+                yield path, f.read()
+
+
+def source_texts(root):
+    """Yields (text, where) for every tr("...") literal under root/src."""
+    for path, code in source_files(root):
+        for m in TR_CALL.finditer(code):
+            line = code.count("\n", 0, m.start()) + 1
+            where = f"{os.path.relpath(path, root)}:{line}"
+            text = "".join(unescape(p, where) for p in LITERAL.findall(m.group(1)))
+            yield text, where
+
+
+def counted_texts(root):
+    """Yields ((singular, plural), where) for every tr_n("...", "...", n) under root/src."""
+    for path, code in source_files(root):
+        for m in TR_N_CALL.finditer(code):
+            line = code.count("\n", 0, m.start()) + 1
+            where = f"{os.path.relpath(path, root)}:{line}"
+            forms = tuple("".join(unescape(p, where) for p in LITERAL.findall(m.group(g))) for g in (1, 2))
+            yield forms, where
 
 
 def translatable_keys(root):
@@ -132,6 +153,13 @@ def content_texts(root):
 def parse_po(path):
     """The usable entries of a PO catalog: {msgid: msgstr}. Fuzzy, empty and obsolete entries are left
     out; a plural entry answers with its first form; entries with a context are keyed 'ctxt\\x04id'."""
+    return read_catalog(path)["entries"]
+
+
+def read_catalog(path):
+    """A PO catalog read whole: "entries" as parse_po gives them, "plurals" {msgid: (msgid_plural,
+    {index: form}, fuzzy)} for the context-free plural entries, and "nplurals" from the header (None
+    when the header names no Plural-Forms)."""
     if os.path.getsize(path) > MAX_CATALOG_BYTES:
         raise CheckError(f"{path}: larger than {MAX_CATALOG_BYTES} bytes")
     with open(path, "rb") as f:
@@ -153,8 +181,11 @@ def parse_po(path):
                 raise CheckError(f"{path}:{line_no}: entry without msgstr")
             key = entry["id"] if "ctxt" not in entry else entry["ctxt"] + "\x04" + entry["id"]
             if key == "" and "ctxt" not in entry:
-                pass  # the header
+                m = NPLURALS.search(entry["strs"].get(0, ""))
+                header["nplurals"] = int(m.group(1)) if m else None
             else:
+                if "plural" in entry and "ctxt" not in entry:
+                    plurals[key] = (entry["plural"], entry["strs"], bool(entry.get("fuzzy")))
                 if key in entries or key in duplicates_seen:
                     raise CheckError(f"{path}:{line_no}: duplicate entry for \"{entry['id']}\"")
                 duplicates_seen.add(key)
@@ -165,6 +196,8 @@ def parse_po(path):
         target = None
 
     duplicates_seen = set()
+    plurals = {}
+    header = {"nplurals": None}
     lines = text.split("\n")
     for no, raw in enumerate(lines, 1):
         line = raw.strip()
@@ -224,7 +257,7 @@ def parse_po(path):
         else:
             raise CheckError(f"{where}: unknown keyword {keyword}")
     finish(len(lines))
-    return entries
+    return {"entries": entries, "plurals": plurals, "nplurals": header["nplurals"]}
 
 
 def placeholders(text):
@@ -238,23 +271,63 @@ def collect_texts(root):
     return texts
 
 
+def collect_counted_texts(root):
+    texts = {}
+    for forms, where in counted_texts(root):
+        texts.setdefault(forms, []).append(where)
+    return texts
+
+
+def check_counted(locale, catalog, counted):
+    """The problems of one catalog's plural entries for the counted texts of the code."""
+    problems = []
+    nplurals = catalog["nplurals"]
+    if counted and nplurals is None:
+        return [f"{locale}.po names no Plural-Forms in its header"]
+    for (singular, plural), wheres in counted.items():
+        shown = singular.replace("\n", "\\n")
+        found = catalog["plurals"].get(singular)
+        if found is None or found[2]:
+            problems.append(f"{locale}.po has no plural entry for \"{shown}\" ({wheres[0]})")
+            continue
+        their_plural, forms, _ = found
+        if their_plural != plural:
+            problems.append(f"{locale}.po: the plural entry for \"{shown}\" has msgid_plural \"{their_plural}\", "
+                            f"the code \"{plural}\" ({wheres[0]})")
+        missing = [i for i in range(nplurals) if not forms.get(i)]
+        if missing or len(forms) != nplurals:
+            problems.append(f"{locale}.po: the plural entry for \"{shown}\" needs forms 0 to {nplurals - 1}, "
+                            f"has {sorted(i for i, f in forms.items() if f)}")
+        for i, form in sorted(forms.items()):
+            if form and placeholders(form) != placeholders(singular):
+                problems.append(f"{locale}.po: form {i} of \"{shown}\" changes its placeholders "
+                                f"{placeholders(singular)} to {placeholders(form)}")
+    return problems
+
+
 def check(root, out=sys.stdout):
     """Returns the list of problems found in the tree at root (empty when all is well)."""
     problems = []
     try:
         texts = collect_texts(root)
+        counted = collect_counted_texts(root)
     except CheckError as e:
         return [str(e)]
     catalogs_dir = os.path.join(root, "content", "translations")
-    for locale in LOCALES:
+    # The source language's catalog holds only the forms of counted texts, and only they need it.
+    for locale in LOCALES + ([SOURCE_LOCALE] if counted else []):
         path = os.path.join(catalogs_dir, locale + ".po")
         if not os.path.exists(path):
             problems.append(f"missing catalog {os.path.relpath(path, root)}")
             continue
         try:
-            entries = parse_po(path)
+            catalog = read_catalog(path)
         except CheckError as e:
             problems.append(str(e))
+            continue
+        entries = catalog["entries"]
+        problems += check_counted(locale, catalog, counted)
+        if locale == SOURCE_LOCALE:
             continue
         for text, wheres in texts.items():
             shown = text.replace("\n", "\\n")
@@ -328,6 +401,39 @@ def self_test():
         ("content fields not listed are ignored",
          {"tools/translatable_keys.txt": "display_name\n",
           "content/characters/cat.json": json.dumps({"id": "classic", "sound": "мяу"}), **catalogs(good)}, None),
+    ]
+    # Counted texts: every catalog (and the source language's) needs all the forms its rule names.
+    counted_code = 'auto s = tr_n("%d кот", "%d котов", n);\n'
+
+    def po_n(nplurals, forms, plural="%d котов", header=True):
+        head = f'msgid ""\nmsgstr "Plural-Forms: nplurals={nplurals}; plural=(n != 1);\\n"\n' if header else ""
+        body = f'msgid "%d кот"\nmsgid_plural "{plural}"\n' + "".join(
+            f'msgstr[{i}] "{f}"\n' for i, f in enumerate(forms))
+        return head + "\n" + body
+
+    def counted(**overrides):
+        files = {f"content/translations/{loc}.po": po_n(2, ["%d cat", "%d cats"]) for loc in LOCALES}
+        files["content/translations/ru.po"] = po_n(3, ["%d кот", "%d кота", "%d котов"])
+        for loc, text in overrides.items():
+            files[f"content/translations/{loc}.po"] = text
+        return {"src/a.cpp": counted_code, **{k: v for k, v in files.items() if v is not None}}
+
+    cases += [
+        ("complete plural entries pass", counted(), None),
+        ("a plural entry lacking a form fails", counted(ar=po_n(6, ["a %d", "b %d", "", "d %d", "e %d", "f %d"])),
+         'ar.po: the plural entry for "%d кот" needs forms 0 to 5'),
+        ("a plural entry with fewer forms than its rule fails", counted(ru=po_n(3, ["%d кот", "%d кота"])),
+         "ru.po: the plural entry"),
+        ("a counted text needs the source language's catalog", counted(ru=None), "missing catalog"),
+        ("a plain entry does not serve a counted text",
+         counted(de='msgid ""\nmsgstr "Plural-Forms: nplurals=2; plural=(n != 1);\\n"\n\nmsgid "%d кот"\nmsgstr "%d Katze"\n'),
+         'de.po has no plural entry for "%d кот"'),
+        ("a form that drops the count fails", counted(fr=po_n(2, ["un chat", "%d chats"])),
+         "form 0 of \"%d кот\" changes its placeholders"),
+        ("a plural source form other than the code's fails", counted(es=po_n(2, ["%d gato", "%d gatos"], "%d кошек")),
+         'has msgid_plural "%d кошек"'),
+        ("a catalog without a plural rule fails", counted(ja=po_n(1, ["%d 匹"], header=False)),
+         "ja.po names no Plural-Forms"),
     ]
     for name, files, expected in cases:
         root = tree(files)

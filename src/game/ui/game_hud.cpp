@@ -328,8 +328,9 @@ std::string GameHUD::ability_key_name() {
 }
 
 std::string GameHUD::score_text() const {
-    return fill(tr("★★★ ≤ %d выстр.  ·  ★★ ≤ %d выстр.  ·  ★ за победу"),
-                {std::to_string(_par_shots), std::to_string(_par_shots + 1)});
+    // Each threshold is a count of its own: in English par 1 reads "1 shot", par + 1 "2 shots".
+    const auto shots = [](int n) { return fill(tr_n("%d выстр.", "%d выстр.", n), {std::to_string(n)}); };
+    return fill(tr("★★★ ≤ %s  ·  ★★ ≤ %s  ·  ★ за победу"), {shots(_par_shots), shots(_par_shots + 1)});
 }
 
 void GameHUD::close_help() {

@@ -1,5 +1,6 @@
 #include "platform/text/po_catalog.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <vector>
@@ -138,6 +139,19 @@ struct Entry {
     std::map<int, std::string> strs;
 };
 
+// The value of a "Name: value" line of the header.
+std::optional<std::string_view> header_field(std::string_view header, std::string_view name) {
+    std::size_t pos = 0;
+    while (pos < header.size()) {
+        std::size_t end = header.find('\n', pos);
+        if (end == std::string_view::npos) end = header.size();
+        const std::string_view line = trim(header.substr(pos, end - pos));
+        if (line.substr(0, name.size()) == name) return trim(line.substr(name.size()));
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
 std::string context_key(std::string_view context, std::string_view source) {
     std::string key(context);
     key.push_back('\x04');  // gettext's own separator between context and source text
@@ -156,6 +170,7 @@ std::optional<PoCatalog> PoCatalog::parse(std::string_view text, std::string* er
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
     Entry entry;
+    std::vector<std::pair<std::string, std::vector<std::string>>> plurals;
     // Which string a continuation line extends.
     std::string* target = nullptr;
     int line_number = 0;
@@ -183,15 +198,23 @@ std::optional<PoCatalog> PoCatalog::parse(std::string_view text, std::string* er
             }
             const auto first = entry.strs.find(0);
             if (entry.id.empty() && !entry.context) {
-                // The header: only the language is of interest.
+                // The header: the language and the plural rule are of interest.
                 if (first != entry.strs.end()) {
-                    std::string_view header = first->second;
-                    const auto pos = header.find("Language:");
-                    if (pos != std::string_view::npos) {
-                        auto rest = header.substr(pos + 9);
-                        rest = rest.substr(0, rest.find('\n'));
-                        catalog._language = std::string(trim(rest));
+                    if (auto language = header_field(first->second, "Language:")) {
+                        catalog._language = std::string(*language);
                     }
+                    if (auto plural = header_field(first->second, "Plural-Forms:")) {
+                        auto rule = PluralRule::parse(*plural, &fault);
+                        if (!rule) return false;
+                        catalog._plural_rule = std::move(*rule);
+                    }
+                }
+            } else if (entry.plural) {
+                // Forms are checked against the rule once the whole catalog (and its header) is read.
+                if (!entry.fuzzy && !entry.context) {
+                    std::vector<std::string> forms;
+                    for (int i = 0; entry.strs.count(i); ++i) forms.push_back(entry.strs[i]);
+                    if (forms.size() == entry.strs.size()) plurals.emplace_back(entry.id, std::move(forms));
                 }
             } else if (!entry.fuzzy && first != entry.strs.end() && !first->second.empty()) {
                 std::string key = entry.context ? context_key(*entry.context, entry.id) : entry.id;
@@ -287,6 +310,16 @@ std::optional<PoCatalog> PoCatalog::parse(std::string_view text, std::string* er
         if (end == text.size()) break;
     }
     if (!finish()) return fail(fault);
+    // A plural entry counts only with every form its catalog's rule can pick, none of them empty; its
+    // first form also answers a plain lookup of the singular text.
+    const std::size_t needed = static_cast<std::size_t>(catalog._plural_rule.forms());
+    for (auto& [id, forms] : plurals) {
+        if (forms.size() < needed) continue;
+        forms.resize(needed);
+        if (std::any_of(forms.begin(), forms.end(), [](const std::string& f) { return f.empty(); })) continue;
+        catalog._entries.try_emplace(id, forms.front());
+        catalog._plurals.try_emplace(std::move(id), std::move(forms));
+    }
     return catalog;
 }
 
@@ -326,6 +359,22 @@ std::optional<std::string_view> PoCatalog::find(std::string_view context, std::s
     const auto it = _entries.find(context_key(context, source));
     if (it == _entries.end()) return std::nullopt;
     return std::string_view(it->second);
+}
+
+}  // namespace khv::platform
+
+namespace khv::platform {
+
+std::optional<std::string_view> PoCatalog::find_plural(std::string_view source, std::uint64_t n) const {
+    const auto it = _plurals.find(source);
+    if (it == _plurals.end()) return std::nullopt;
+    return std::string_view(it->second[static_cast<std::size_t>(_plural_rule.index(n))]);
+}
+
+const std::vector<std::string>& PoCatalog::plural_forms(std::string_view source) const {
+    static const std::vector<std::string> none;
+    const auto it = _plurals.find(source);
+    return it == _plurals.end() ? none : it->second;
 }
 
 }  // namespace khv::platform

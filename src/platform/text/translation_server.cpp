@@ -110,6 +110,19 @@ std::string_view TranslationServer::translate(std::string_view context, std::str
     return source;
 }
 
+std::string_view TranslationServer::translate_plural(std::string_view source, std::string_view source_plural,
+                                                    std::int64_t n) const {
+    // Counts are never negative where they are shown; a negative one takes the form of its size.
+    const std::uint64_t count = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    if (const PoCatalog* catalog = active_catalog()) {
+        if (auto found = catalog->find_plural(source, count)) return *found;
+    }
+    if (const auto it = _catalogs.find(_source_locale); it != _catalogs.end()) {
+        if (auto found = it->second.find_plural(source, count)) return *found;
+    }
+    return count == 1 ? source : source_plural;
+}
+
 bool TranslationServer::is_rtl_locale(std::string_view locale) {
     const std::string_view language = locale.substr(0, std::min(locale.find('_'), locale.find('-')));
     static constexpr std::string_view RTL[] = {"ar", "ur", "he", "fa", "ps", "sd", "ug", "yi", "dv", "ckb"};
@@ -125,5 +138,9 @@ std::string TranslationServer::ltr_isolate(std::string_view text) const {
 }
 
 std::string tr(std::string_view source) { return std::string(TranslationServer::singleton().translate(source)); }
+
+std::string tr_n(std::string_view source, std::string_view source_plural, std::int64_t n) {
+    return std::string(TranslationServer::singleton().translate_plural(source, source_plural, n));
+}
 
 }  // namespace khv::platform

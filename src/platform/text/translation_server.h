@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -46,6 +47,12 @@ public:
     // The same, for a text that translators see with a context.
     std::string_view translate(std::string_view context, std::string_view source) const;
 
+    // The active locale's form of a counted text for count `n`: `source` is the source text's singular
+    // form (the catalogs' key), `source_plural` its plural. A locale without a complete plural entry
+    // shows the source language's form, taken from the source locale's own catalog when it has the
+    // entry (Russian needs three forms), else `source` for one and `source_plural` for any other count.
+    std::string_view translate_plural(std::string_view source, std::string_view source_plural, std::int64_t n) const;
+
     // Whether the active locale is written right to left (Arabic, Urdu, Hebrew, Persian...).
     bool is_layout_rtl() const { return is_rtl_locale(_locale); }
     static bool is_rtl_locale(std::string_view locale);
@@ -71,6 +78,11 @@ private:
 // The active locale's text for a source text: the one way user-visible texts are marked in the code,
 // so the catalog check finds them. Write the Russian source text as a literal: tr("Хвостобой").
 std::string tr(std::string_view source);
+
+// The active locale's form of a counted text, to be filled in with the count by the caller:
+// tr_n(singular, plural, shots) with both Russian source forms written as literals, so the catalog
+// check finds them; the singular is the key of the catalogs' plural entries.
+std::string tr_n(std::string_view source, std::string_view source_plural, std::int64_t n);
 
 // Marks a source text for the catalogs without looking it up, for tables of constants; look the text up
 // with tr() where it is shown: constexpr std::array LABELS = {tr_noop("Дерево"), ...}.

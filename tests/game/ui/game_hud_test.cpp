@@ -291,6 +291,32 @@ TEST_F(HudTest, ScoreThresholdsAndResultDetailByPar) {
     EXPECT_EQ(plain_lost.detail_label()->text(), "Кошки закончились. Попробуй другую траекторию.");
 }
 
+TEST_F(HudTest, ScoreThresholdsTakeEachCountsOwnPluralForm) {
+    // Par 1 puts a singular next to a plural; Arabic has a dual for 2 and a plural for 3 to 10.
+    struct Case {
+        const char* locale;
+        int par;
+        std::string score;
+    };
+    const Case cases[] = {
+        {"en", 1, "★★★ ≤ 1 shot  ·  ★★ ≤ 2 shots  ·  ★ for a win"},
+        {"en", 3, "★★★ ≤ 3 shots  ·  ★★ ≤ 4 shots  ·  ★ for a win"},
+        {"de", 1, "★★★ ≤ 1 Wurf  ·  ★★ ≤ 2 Würfe  ·  ★ für den Sieg"},
+        {"fr", 1, "★★★ ≤ 1 tir  ·  ★★ ≤ 2 tirs  ·  ★ pour la victoire"},
+        {"ar", 1, "★★★ ≤ 1 رمية  ·  ★★ ≤ 2 رميتان  ·  ★ للفوز"},
+        {"ar", 2, "★★★ ≤ 2 رميتان  ·  ★★ ≤ 3 رميات  ·  ★ للفوز"},
+        {"ar", 10, "★★★ ≤ 10 رميات  ·  ★★ ≤ 11 رمية  ·  ★ للفوز"},
+        {"ru", 1, "★★★ ≤ 1 выстр.  ·  ★★ ≤ 2 выстр.  ·  ★ за победу"},
+    };
+    for (const Case& c : cases) {
+        TranslationServer::singleton().set_locale(c.locale);
+        GameHUD round;
+        round.set_campaign(true, true, c.par);
+        EXPECT_EQ(round.score_label()->text(), c.score) << c.locale << " par " << c.par;
+    }
+    TranslationServer::singleton().set_locale("ru");
+}
+
 TEST_F(HudTest, ResultPanelByRoundKind) {
     struct Case {
         const char* kind;

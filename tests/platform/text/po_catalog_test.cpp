@@ -116,5 +116,49 @@ TEST(PoCatalog, RefusesFilesThatAreTooLargeOrMissing) {
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 
+
+TEST(PoCatalog, CountedLookupsFollowTheHeadersPluralRule) {
+    const std::string text =
+        "msgid \"\"\n"
+        "msgstr \"\"\n"
+        "\"Language: ar\\n\"\n"
+        "\"Plural-Forms: nplurals=6; plural=(n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : "
+        "n%100>=11 ? 4 : 5);\\n\"\n\n"
+        "msgid \"%d выстр.\"\n"
+        "msgid_plural \"%d выстр.\"\n"
+        "msgstr[0] \"zero %d\"\nmsgstr[1] \"one %d\"\nmsgstr[2] \"two %d\"\n"
+        "msgstr[3] \"few %d\"\nmsgstr[4] \"many %d\"\nmsgstr[5] \"other %d\"\n\n"
+        // The dual is missing: the entry is left out, not shown with a hole.
+        "msgid \"%d кот\"\n"
+        "msgid_plural \"%d котов\"\n"
+        "msgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[3] \"d\"\nmsgstr[4] \"e\"\nmsgstr[5] \"f\"\n\n"
+        "msgid \"%d пёс\"\n"
+        "msgid_plural \"%d псов\"\n"
+        "msgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[2] \"\"\nmsgstr[3] \"d\"\nmsgstr[4] \"e\"\nmsgstr[5] \"f\"\n";
+    std::string error;
+    const auto catalog = PoCatalog::parse(text, &error);
+    ASSERT_TRUE(catalog) << error;
+    EXPECT_EQ(catalog->plural_rule().forms(), 6);
+    const std::pair<int, const char*> cases[] = {{0, "zero %d"}, {1, "one %d"},   {2, "two %d"},
+                                                 {7, "few %d"},  {11, "many %d"}, {100, "other %d"}};
+    for (const auto& [n, form] : cases) EXPECT_EQ(catalog->find_plural("%d выстр.", n), form) << n;
+    EXPECT_EQ(catalog->find("%d выстр."), "zero %d");
+    EXPECT_EQ(catalog->plural_forms("%d выстр.").size(), 6u);
+    for (const char* incomplete : {"%d кот", "%d пёс"}) {
+        EXPECT_FALSE(catalog->find_plural(incomplete, 2)) << incomplete;
+        EXPECT_FALSE(catalog->find(incomplete)) << incomplete;
+    }
+    EXPECT_FALSE(catalog->find_plural("нет такого", 1));
+}
+
+TEST(PoCatalog, RefusesAMalformedPluralRuleNamingTheHeader) {
+    std::string error;
+    EXPECT_FALSE(PoCatalog::parse("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: nplurals=2; plural=(n != ;\\n\"\n\n"
+                                  "msgid \"a\"\nmsgstr \"b\"\n",
+                                  &error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
+    EXPECT_NE(error.find("Plural-Forms"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace khv::platform

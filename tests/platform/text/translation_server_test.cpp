@@ -84,6 +84,41 @@ TEST_F(TranslationServerTest, ReportsDirectionAndLocaleChanges) {
     EXPECT_EQ(server.ltr_isolate("3 / 20"), "3 / 20");
 }
 
+TEST_F(TranslationServerTest, CountedTextsTakeTheFormOfTheirCount) {
+    testing::TempDir dir;
+    const std::string entry = "msgid \"%d выстрел\"\nmsgid_plural \"%d выстрелов\"\n";
+    write(dir.path() + "/en.po", "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n" + entry +
+                                     "msgstr[0] \"%d shot\"\nmsgstr[1] \"%d shots\"\n");
+    write(dir.path() + "/ru.po",
+          "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+          "(n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n\n" +
+              entry + "msgstr[0] \"%d выстрел\"\nmsgstr[1] \"%d выстрела\"\nmsgstr[2] \"%d выстрелов\"\n");
+    write(dir.path() + "/de.po", "msgid \"Да\"\nmsgstr \"Ja\"\n");
+    auto& server = TranslationServer::singleton();
+    ASSERT_TRUE(server.load_directory(dir.path()));
+
+    struct Case {
+        const char* locale;
+        std::int64_t n;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", 1, "%d shot"},        {"en", 2, "%d shots"},      {"en", 0, "%d shots"},
+        {"ru", 1, "%d выстрел"},     {"ru", 3, "%d выстрела"},   {"ru", 11, "%d выстрелов"},
+        {"ru", 21, "%d выстрел"},    {"ru", -2, "%d выстрела"},
+        // A catalog without the entry shows the source language's own form.
+        {"de", 4, "%d выстрела"},    {"ja", 25, "%d выстрелов"},
+    };
+    for (const Case& c : cases) {
+        server.set_locale(c.locale);
+        EXPECT_EQ(tr_n("%d выстрел", "%d выстрелов", c.n), c.shown) << c.locale << " " << c.n;
+    }
+    // Without the source catalog's entry the two source forms stand for one and for every other count.
+    server.set_locale("de");
+    EXPECT_EQ(tr_n("%d кот", "%d кота", 1), "%d кот");
+    EXPECT_EQ(tr_n("%d кот", "%d кота", 2), "%d кота");
+}
+
 TEST_F(TranslationServerTest, TheGamesCatalogsLoadAndTranslateTheTitle) {
     auto& server = TranslationServer::singleton();
     std::vector<std::string> problems;
