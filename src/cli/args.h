@@ -31,4 +31,7 @@ private:
     std::string _error;
 };
 
+// "WIDTHxHEIGHT" in pixels, each 1 to 8192 ("1280x720"); false for anything else.
+bool parse_size(const std::string& text, int& w, int& h);
+
 }  // namespace khv::cli

@@ -24,16 +24,6 @@ std::map<std::string_view, ScreenshotScene>& scene_registry() {
     return scenes;
 }
 
-bool parse_size(const std::string& text, int& w, int& h) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    const char* b = text.data();
-    const auto r1 = std::from_chars(b, b + x, w);
-    const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-    return r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() && r2.ptr == b + text.size() && w >= 1 &&
-           h >= 1 && w <= 8192 && h <= 8192;
-}
-
 int run_screenshot(std::span<const std::string> words) {
     Args args(words);
     const std::string scene_name = args.take_value("--scene").value_or("canvas");

@@ -132,7 +132,7 @@ void GameApp::_enter_tree() {
     }
     apply_desktop_preferences(!profile_path.empty());
 
-    _profile->locale = GameLocalization::apply_locale(_profile->locale);
+    _profile->locale = GameLocalization::apply_locale(start_locale.empty() ? _profile->locale : start_locale);
     DisplayServer::main().window_set_title(platform::tr("Хвостобой"));
 
     selected_cat_id = _profile->cat_id;
@@ -242,6 +242,11 @@ void GameApp::show_campaign() {
     if (_transition_pending) return;
     save_profile();
     _defer_open(&GameApp::_open_campaign_menu);
+}
+
+bool GameApp::show_campaign_page(std::string_view page) {
+    // Until the campaign menu exists the first screen stands for its home page.
+    return !_transition_pending && page == "home";
 }
 
 void GameApp::show_sandbox() {

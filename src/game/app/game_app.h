@@ -57,6 +57,9 @@ public:
     std::string profile_path = PlayerProfile::DEFAULT_PATH();
     // The editor's recovery draft.
     std::string editor_recovery_path;
+    // A language to start in instead of the profile's (the command line's --locale): the profile takes
+    // it as if the player had picked it. Empty keeps the profile's.
+    std::string start_locale;
     // The command line's way in: a campaign level (index into CampaignCatalog::LEVELS) to open at start
     // instead of the first screen. Any index of the catalog opens, unlocked or not; -1 for none.
     int initial_campaign_level = -1;
@@ -83,6 +86,9 @@ public:
     const std::optional<LevelDefinition>& preview_level() const { return _preview_level; }
     // A screen switch (or the start-up reveal) is under way; every request is refused meanwhile.
     bool is_transition_pending() const { return _transition_pending; }
+    // Whether the screen showing takes the player's input now: the shell has started and no switch, start-up
+    // reveal or language refresh is under way.
+    bool takes_input() const { return _started && !_transition_pending; }
     // The start-up splash's layer while it plays, or nothing.
     platform::Node* startup_layer() const;
     bool window_mode_changed() const { return _window_mode_changed; }
@@ -99,6 +105,9 @@ public:
     void show_menu();
     void show_campaign();
     void show_sandbox();
+    // Shows page `page` ("home", "campaign", "rating", "rewards") of the campaign menu showing now, at
+    // once; false when no campaign menu shows or it has no such page.
+    bool show_campaign_page(std::string_view page);
     // The campaign menu's language request: the profile takes the supported locale for `locale`, the
     // window title follows, the profile is saved, and the menu is rebuilt in the new language at the
     // end of the frame.

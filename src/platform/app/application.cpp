@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/app/display_server.h"
+#include "platform/app/input_dispatch.h"
 #include "platform/app/platform_info.h"
 #include "platform/app/sdl_event_translator.h"
 #include "platform/core/main_loop.h"
@@ -110,14 +111,7 @@ int Application::run_windowed() {
                     translator.translate(ev, viewport, ratio, events);
                     break;
             }
-            for (auto& e : events) {
-                Input::main().feed(*e);
-                if (auto* key = dynamic_cast<InputEventKey*>(e.get());
-                    key != nullptr && key->pressed && !key->echo && key->physical_key == Key::AC_BACK) {
-                    platform.deliver_go_back_request(*_tree);
-                }
-                _tree->push_input(*e);
-            }
+            for (auto& e : events) dispatch_input_event(*_tree, *e);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;

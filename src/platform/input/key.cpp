@@ -1,5 +1,7 @@
 #include "platform/input/key.h"
 
+#include <cctype>
+
 namespace khv::platform {
 
 std::string key_display_name(Key key) {
@@ -59,6 +61,21 @@ std::string key_display_name(Key key) {
         case Key::AC_BACK: return "Back";
         default: return {};
     }
+}
+
+std::optional<Key> key_from_name(std::string_view name) {
+    if (name.empty()) return std::nullopt;
+    auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        return true;
+    };
+    for (int32_t code = 1; code <= MAX_KEY_CODE; ++code) {
+        const Key key = static_cast<Key>(code);
+        if (same(key_display_name(key), name)) return key;
+    }
+    return std::nullopt;
 }
 
 }  // namespace khv::platform

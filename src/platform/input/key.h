@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace khv::platform {
 
@@ -67,5 +69,8 @@ constexpr bool is_modifier_key(Key key) {
 
 // The name a player reads for a physical key ("E", "Space", "Home", "F5"); "" for an unknown code.
 std::string key_display_name(Key key);
+// The key whose display name is `name`, letters compared without case ("space", "F5", "Back"); where
+// two keys share a name (Ctrl, Shift, Alt, Meta) the left one. Nothing for a name no key has.
+std::optional<Key> key_from_name(std::string_view name);
 
 }  // namespace khv::platform

@@ -21,6 +21,7 @@ public:
 
     const std::string& text() const { return _text; }
     void set_text(std::string text);
+    std::string display_text() const override { return _text; }
     bool is_toggle_mode() const { return _toggle_mode; }
     void set_toggle_mode(bool toggle) { _toggle_mode = toggle; }
     bool is_pressed() const { return _pressed; }

@@ -158,6 +158,11 @@ public:
     // Whether a parent container places this control.
     bool is_placed_by_container() const;
 
+    // The text a player reads on this control (a label's text, a button's caption, a field's text), ""
+    // when it shows none. What the control tree dump and the script driver match against; a control that
+    // paints a text of its own answers it here.
+    virtual std::string display_text() const { return {}; }
+
     // --- Signals ---
     Signal<> resized;
     Signal<> minimum_size_changed;

@@ -24,6 +24,7 @@ public:
 
     const std::string& text() const { return _text; }
     void set_text(std::string text);
+    std::string display_text() const override { return _text; }
     bool autowrap() const { return _wrap; }
     void set_autowrap(bool wrap);
     bool ellipsis() const { return _ellipsis; }

@@ -70,6 +70,14 @@ float PopupMenu::item_height() const {
     return std::round(static_cast<float>(theme_font_size()) * 1.5f) + static_cast<float>(theme_constant("v_separation"));
 }
 
+Rect2 PopupMenu::item_rect(int index) const {
+    if (index < 0 || index >= item_count()) return {};
+    const StyleBox box = theme_stylebox("panel");
+    const float h = item_height();
+    return {box.content_margin[0], box.content_margin[1] + h * static_cast<float>(index),
+            size().x - box.content_margin[0] - box.content_margin[2], h};
+}
+
 Vec2 PopupMenu::_get_minimum_size() const {
     const StyleBox box = theme_stylebox("panel");
     TextStyle style;

@@ -36,6 +36,8 @@ public:
     int highlighted() const { return _highlight; }
     void set_highlighted(int index);
     float item_height() const;
+    // The row of item `index` in the menu's frame (empty for an index it does not have).
+    Rect2 item_rect(int index) const;
 
     Signal<int> id_pressed;     // the picked item's id
     Signal<int> index_pressed;  // the picked item's index

@@ -19,6 +19,7 @@ class InputEventKey;
 class TextField : public Control {
 public:
     const std::string& text() const { return _buffer.text(); }
+    std::string display_text() const override { return _buffer.text(); }
     const std::string& placeholder() const { return _placeholder; }
     void set_placeholder(std::string text);
     bool is_editable() const { return _editable; }

@@ -1,0 +1,111 @@
+#include "platform/app/scripted_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/app/input_dispatch.h"
+#include "platform/input/input_event.h"
+#include "platform/render/viewport.h"
+
+namespace khv::platform {
+
+namespace {
+
+// The key code a US layout gives a physical key: the character for printable keys, SDL's code for the
+// rest. (SDL's own lookup needs its video system, which a headless run never starts.)
+SDL_Keycode us_layout_keycode(Key key) {
+    const auto k = static_cast<int32_t>(key);
+    if (k >= static_cast<int32_t>(Key::A) && k <= static_cast<int32_t>(Key::Z)) return 'a' + (k - static_cast<int32_t>(Key::A));
+    if (k >= static_cast<int32_t>(Key::NUM_1) && k <= static_cast<int32_t>(Key::NUM_9))
+        return '1' + (k - static_cast<int32_t>(Key::NUM_1));
+    switch (key) {
+        case Key::NUM_0: return '0';
+        case Key::ENTER: return SDLK_RETURN;
+        case Key::ESCAPE: return SDLK_ESCAPE;
+        case Key::BACKSPACE: return SDLK_BACKSPACE;
+        case Key::TAB: return SDLK_TAB;
+        case Key::SPACE: return SDLK_SPACE;
+        case Key::MINUS: return '-';
+        case Key::EQUALS: return '=';
+        case Key::COMMA: return ',';
+        case Key::PERIOD: return '.';
+        case Key::SLASH: return '/';
+        default: return SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(k));
+    }
+}
+
+int whole_px(float v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+void ScriptedInput::move_mouse(Vec2 screen_px) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.x = whole_px(screen_px.x);
+    ev.motion.y = whole_px(screen_px.y);
+    ev.motion.xrel = whole_px(screen_px.x) - whole_px(_mouse.x);
+    ev.motion.yrel = whole_px(screen_px.y) - whole_px(_mouse.y);
+    _mouse = screen_px;
+    std::vector<std::unique_ptr<InputEvent>> events;
+    _translator.translate(ev, Viewport::of(_tree), 1.0f, events);
+    for (auto& e : events) dispatch_input_event(_tree, *e);
+}
+
+void ScriptedInput::press_mouse(Vec2 screen_px) { mouse_button(screen_px, true); }
+
+void ScriptedInput::release_mouse(Vec2 screen_px) { mouse_button(screen_px, false); }
+
+void ScriptedInput::mouse_button(Vec2 screen_px, bool pressed) {
+    // A real pointer is over the place before its button acts there.
+    if (whole_px(screen_px.x) != whole_px(_mouse.x) || whole_px(screen_px.y) != whole_px(_mouse.y)) move_mouse(screen_px);
+    SDL_Event ev{};
+    ev.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = whole_px(screen_px.x);
+    ev.button.y = whole_px(screen_px.y);
+    std::vector<std::unique_ptr<InputEvent>> events;
+    _translator.translate(ev, Viewport::of(_tree), 1.0f, events);
+    for (auto& e : events) dispatch_input_event(_tree, *e);
+}
+
+void ScriptedInput::press_key(Key k) { key(k, true); }
+
+void ScriptedInput::release_key(Key k) { key(k, false); }
+
+void ScriptedInput::key(Key k, bool pressed) {
+    SDL_Event ev{};
+    ev.type = pressed ? SDL_KEYDOWN : SDL_KEYUP;
+    ev.key.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    ev.key.keysym.scancode = static_cast<SDL_Scancode>(k);
+    ev.key.keysym.sym = us_layout_keycode(k);
+    std::vector<std::unique_ptr<InputEvent>> events;
+    _translator.translate(ev, Viewport::of(_tree), 1.0f, events);
+    for (auto& e : events) dispatch_input_event(_tree, *e);
+}
+
+void ScriptedInput::type_text(std::string_view utf8) {
+    // SDL hands typed text over in pieces of at most 31 bytes, each cut between whole characters.
+    constexpr size_t PIECE = sizeof(SDL_TextInputEvent::text) - 1;
+    while (!utf8.empty()) {
+        size_t n = std::min(PIECE, utf8.size());
+        while (n < utf8.size() && n > 0 && (static_cast<unsigned char>(utf8[n]) & 0xC0) == 0x80) --n;
+        if (n == 0) n = std::min(PIECE, utf8.size());
+        SDL_Event ev{};
+        ev.type = SDL_TEXTINPUT;
+        std::memcpy(ev.text.text, utf8.data(), n);
+        ev.text.text[n] = '\0';
+        utf8.remove_prefix(n);
+        std::vector<std::unique_ptr<InputEvent>> events;
+        _translator.translate(ev, Viewport::of(_tree), 1.0f, events);
+        for (auto& e : events) dispatch_input_event(_tree, *e);
+    }
+}
+
+}  // namespace khv::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/app/sdl_event_translator.h"
+#include "platform/input/key.h"
+#include "platform/math/vec2.h"
+
+namespace khv::platform {
+
+class SceneTree;
+
+// A player's mouse and keyboard played from code: every call makes the window system's own events
+// (what SDL delivers for a real mouse and keyboard), turns them into input events through the same
+// translator the window uses and hands them over through dispatch_input_event. So whatever is driven
+// through here (the script driver, end-to-end tests) gets exactly what a player's hands give.
+//
+// Positions are in screen pixels of the tree's viewport (the window's drawable, or the picture of an
+// offscreen run). Main thread, between frames.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(SceneTree& tree) : _tree(tree) {}
+
+    // The pointer moves to `screen_px` (a motion event, with the held buttons).
+    void move_mouse(Vec2 screen_px);
+    // The left button goes down or up at `screen_px` (after a motion there, as a real pointer gets).
+    void press_mouse(Vec2 screen_px);
+    void release_mouse(Vec2 screen_px);
+    // A key goes down or up (no auto-repeat); the layout's key code is the one of a US layout.
+    void press_key(Key key);
+    void release_key(Key key);
+    // Text typed after the layout and the input method, as the window's text input delivers it.
+    void type_text(std::string_view utf8);
+
+private:
+    void mouse_button(Vec2 screen_px, bool pressed);
+    void key(Key key, bool pressed);
+
+    SceneTree& _tree;
+    SdlEventTranslator _translator;
+    Vec2 _mouse;
+};
+
+}  // namespace khv::platform
