@@ -1,6 +1,7 @@
 // Screenshot scene "backdrop": the round's scenery of the three biomes, each cell showing the 1280 x 720
 // playfield at half size, and in the fourth cell the whole backyard world (sky, landforms and ground as far
-// as they reach). `--biome ID` shows that one biome's playfield full size instead.
+// as they reach). `--biome ID` shows that one biome's playfield full size instead. `--frames N` shows the
+// living layer as it stands after N frames.
 #include <optional>
 #include <string>
 
@@ -52,5 +53,5 @@ bool build_backdrop_scene(khv::cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(backdrop, "the round backdrop of each biome and the whole world it covers [--biome ID]",
+KHV_SCREENSHOT_SCENE(backdrop, "the round backdrop of each biome and the whole world it covers [--biome ID] [--frames N]",
                      build_backdrop_scene);
