@@ -9,6 +9,7 @@
 #include "game/audio/world_audio.h"
 #include "game/data/character_catalog.h"
 #include "game/effects/impact_burst.h"
+#include "game/effects/impact_feedback.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
 #include "game/levels/campaign_catalog.h"
@@ -449,10 +450,11 @@ void GameApp::apply_desktop_preferences(bool with_window) {
 }
 
 void GameApp::_apply_particles(GameRound& round, bool reduced) {
-    // The round's impact feedback owns the impact bursts; it takes `reduced_particles` itself once it is
-    // part of the round's scene. The bursts still running under it change their fragment count now.
-    Node* feedback = round.find_child("ImpactFeedback");
+    // The round's impact feedback owns the impact bursts: new bursts take their fragment count from it, and
+    // the bursts still running under it change theirs now.
+    auto* feedback = dynamic_cast<ImpactFeedback*>(round.find_child("ImpactFeedback"));
     if (feedback == nullptr) return;
+    feedback->reduced_particles = reduced;
     for (Node* child : feedback->children())
         if (auto* burst = dynamic_cast<ImpactBurst*>(child)) burst->fragment_count = reduced ? REDUCED_FRAGMENTS : FULL_FRAGMENTS;
 }

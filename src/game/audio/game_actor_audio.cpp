@@ -7,6 +7,7 @@
 #include "game/audio/cat_voice.h"
 #include "game/audio/dog_voice.h"
 #include "game/audio/world_audio.h"
+#include "game/effects/impact_feedback.h"
 #include "game/gameplay/slingshot.h"
 
 namespace khv::game {
@@ -19,6 +20,7 @@ void GameActorAudio::recognise_all() {
     // Dog houses are wooden blocks too: they break with their material's sound.
     WorldAudio::recognise_blocks<WoodenBlock>([](const WoodenBlock& block) { return block.material_id; });
     WorldAudio::recognise_weights<HangingWeight>();
+    WorldAudio::recognise_impact_feedback<ImpactFeedback>();
     CatVoice::recognise_cats<CatProjectile>([](const CatProjectile& cat) { return cat.kind(); });
     DogVoice::recognise_dogs<DogTarget>({[](const DogTarget& dog) { return dog.kind(); },
                                          [](const DogTarget& dog) { return dog.is_destroyed(); },

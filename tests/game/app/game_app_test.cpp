@@ -17,6 +17,8 @@
 #include "game/audio/world_audio.h"
 #include "game/data/character_catalog.h"
 #include "game/data/player_profile.h"
+#include "game/effects/impact_burst.h"
+#include "game/effects/impact_feedback.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
 #include "game/gameplay/slingshot.h"
@@ -494,6 +496,25 @@ TEST_F(GameAppTest, CameraShakeFollowsTheDesktopPreferencesIntoEveryRound) {
     round()->restart();
     frames(1);
     EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, 0.0f);
+}
+
+TEST_F(GameAppTest, ReducedParticlesReachTheImpactFeedbackAndTheBurstsStillRunning) {
+    start("");
+    auto* feedback = dynamic_cast<ImpactFeedback*>(round()->find_child("ImpactFeedback"));
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_FALSE(feedback->reduced_particles);
+    auto* running = feedback->add_child(std::make_unique<ImpactBurst>());
+    ASSERT_EQ(running->fragment_count, ImpactFeedback::FULL_FRAGMENTS);
+    app->profile()->desktop.reduced_particles = true;
+    app->on_desktop_settings_changed();
+    EXPECT_TRUE(feedback->reduced_particles);
+    EXPECT_EQ(running->fragment_count, ImpactFeedback::REDUCED_FRAGMENTS);
+    // A restarted round's fresh feedback gets the preference too.
+    round()->restart();
+    frames(1);
+    feedback = dynamic_cast<ImpactFeedback*>(round()->find_child("ImpactFeedback"));
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_TRUE(feedback->reduced_particles);
 }
 
 TEST_F(GameAppTest, AnEmptyProfilePathReadsAndWritesNothing) {
