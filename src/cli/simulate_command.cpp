@@ -12,15 +12,8 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/level_argument.h"
-#include "cli/round_autopilot.h"
-#include "game/actors/dog_house.h"
-#include "game/actors/wooden_block.h"
+#include "cli/round_playout.h"
 #include "game/data/character_catalog.h"
-#include "game/gameplay/game_round.h"
-#include "game/audio/background_music.h"
-#include "platform/audio/audio_server.h"
-#include "platform/core/main_loop.h"
-#include "platform/core/scene_tree.h"
 
 namespace {
 
@@ -72,46 +65,19 @@ int run_simulate(std::span<const std::string> words) {
     if (!level) return fail("invalid level: " + problem);
     if (!level->is_valid()) return fail("invalid level: " + level->validity_problem());
 
-    // A music player that never joins the tree: the round plays silently and opens no audio device.
-    game::BackgroundMusic silent_music;
-    // Headless and silent: no audio device is opened.
-    platform::AudioServer::get().set_forced_silent(true);
-    platform::SceneTree tree;
-    platform::MainLoop loop(tree);
-    loop.set_fixed_step(true);
-    auto owned = std::make_unique<game::GameRound>();
-    owned->level = *level;
-    owned->background_music = &silent_music;
-    if (cat) owned->cat_definition = game::CharacterCatalog::find_cat(*cat);
-    if (dog) owned->dog_definition = game::CharacterCatalog::find_dog(*dog);
-    game::GameRound* round = tree.root()->add_child(std::move(owned));
-    int stars = 0;
-    round->round_completed.connect([&stars](bool, int, int s) { stars = s; });
-    auto* pilot = tree.root()->add_child(std::make_unique<cli::RoundAutopilot>(round, shots));
-
-    const long long max_frames = static_cast<long long>(std::ceil(max_seconds * 60.0));
-    long long frame = 0;
-    while (frame < max_frames && !pilot->finished()) {
-        loop.iterate(0.0);
-        ++frame;
-    }
-
-    int blocks_left = 0;
-    for (platform::Node* n : round->actors()->children()) {
-        const auto* block = dynamic_cast<const game::WoodenBlock*>(n);
-        if (block != nullptr && dynamic_cast<const game::DogHouse*>(n) == nullptr && !block->is_destroyed() &&
-            !block->is_queued_for_deletion())
-            ++blocks_left;
-    }
-    const bool won = round->state() == game::RoundState::WON;
+    cli::RoundPlayout::Options options;
+    options.cat = cat;
+    options.dog = dog;
+    options.max_seconds = max_seconds;
+    const cli::RoundPlayout::Outcome played = cli::RoundPlayout::play(*level, shots, options);
     nlohmann::ordered_json out;
-    out["won"] = won;
-    out["state"] = state_name(round->state());
-    out["shots_used"] = round->level.shots - round->shots_left();
-    out["stars"] = won ? stars : 0;
-    out["dogs_left"] = round->dogs_left();
-    out["blocks_left"] = blocks_left;
-    out["frames"] = frame;
+    out["won"] = played.won();
+    out["state"] = state_name(played.state);
+    out["shots_used"] = played.shots_used;
+    out["stars"] = played.stars;
+    out["dogs_left"] = played.dogs_left;
+    out["blocks_left"] = played.blocks_left;
+    out["frames"] = played.frames;
     std::printf("%s\n", out.dump().c_str());
     return 0;
 }

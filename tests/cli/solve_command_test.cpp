@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/level_solver.h"
+#include "cli/round_autopilot.h"
+#include "game/levels/level_definition.h"
+#include "game/levels/level_record.h"
+#include "platform/io/files.h"
+#include "support/run_command.h"
+
+namespace khv::testing {
+namespace {
+
+using game::LevelDefinition;
+using platform::ErrorCode;
+
+class SolveCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("KHVOSTOBOI_DATA_DIR", (_dir.path() + "/data").c_str(), 1); }
+    void TearDown() override { unsetenv("KHVOSTOBOI_DATA_DIR"); }
+
+    std::string record(const LevelDefinition& l, const std::string& name) {
+        const std::string path = platform::Files::join(_dir.path(), name + std::string(game::LevelRecord::EXTENSION));
+        EXPECT_EQ(game::LevelRecord::save(l, path), ErrorCode::SUCCESS);
+        return "'" + path + "'";
+    }
+    static nlohmann::json outcome(const CommandResult& r) {
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        auto j = nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_TRUE(j.is_object()) << r.out;
+        for (const char* key : {"won", "shots", "stars", "sequence", "random_win_share", "seconds"})
+            EXPECT_TRUE(j.contains(key)) << key << " in " << r.out;
+        return j;
+    }
+    // The line without its wall time, the one figure that may change from run to run.
+    static nlohmann::json timeless(nlohmann::json j) {
+        j.erase("seconds");
+        return j;
+    }
+
+    TempDir _dir;
+};
+
+// One dog on the open ground within reach of a full pull.
+LevelDefinition lone_dog(int shots, int par) {
+    LevelDefinition l;
+    l.shots = shots;
+    l.par_shots = par;
+    l.dog_positions = {{1200, 595}};
+    return l;
+}
+
+TEST_F(SolveCommandTest, FindsAOneShotWinThatSimulateRepeatsWhateverTheNumberOfWorkers) {
+    const std::string level = record(lone_dog(3, 1), "lone");
+    const auto first = outcome(run_khvostoboi("solve " + level + " --jobs 1 --random-plays 6"));
+    ASSERT_EQ(first["won"], true);
+    EXPECT_EQ(first["shots"], 1);
+    EXPECT_EQ(first["stars"], 3);
+    ASSERT_EQ(first["sequence"].size(), 1u);
+    const double share = first["random_win_share"];
+    EXPECT_GE(share, 0.0);
+    EXPECT_LE(share, 1.0);
+
+    std::string shots;
+    for (const auto& s : first["sequence"]) shots += " --shot=" + s.get<std::string>();
+    const auto replay = nlohmann::json::parse(run_khvostoboi("simulate " + level + shots).out);
+    EXPECT_EQ(replay["won"], true);
+    EXPECT_EQ(replay["shots_used"], 1);
+
+    // Workers finish in any order; the line must not show it.
+    const auto parallel = outcome(run_khvostoboi("solve " + level + " --jobs 3 --random-plays 6"));
+    EXPECT_EQ(timeless(parallel), timeless(first));
+}
+
+TEST_F(SolveCommandTest, ABudgetCutIsTheSameEveryTimeAndReportsNoWin) {
+    // Out of reach: a dog behind the slingshot, where no throw goes.
+    LevelDefinition far = lone_dog(1, 1);
+    far.dog_positions = {{60, 595}};
+    const std::string level = record(far, "far");
+    const auto none = outcome(run_khvostoboi("solve " + level + " --budget 0 --random-plays 0 --jobs 2"));
+    EXPECT_EQ(none["won"], false);
+    EXPECT_EQ(none["shots"], 0);
+    EXPECT_EQ(none["sequence"].size(), 0u);
+    EXPECT_EQ(none["budget_exhausted"], true);
+    EXPECT_EQ(none["plays"], 0);
+    EXPECT_EQ(none["best_dogs_left"], 1);
+
+    // A budget smaller than one batch of plays is spent by the first batch, however the workers share it.
+    const auto cut = outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 1"));
+    EXPECT_EQ(cut["won"], false);
+    EXPECT_EQ(cut["budget_exhausted"], true);
+    EXPECT_EQ(cut["plays"], cli::LevelSolver::BATCH);
+    EXPECT_EQ(timeless(outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 3"))),
+              timeless(cut));
+}
+
+TEST_F(SolveCommandTest, RefusesBadArguments) {
+    const std::string good = record(lone_dog(1, 1), "good");
+    const std::string cases[] = {
+        "solve",
+        "solve campaign:20",
+        "solve '" + _dir.path() + "/missing.json'",
+        "solve " + good + " --budget -1",
+        "solve " + good + " --budget soon",
+        "solve " + good + " --budget nan",
+        "solve " + good + " --jobs 0",
+        "solve " + good + " --jobs 65",
+        "solve " + good + " --cat tiger",
+        "solve " + good + " --frobnicate",
+    };
+    for (const std::string& args : cases) {
+        const auto r = run_khvostoboi(args);
+        EXPECT_EQ(r.exit_code, 1) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+}
+
+// The search plays what it prints: every shot of the grid and of the random plays reads back from its
+// text as the very same shot, and cats whose ability works by itself get no ability timings.
+TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTriggered) {
+    LevelDefinition level = lone_dog(4, 1);
+    level.cat_sequence = {"classic", "zigzag", "bomb", "heavy"};
+    std::vector<cli::RoundAutopilot::Shot> all = cli::LevelSolver::candidate_shots("classic");
+    for (int i = 0; i < 20; ++i) {
+        const auto play = cli::LevelSolver::random_play(level, i);
+        EXPECT_EQ(play.size(), 4u);
+        all.insert(all.end(), play.begin(), play.end());
+    }
+    EXPECT_NE(cli::LevelSolver::random_play(level, 0)[0].pull.x, cli::LevelSolver::random_play(level, 1)[0].pull.x);
+    for (const auto& shot : all) {
+        const std::string text = cli::LevelSolver::format_shot(shot);
+        const auto back = cli::RoundAutopilot::parse_shot(text);
+        ASSERT_TRUE(back.has_value()) << text;
+        EXPECT_EQ(back->pull.x, shot.pull.x) << text;
+        EXPECT_EQ(back->pull.y, shot.pull.y) << text;
+        EXPECT_EQ(back->ability_after, shot.ability_after) << text;
+        EXPECT_LE(std::hypot(shot.pull.x, shot.pull.y), 105.1f) << text;
+        EXPECT_GE(std::hypot(shot.pull.x, shot.pull.y), 10.0f) << "shorter pulls launch nothing: " << text;
+    }
+    const auto plain = cli::LevelSolver::candidate_shots("zigzag");
+    ASSERT_FALSE(plain.empty());
+    for (const auto& shot : plain) EXPECT_FALSE(shot.ability_after.has_value()) << cli::LevelSolver::format_shot(shot);
+    EXPECT_GT(cli::LevelSolver::candidate_shots("bomb").size(), plain.size());
+}
+
+}  // namespace
+}  // namespace khv::testing
