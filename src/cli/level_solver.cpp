@@ -84,12 +84,13 @@ std::vector<Shot> LevelSolver::random_play(const game::LevelDefinition& level, i
     SplitMix random{0x6b68766f73746f62ull ^ (static_cast<uint64_t>(index) * 0x100000001b3ull)};
     std::vector<Shot> shots;
     for (int i = 0; i < level.shots; ++i) {
-        const double angle = random.uniform(-15.0, 75.0);
-        const double pull = random.uniform(40.0, 105.0);
-        // About half the throws use the ability, somewhere in the first second and a half.
+        // Throws toward the yard: from flat to steep, never feeble.
+        const double angle = random.uniform(-5.0, 55.0);
+        const double pull = random.uniform(65.0, 105.0);
+        // Most throws use the ability, somewhere in the first second and a bit.
         const double use = random.uniform(0.0, 1.0);
-        const double t = random.uniform(0.2, 1.5);
-        shots.push_back(shot_of(angle, pull, use < 0.5 ? std::optional<double>(std::round(t * 100.0) / 100.0)
+        const double t = random.uniform(0.3, 1.3);
+        shots.push_back(shot_of(angle, pull, use < 0.6 ? std::optional<double>(std::round(t * 100.0) / 100.0)
                                                        : std::nullopt));
     }
     return shots;
@@ -99,7 +100,7 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
     Result result;
     result.best_dogs_left = static_cast<int>(level.dog_positions.size());
     const double allowance = std::max(0.0, options.budget_seconds) * ROUND_SECONDS_PER_BUDGET_SECOND;
-    std::vector<Outcome> winning;
+    Outcome closest;
     {
         PlayPool pool(level, options.round, options.jobs);
         std::vector<std::vector<Shot>> beam = {{}};
@@ -128,6 +129,10 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
                     const Outcome& o = (*batch)[i];
                     ++result.plays;
                     result.round_seconds += static_cast<double>(o.frames) / 60.0;
+                    if (result.closest.empty() || rank_of(o) < rank_of(closest)) {
+                        result.closest = plays[from + i];
+                        closest = o;
+                    }
                     result.best_dogs_left = std::min(result.best_dogs_left, o.dogs_left);
                     outcomes.push_back(o);
                     if (o.won() && !result.won) {

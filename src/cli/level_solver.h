@@ -48,6 +48,7 @@ public:
         int stars = 0;
         std::vector<Shot> sequence;  // the win, shot by shot, as `--shot` takes them
         int best_dogs_left = 0;      // the fewest dogs any play left
+        std::vector<Shot> closest;   // the play that came closest to a win (the win itself when there is one)
         double random_win_share = 0.0;
         long long plays = 0;          // rounds played by the search (random plays not counted)
         double round_seconds = 0.0;   // game time the search played

@@ -69,6 +69,11 @@ int run_solve(std::span<const std::string> words) {
     for (const auto& shot : result.sequence) sequence.push_back(cli::LevelSolver::format_shot(shot));
     out["sequence"] = sequence;
     out["best_dogs_left"] = result.best_dogs_left;
+    if (!result.won) {
+        nlohmann::json closest = nlohmann::json::array();
+        for (const auto& shot : result.closest) closest.push_back(cli::LevelSolver::format_shot(shot));
+        out["closest"] = closest;
+    }
     out["random_win_share"] = std::round(result.random_win_share * 1000.0) / 1000.0;
     out["plays"] = result.plays;
     out["round_seconds"] = std::round(result.round_seconds * 10.0) / 10.0;
