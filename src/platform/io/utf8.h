@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace khv::platform {
@@ -14,6 +15,10 @@ public:
     static bool is_valid(std::string_view bytes);
     // The number of code points of valid UTF-8 text; nothing when the bytes are not valid.
     static std::optional<std::size_t> code_point_count(std::string_view bytes);
+    // Capital letters for the Latin (ASCII, Latin-1, Latin Extended-A), Greek and Cyrillic lower-case
+    // letters; everything else, scripts without case and bytes that are not valid UTF-8 included, is
+    // kept as it is. For titles shown in capitals; not a full Unicode case mapping (ß stays ß).
+    static std::string to_upper(std::string_view text);
 };
 
 }  // namespace khv::platform

@@ -80,5 +80,29 @@ TEST(Utf8, CountsCodePointsNotBytes) {
     EXPECT_EQ(Utf8::code_point_count(title), 1024u);
 }
 
+TEST(Utf8, CapitalsOfTheCasedScriptsAndEverythingElseKept) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"Хвостобой", "ХВОСТОБОЙ"},
+        {"ёжик щёлк", "ЁЖИК ЩЁЛК"},
+        {"Tail Brawl", "TAIL BRAWL"},
+        {"Bataille de queues à l'été", "BATAILLE DE QUEUES À L'ÉTÉ"},
+        {"Schweifschlacht ÿ ß", "SCHWEIFSCHLACHT Ÿ ß"},
+        {"łódź ğ", "ŁÓDŹ Ğ"},
+        {"ουρα σ ς", "ΟΥΡΑ Σ Σ"},
+        // Scripts without case, digits, signs and the division sign stay.
+        {"معركة الذيول 12 ÷ ×", "معركة الذيول 12 ÷ ×"},
+        {"尾巴大战 しっぽ", "尾巴大战 しっぽ"},
+        {"पूँछ", "पूँछ"},
+        // A cut two-byte sequence and a stray continuation byte pass through untouched.
+        {"a\xD0", "A\xD0"},
+        {"\x80" "b", "\x80" "B"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utf8::to_upper(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace khv::platform
