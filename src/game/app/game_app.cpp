@@ -17,6 +17,7 @@
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
 #include "game/ui/game_localization.h"
+#include "game/ui/roster_menu.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
 #include "game/ui/startup_entrance.h"
@@ -97,6 +98,8 @@ GameApp::~GameApp() {
 }
 
 GameRound* GameApp::game() const { return dynamic_cast<GameRound*>(platform::Object::from_id(_game)); }
+
+RosterMenu* GameApp::menu() const { return dynamic_cast<RosterMenu*>(platform::Object::from_id(_menu)); }
 
 GameHUD* GameApp::hud() const {
     GameRound* round = game();
@@ -232,6 +235,11 @@ void GameApp::start_campaign_level(int index) {
 
 void GameApp::show_editor() {
     if (_transition_pending) return;
+    // Leaving the roster for the editor keeps the heroes picked there.
+    if (RosterMenu* roster = menu()) {
+        selected_cat_id = roster->selected_cat_id;
+        selected_dog_id = roster->selected_dog_id;
+    }
     save_profile();
     campaign_index = -1;
     _defer_open(&GameApp::_open_editor);
@@ -283,8 +291,13 @@ void GameApp::_clear_screen() {
     }
     _game = 0;
     _world_audio = 0;
-    // The roster menu and the campaign menu are freed here too, and the editor is hidden and stops
-    // processing, once those screens exist.
+    if (RosterMenu* roster = menu()) {
+        std::unique_ptr<Node> gone = roster->parent() != nullptr ? roster->parent()->remove_child(roster) : nullptr;
+        gone.reset();
+    }
+    _menu = 0;
+    // The campaign menu is freed here too, and the editor is hidden and stops processing, once those
+    // screens exist.
 }
 
 void GameApp::_open_round() {
@@ -332,10 +345,24 @@ void GameApp::_open_campaign_menu() {
 }
 
 void GameApp::_open_roster_menu() {
+    _clear_screen();
     _preview_level.reset();
     campaign_index = -1;
-    // Until the roster menu exists its place is taken by a sandbox round of the selected heroes.
-    _open_interim_sandbox();
+    auto roster = std::make_unique<RosterMenu>();
+    roster->set_selection(selected_cat_id, selected_dog_id);
+    RosterMenu* r = roster.get();
+    r->play_requested.connect(this, [this](const std::string& cat, const std::string& dog) { start_game(cat, dog); });
+    r->editor_requested.connect(this, [this] { show_editor(); });
+    r->campaign_requested.connect(this, [this] { show_campaign(); });
+    r->selection_changed.connect(this, [this](const std::string& cat, const std::string& dog) {
+        selected_cat_id = cat;
+        selected_dog_id = dog;
+        save_profile();
+    });
+    add_child(std::move(roster));
+    _menu = r->instance_id();
+    wire_settings_controls(r);
+    _transition_pending = false;
 }
 
 void GameApp::_open_editor() {

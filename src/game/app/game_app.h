@@ -22,6 +22,7 @@ namespace khv::game {
 class BackgroundMusic;
 class GameHUD;
 class GameRound;
+class RosterMenu;
 class WorldAudio;
 
 // The root of the running game. It owns the player profile for the whole run, shows one screen at a
@@ -31,8 +32,8 @@ class WorldAudio;
 // handed to every round. When it leaves the tree it puts back the input bindings, the window mode and
 // the platform's quit-on-back setting that it found.
 //
-// Screens that are not built yet have one open step each (_open_campaign_menu, _open_roster_menu,
-// _open_editor); until they exist those steps open a sandbox round, so the game always shows a round.
+// Screens that are not built yet have one open step each (_open_campaign_menu, _open_editor); until they
+// exist those steps open a sandbox round, so the game always shows a screen.
 // Main thread only.
 class GameApp : public platform::Node {
 public:
@@ -78,6 +79,8 @@ public:
     BackgroundMusic* background_music() const { return _music; }
     // The round showing, or nothing.
     GameRound* game() const;
+    // The sandbox roster while it is shown, or nothing.
+    RosterMenu* menu() const;
     // The showing round's HUD, or nothing.
     GameHUD* hud() const;
     // The sound-effect player of the showing round, or nothing.
@@ -157,6 +160,7 @@ private:
     BackgroundMusic* _music = nullptr;
     std::unique_ptr<PlayerProfile> _profile;
     platform::ObjectId _game = 0;
+    platform::ObjectId _menu = 0;
     platform::ObjectId _world_audio = 0;
     platform::ObjectId _startup_layer = 0;
     std::optional<LevelDefinition> _preview_level;
