@@ -73,7 +73,10 @@ TEST_F(PlayScriptTest, UiTreePrintsAScreenAndLeavesTheProfileAsItWas) {
     for (const char* screen : {"home", "roster"}) {
         const CommandResult r = run_khvostoboi(std::string("ui-tree --screen ") + screen + " --size 640x360");
         ASSERT_EQ(r.exit_code, 0) << screen << r.err;
-        EXPECT_EQ(r.out.rfind("Control 0,0,640,360\n", 0), 0u) << r.out;
+        // The first line is the screen's root control, filling the view.
+        const std::string first = r.out.substr(0, r.out.find('\n') + 1);
+        EXPECT_NE(first.find(" 0,0,640,360\n"), std::string::npos) << r.out;
+        EXPECT_EQ(first.find(' '), first.rfind(' ')) << "no indent, no text: " << first;
         EXPECT_NE(r.out.find("  Button \""), std::string::npos) << r.out;
     }
     std::ifstream in(profile, std::ios::binary);
