@@ -1,8 +1,11 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/run_command.h"
 
@@ -44,6 +47,39 @@ TEST(ProfileCommand, ShowsTheRepairedProfileWithoutWritingIt) {
 
     EXPECT_EQ(run_khvostoboi("profile").exit_code, 2);
     EXPECT_EQ(run_khvostoboi("profile erase").exit_code, 2);
+}
+
+TEST(ProfileCommand, SaysWhyTheProfileFileWasNotShown) {
+    TempDir dir;
+    const std::string profile = dir.path() + "/profile.json";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* words;
+        int exit_code;
+    } cases[] = {
+        {"missing", [] {}, "is missing; shown: the defaults", 0},
+        {"damaged", [&] { std::ofstream(profile) << "{\"version\":"; }, "is damaged; shown: the defaults", 1},
+        {"unreadable", [&] { ASSERT_EQ(::mkfifo(profile.c_str(), 0644), 0); }, "is unreadable", 1},
+        {"damaged with a backup", [&] {
+             std::ofstream(profile) << "[]";
+             std::ofstream(profile + ".bak") << R"({"version":1,"cat":"bomb"})";
+         }, "is damaged; shown: the backup", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(profile);
+        std::filesystem::remove(profile + ".bak");
+        c.make();
+        const CommandResult shown = run_khvostoboi("profile show '" + profile + "'");
+        EXPECT_EQ(shown.exit_code, c.exit_code);
+        EXPECT_NE(shown.err.find(profile + " " + c.words), std::string::npos) << shown.err;
+        EXPECT_TRUE(shown.out.starts_with("{\"cat\":")) << "the profile the game would use is still printed";
+    }
+    std::ofstream(profile) << R"({"version":1})";
+    const CommandResult read = run_khvostoboi("profile show '" + profile + "'");
+    EXPECT_EQ(read.exit_code, 0);
+    EXPECT_EQ(read.err, "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -117,6 +118,31 @@ TEST(SplashCommand, WritesTheSplashPictureAndRefusesBadUsage) {
     EXPECT_EQ(run_khvostoboi("splash a.png b.png").exit_code, 2);
     EXPECT_EQ(run_khvostoboi("splash --bogus").exit_code, 2);
     EXPECT_EQ(run_khvostoboi("splash '" + dir.path() + "/missing/splash.png'").exit_code, 1);
+}
+
+TEST(ScreenshotCommand, AWriteThatFailsIsReportedNotWritten) {
+    // /dev/full takes the open and refuses every byte, as a full disk does.
+    for (const std::string& crop : {std::string(), std::string(" --crop 0,0,40,30")}) {
+        const CommandResult r = run_khvostoboi("screenshot /dev/full --scene canvas --size 160x90" + crop);
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_EQ(r.out.find("/dev/full:"), std::string::npos) << r.out;
+        EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+    }
+}
+
+TEST(SplashCommand, ReplacesTheStoredPictureWholeNeverWritingThroughIt) {
+    TempDir dir;
+    // What lies at the name is replaced by a new file: a link there never makes the write reach its target.
+    const std::string out = dir.path() + "/splash.png";
+    const std::string victim = dir.path() + "/victim.png";
+    std::ofstream(victim) << "precious";
+    std::filesystem::create_symlink(victim, out);
+    const CommandResult r = run_khvostoboi("splash '" + out + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_all(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(out));
+    EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{1920, 1080}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file left";
 }
 
 }  // namespace

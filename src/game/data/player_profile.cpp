@@ -75,16 +75,33 @@ void PlayerProfile::_reset() {
     last_error = ErrorCode::SUCCESS;
 }
 
-std::optional<nlohmann::json> PlayerProfile::read_profile_file(const std::string& file_path) {
+std::optional<nlohmann::json> PlayerProfile::read_profile_file(const std::string& file_path, FileState* state,
+                                                               ErrorCode* read_error, std::string* text_out) {
     std::string text;
-    if (Files::read_file(file_path, MAX_FILE_BYTES, text) != ErrorCode::SUCCESS) return std::nullopt;
-    return parse_profile_text(text);
+    const ErrorCode code = Files::read_file(file_path, MAX_FILE_BYTES, text);
+    if (read_error) *read_error = code;
+    FileState found = FileState::READ;
+    std::optional<nlohmann::json> data;
+    if (code == ErrorCode::FILE_NOT_FOUND) {
+        found = FileState::MISSING;
+    } else if (code == ErrorCode::FILE_TOO_LARGE) {
+        found = FileState::DAMAGED;
+    } else if (code != ErrorCode::SUCCESS) {
+        found = FileState::UNREADABLE;
+    } else {
+        data = parse_profile_text(text);
+        if (!data) found = FileState::DAMAGED;
+    }
+    if (state) *state = found;
+    if (text_out) *text_out = data ? std::move(text) : std::string();
+    return data;
 }
 
 std::optional<nlohmann::json> PlayerProfile::parse_profile_text(std::string_view text) {
     if (text.size() > MAX_FILE_BYTES) return std::nullopt;
     platform::JsonParseOptions options;
     options.allow_duplicate_keys = true;  // as other JSON readers do, the last one counts
+    options.unreadable_values_as_null = true;
     auto data = Json::parse(text, nullptr, options);
     if (!data || !data->is_object()) return std::nullopt;
     const auto version = data->find("version");
@@ -96,9 +113,13 @@ std::optional<nlohmann::json> PlayerProfile::parse_profile_text(std::string_view
 
 void PlayerProfile::load_data() {
     _reset();
+    profile_state = backup_state = FileState::MISSING;
+    _unread_error = ErrorCode::SUCCESS;
     if (path.empty()) return;
-    auto data = read_profile_file(path);
-    if (!data) data = read_profile_file(backup_path());
+    ErrorCode read_error = ErrorCode::SUCCESS;
+    auto data = read_profile_file(path, &profile_state, &read_error);
+    if (profile_state == FileState::UNREADABLE) _unread_error = read_error;
+    if (!data) data = read_profile_file(backup_path(), &backup_state);
     if (!data) return;
     load_dictionary(*data);
 }
@@ -170,21 +191,34 @@ ErrorCode PlayerProfile::save_data() {
         last_error = ErrorCode::INVALID_DATA;
         return last_error;
     }
+    // A profile file that could not be read at load may hold results that this profile never took over;
+    // it stays as it is until the game can read it.
+    if (_unread_error != ErrorCode::SUCCESS && Files::exists(path)) {
+        last_error = _unread_error;
+        return last_error;
+    }
     // On a first run the data folder may not exist yet; a failure here shows as the open error below.
     const std::string folder = Files::parent_folder(path);
     if (!folder.empty() && !Files::is_folder(folder)) Files::make_folder(folder);
 
-    // The temporary file reaches the disk before the rename, so a crash leaves either the old profile or
-    // the whole new one under `path`.
-    last_error = Files::write_file(temp_path(), *text, true);
+    // The temporary file is created afresh (never through a link planted there) and reaches the disk
+    // before the rename, so a crash leaves either the old profile or the whole new one under `path`.
+    last_error = Files::write_new_file(temp_path(), *text);
     if (last_error != ErrorCode::SUCCESS) return last_error;
 
-    // Only a readable profile becomes the backup: a damaged file never replaces a good backup.
-    if (Files::exists(path) && read_profile_file(path)) {
-        last_error = Files::copy_file(path, backup_path());
-        if (last_error != ErrorCode::SUCCESS) return last_error;
+    // Only a readable profile becomes the backup: a damaged file never replaces a good backup. The bytes
+    // that were read and checked go to the backup the same way as the profile itself, through a
+    // temporary sibling and a rename, so a crash never leaves a cut-off backup.
+    std::string current;
+    if (Files::exists(path) && read_profile_file(path, nullptr, nullptr, &current)) {
+        const ErrorCode backed_up = Files::write_file_atomic(backup_path(), current, backup_path() + std::string(TEMP_SUFFIX));
+        if (backed_up != ErrorCode::SUCCESS) {
+            last_error = ErrorCode::FILE_CANT_COPY;
+            return last_error;
+        }
     }
     last_error = Files::rename_file(temp_path(), path);
+    if (last_error == ErrorCode::SUCCESS) Files::sync_folder(path);
     return last_error;
 }
 

@@ -26,6 +26,14 @@ struct LevelResult {
 // file access is synchronous.
 class PlayerProfile {
 public:
+    // What reading one profile file found.
+    enum class FileState {
+        READ,        // a readable profile
+        MISSING,     // no file there
+        UNREADABLE,  // a file that could not be opened or read (permissions, an I/O error): kept intact
+        DAMAGED,     // too large, not JSON, not an object, or without "version" 1: replaced by the next save
+    };
+
     // The largest profile file that is read; a longer one counts as damaged.
     static constexpr std::size_t MAX_FILE_BYTES = 65536;
     static constexpr std::string_view FILE_NAME = "profile.json";
@@ -50,15 +58,21 @@ public:
     std::vector<std::string> rewards;                         // in the order earned, each once
     DesktopPreferences desktop;
     platform::ErrorCode last_error = platform::ErrorCode::SUCCESS;
+    // What the last load_data found at `path` and, when that was not READ, at the backup.
+    FileState profile_state = FileState::MISSING;
+    FileState backup_state = FileState::MISSING;
 
     std::string temp_path() const { return path + std::string(TEMP_SUFFIX); }
     std::string backup_path() const { return path + std::string(BACKUP_SUFFIX); }
 
     // Resets every field but `path` to its default, then takes over the profile file, or its backup when
-    // the file is damaged, repairing each key on its own. Silent: both damaged leaves the defaults.
+    // the file is damaged or unreadable, repairing each key on its own. Silent: both failing leaves the
+    // defaults. `profile_state` and `backup_state` tell what was found.
     void load_data();
     // Writes the profile: temporary file, backup of the current readable file, rename over the profile.
-    // The result is also kept in `last_error`. An empty path succeeds without touching any file.
+    // The result is also kept in `last_error`. An empty path succeeds without touching any file. While the
+    // profile file that the last load could not read is still there, nothing is written and its read
+    // error is returned: the file may hold results this profile never saw.
     platform::ErrorCode save_data();
 
     // The stored stars of a level, 0 without a record.
@@ -79,9 +93,13 @@ public:
     // The compact text of to_data(), as save_data writes it.
     std::string to_text() const;
     // A profile file as a dictionary, or nothing when it counts as damaged: missing, unreadable, larger
-    // than MAX_FILE_BYTES, not JSON, not an object, or without "version" 1.
-    static std::optional<nlohmann::json> read_profile_file(const std::string& file_path);
-    // The same for the text of a profile file.
+    // than MAX_FILE_BYTES, not JSON, not an object, or without "version" 1. `state` gets which of these;
+    // `text`, when given, the bytes that were read.
+    static std::optional<nlohmann::json> read_profile_file(const std::string& file_path, FileState* state = nullptr,
+                                                           platform::ErrorCode* read_error = nullptr,
+                                                           std::string* text = nullptr);
+    // The same for the text of a profile file. A number too large for a double and a value nested deeper
+    // than the reader's limit read as null, a bad value of their own key, so they never cost the file.
     static std::optional<nlohmann::json> parse_profile_text(std::string_view text);
     // Takes over a dictionary read from a profile file key by key (the loading rules), then grants the
     // rewards the results already earn. Fields are reset to their defaults first.
@@ -89,6 +107,8 @@ public:
 
 private:
     void _reset();
+    // The read error of a profile file that load_data found but could not read; SUCCESS otherwise.
+    platform::ErrorCode _unread_error = platform::ErrorCode::SUCCESS;
 };
 
 }  // namespace khv::game

@@ -92,7 +92,13 @@ json LevelData::to_dictionary(const LevelDefinition& level, bool include_complet
     d["dog_kinds"] = strings_to_json(level.dog_kinds);
     d["tutorial"] = level.tutorial;
     d["par_shots"] = level.par_shots;
-    if (include_completion && level.is_author_completed()) d["author_completion"] = level.author_completion;
+    if (include_completion && level.is_author_completed()) {
+        // A verified mark's shots are an integer number; they are written as the integer literal, so a
+        // mark that arrived as 1.0 goes on as 1.
+        json mark = level.author_completion;
+        mark["shots"] = *platform::Json::as_integer(mark["shots"]);
+        d["author_completion"] = std::move(mark);
+    }
     return d;
 }
 
@@ -176,7 +182,11 @@ std::optional<LevelDefinition> LevelData::from_dictionary(const json& dictionary
     if (mark != dictionary.end() && mark->is_object() && mark->size() == 4 &&
         std::all_of(mark->begin(), mark->end(), [](const json& v) { return v.is_primitive(); })) {
         level.author_completion = *mark;
-        if (!level.is_author_completed()) level.author_completion = json::object();
+        if (level.is_author_completed()) {
+            level.author_completion["shots"] = *platform::Json::as_integer(level.author_completion["shots"]);
+        } else {
+            level.author_completion = json::object();
+        }
     }
     return level;
 }

@@ -34,7 +34,8 @@ bool is_base64_letter(char c) {
 }  // namespace
 
 std::string LevelExchange::document(const LevelDefinition& level) {
-    if (!level.is_valid()) return {};
+    // The reader's own limits apply here too, so that every code the game makes reads back.
+    if (!level.is_valid() || !LevelData::fits(level.title, LevelData::MAX_TITLE_LENGTH)) return {};
     const json doc = {{"format", FORMAT}, {"version", VERSION}, {"level", LevelData::to_dictionary(level)}};
     std::string text = LevelData::canonical_text(doc);
     if (text.size() > MAX_BYTES) return {};
@@ -78,7 +79,11 @@ std::optional<LevelDefinition> LevelExchange::decode(std::string_view code, std:
 
 std::optional<LevelDefinition> LevelExchange::parse_document(std::string_view text, std::string* problem) {
     if (text.size() > MAX_BYTES) return fail(problem, "the document is larger than 131072 bytes");
-    const std::optional<json> parsed = platform::Json::parse(text);
+    // An overflowing number or a too-deep value reads as null: where a level needs it the level is
+    // refused all the same, while in the author's mark it only drops the mark.
+    platform::JsonParseOptions options;
+    options.unreadable_values_as_null = true;
+    const std::optional<json> parsed = platform::Json::parse(text, nullptr, options);
     if (!parsed || !parsed->is_object()) return fail(problem, "the document is not a JSON object");
     const json& doc = *parsed;
     const auto format = doc.find("format");

@@ -61,6 +61,13 @@ char32_t to_lower(char32_t c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// A save in progress writes its temporary file within a moment; one that is older than a minute was left
+// by a save that never finished (the game was killed) and is removed.
+void remove_if_stale(const std::string& path, int64_t now) {
+    const std::optional<int64_t> modified = Files::modified_time(path);
+    if (modified && now - *modified > LevelLibrary::STALE_TEMPORARY_SECONDS) Files::remove_file(path);
+}
+
 }  // namespace
 
 std::string LevelLibrary::free_path(const std::string& folder, std::string_view prefix, std::string_view stamp) {
@@ -113,7 +120,9 @@ std::vector<LevelLibrary::Entry> LevelLibrary::list_levels() {
     const std::optional<std::vector<std::string>> names = Files::list_files(folder);
     std::vector<Entry> entries;
     if (!names) return entries;
+    const int64_t now = platform::unix_time_seconds();
     for (const std::string& name : *names) {
+        if (name.starts_with(TEMPORARY_PREFIX)) remove_if_stale(Files::join(folder, name), now);
         if (name.empty() || name.front() == '.') continue;
         const std::string path = Files::join(folder, name);
         std::optional<LevelDefinition> level = load_level(path);
@@ -134,11 +143,15 @@ LevelLibrary::SaveResult LevelLibrary::save_level(const LevelDefinition& level, 
     if (!path.empty() && !is_library_path(path)) return {ErrorCode::INVALID_PARAMETER, path};
     const std::string folder = DIRECTORY();
     if (const ErrorCode error = Files::make_folder(folder); error != ErrorCode::SUCCESS) return {error, path};
+    // A level that has no record text (a title that is not UTF-8, say) is refused before anything is
+    // written: an empty file under a level's name would be a level lost.
+    const std::string text = LevelRecord::text(level);
+    if (text.empty()) return {ErrorCode::INVALID_DATA, path};
     const std::string target = path.empty() ? free_path(folder, "level", stamp()) : path;
-    const std::string temporary = free_path(folder, ".saving", stamp());
+    const std::string temporary = free_path(folder, TEMPORARY_PREFIX, stamp());
     // The record goes to a hidden temporary file first, which a rename then moves over the target; a
     // failed step removes the temporary file.
-    return {Files::write_file_atomic(target, LevelRecord::text(level), temporary), target};
+    return {Files::write_file_atomic(target, text, temporary), target};
 }
 
 std::optional<LevelDefinition> LevelLibrary::load_level(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,16 +27,23 @@ public:
         std::string path;
     };
 
+    // The prefix of a save's temporary file in DIRECTORY; hidden, so the listing never shows it.
+    static constexpr std::string_view TEMPORARY_PREFIX = ".saving";
+    // A temporary file older than this was left by a save that never finished; listing removes it.
+    static constexpr int64_t STALE_TEMPORARY_SECONDS = 60;
+
     // The library folder (read from the environment on every call, like the data directory).
     static std::string DIRECTORY();
     // The game's built-in levels: level_01, kennel_yard and weight_yard.
     static std::string BUILTIN_DIRECTORY();
 
     // Every readable level of DIRECTORY, by title in natural, case-insensitive order ("Двор 2" before
-    // "Двор 10"), equal titles by path. Files that do not read are skipped.
+    // "Двор 10"), equal titles by path. Files that do not read are skipped. Temporary files of saves that
+    // never finished (older than STALE_TEMPORARY_SECONDS) are removed on the way.
     static std::vector<Entry> list_levels();
     // Saves a valid level to `path` (a library path), or to a new file when `path` is empty. The target
-    // holds its old content or all of the new one. INVALID_DATA for a level that is not valid,
+    // holds its old content or all of the new one. INVALID_DATA, with nothing written, for a level that is
+    // not valid or has no record text (a title that is not UTF-8),
     // INVALID_PARAMETER for a path that is not a library path; file failures pass through.
     static SaveResult save_level(const LevelDefinition& level, const std::string& path = {});
     // A valid level read fresh from a library or built-in path; nothing otherwise.

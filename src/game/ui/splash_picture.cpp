@@ -57,7 +57,8 @@ std::vector<uint32_t> SplashPicture::render() {
 bool SplashPicture::write(const std::string& path) {
     const std::vector<uint32_t> pixels = render();
     if (pixels.size() != static_cast<size_t>(WIDTH) * HEIGHT) return false;
-    return write_png(path, WIDTH, HEIGHT, pixels.data());
+    // The stored splash is replaced whole or not at all: a failed write keeps the old picture.
+    return write_png(path, WIDTH, HEIGHT, pixels.data(), PngWrite::ATOMIC);
 }
 
 std::shared_ptr<const Texture> SplashPicture::load(const std::string& path) {

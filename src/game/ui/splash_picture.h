@@ -33,7 +33,8 @@ public:
     // The splash painted offscreen on its paper, WIDTH x HEIGHT pixels packed as Color::to_rgba8, rows
     // top to bottom; empty when no offscreen renderer can be made.
     static std::vector<uint32_t> render();
-    // Renders and writes the picture as a PNG file; false when either fails.
+    // Renders and writes the picture as a PNG file through a temporary sibling and a rename, so the old
+    // picture stays whole when the write fails; false when either fails.
     static bool write(const std::string& path);
     // The picture stored at `path` as a texture; nullptr when the file is missing, longer than
     // MAX_BYTES, not a readable PNG, or not WIDTH x HEIGHT. Main thread; reads the file whole.

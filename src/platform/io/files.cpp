@@ -69,13 +69,6 @@ bool write_all(int fd, std::string_view data) {
     return true;
 }
 
-// Makes a finished rename survive a crash; a folder that cannot be synced is no failure of the save.
-void sync_folder_of(const std::string& path) {
-    const std::string folder = Files::parent_folder(path);
-    FileDescriptor fd(open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
-}
-
 }  // namespace
 
 namespace {
@@ -91,6 +84,16 @@ void Files::set_content_dir(std::string folder) { content_folder() = std::move(f
 
 std::string Files::user_data_dir() {
     std::string dir = env_text("KHVOSTOBOI_DATA_DIR");
+    if (!dir.empty() && dir.front() != '/') {
+        // Taken from the current folder of the first call and kept, so a later change of the current
+        // folder cannot move the player's files.
+        static const std::string start_folder = [] {
+            std::error_code error;
+            const std::filesystem::path here = std::filesystem::current_path(error);
+            return error ? std::string("/") : here.string();
+        }();
+        dir = join(start_folder, dir);
+    }
     if (dir.empty()) {
         std::string base = env_text("XDG_DATA_HOME");
         // Relative values are invalid by the XDG rules and are ignored.
@@ -174,18 +177,42 @@ ErrorCode Files::write_file(const std::string& path, std::string_view data, bool
     return ok ? ErrorCode::SUCCESS : ErrorCode::FILE_CANT_WRITE;
 }
 
+ErrorCode Files::write_new_file(const std::string& path, std::string_view data) {
+    if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
+    constexpr int FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int opened = open_retrying(path.c_str(), FLAGS, 0666);
+    if (opened < 0 && errno == EEXIST) {
+        // unlink removes a link itself, never what it points to.
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return ErrorCode::FILE_CANT_OPEN;
+        opened = open_retrying(path.c_str(), FLAGS, 0666);
+    }
+    FileDescriptor fd(opened);
+    if (!fd.valid()) return ErrorCode::FILE_CANT_OPEN;
+    bool ok = write_all(fd.get(), data);
+    ok = ok && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    return ok ? ErrorCode::SUCCESS : ErrorCode::FILE_CANT_WRITE;
+}
+
 ErrorCode Files::write_file_atomic(const std::string& path, std::string_view data, const std::string& temp_path) {
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     const std::string temp = temp_path.empty() ? path + ".tmp" : temp_path;
     if (!usable_path(temp) || temp == path) return ErrorCode::INVALID_PARAMETER;
-    ErrorCode result = write_file(temp, data, true);
+    ErrorCode result = write_new_file(temp, data);
     if (result == ErrorCode::SUCCESS) result = rename_file(temp, path);
     if (result != ErrorCode::SUCCESS) {
         if (is_file(temp)) remove_file(temp);
         return result;
     }
-    sync_folder_of(path);
+    sync_folder(path);
     return ErrorCode::SUCCESS;
+}
+
+void Files::sync_folder(const std::string& path) {
+    if (!usable_path(path)) return;
+    const std::string folder = parent_folder(path);
+    FileDescriptor fd(open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::fsync(fd.get());
 }
 
 ErrorCode Files::rename_file(const std::string& from, const std::string& to) {
@@ -248,6 +275,12 @@ bool Files::is_file(const std::string& path) {
 bool Files::is_folder(const std::string& path) {
     struct stat info {};
     return usable_path(path) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::int64_t> Files::modified_time(const std::string& path) {
+    struct stat info {};
+    if (!usable_path(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::int64_t>(info.st_mtime);
 }
 
 std::optional<std::uint64_t> Files::file_length(const std::string& path) {

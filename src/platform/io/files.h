@@ -18,14 +18,16 @@ namespace khv::platform {
 // Which code each operation reports:
 //   read_file      FILE_NOT_FOUND, FILE_CANT_OPEN (also: not a regular file), FILE_TOO_LARGE, FILE_CANT_READ
 //   write_file     FILE_CANT_OPEN (also: the folder is missing), FILE_CANT_WRITE
-//   write_file_atomic  as write_file for the temporary file, then FILE_CANT_RENAME
+//   write_new_file FILE_CANT_OPEN (also: a file that is there cannot be removed), FILE_CANT_WRITE
+//   write_file_atomic  as write_new_file for the temporary file, then FILE_CANT_RENAME
 //   copy_file      FILE_CANT_COPY          rename_file  FILE_CANT_RENAME
 //   remove_file    FILE_NOT_FOUND, FILE_CANT_REMOVE
 //   make_folder    CANT_CREATE_FOLDER
 class Files {
 public:
     // The per-user data directory, without a trailing slash: $KHVOSTOBOI_DATA_DIR when set and not
-    // empty (every test sets it), otherwise $XDG_DATA_HOME/khvostoboi when that is an absolute path,
+    // empty (every test sets it; a relative value is taken from the current folder of the first call, so every
+    // call of one run names the same place even when later code changes the current folder), otherwise $XDG_DATA_HOME/khvostoboi when that is an absolute path,
     // otherwise ~/.local/share/khvostoboi. Read from the environment on every call; never created here.
     static std::string user_data_dir();
     // The folder of the application's content (data files, fonts, catalogs), without a trailing slash:
@@ -49,12 +51,20 @@ public:
     // with `sync`, to the disk. The file's error state at the end is the result: SUCCESS only when every
     // byte was written and the file closed cleanly. A failed write may leave a partial file behind.
     static ErrorCode write_file(const std::string& path, std::string_view data, bool sync = false);
-    // Writes `data` to a temporary sibling (`temp_path`, default `path` + ".tmp") with a sync, then renames
-    // it over `path`. `path` holds either its old content or all of the new one, never a mix. On any failure
+    // Creates `path` as a new file and writes `data` to it, then flushes it to the disk. The file is
+    // created exclusively and never through a symbolic link: whatever is found at `path` (a file left by
+    // a killed save, a planted link) is removed first and the creation tried once more, so nothing that
+    // the name pointed to is ever written. For temporary files that a rename then moves into place.
+    static ErrorCode write_new_file(const std::string& path, std::string_view data);
+    // Writes `data` to a temporary sibling (`temp_path`, default `path` + ".tmp") by write_new_file, then
+    // renames it over `path` and syncs the folder. `path` holds either its old content or all of the new one, never a mix. On any failure
     // the temporary file is removed and the failing step's code is returned.
     static ErrorCode write_file_atomic(const std::string& path, std::string_view data,
                                        const std::string& temp_path = {});
 
+    // Makes a finished rename or creation of `path` survive a crash by syncing the folder that holds it;
+    // a folder that cannot be synced is no failure.
+    static void sync_folder(const std::string& path);
     // Renames `from` to `to`, atomically replacing a file at `to`. Both must be on one file system.
     static ErrorCode rename_file(const std::string& from, const std::string& to);
     // Copies the regular file `from` over `to` (created or truncated). Copying a file onto itself succeeds
@@ -68,6 +78,8 @@ public:
     static bool exists(const std::string& path);
     static bool is_file(const std::string& path);
     static bool is_folder(const std::string& path);
+    // When a regular file was last changed, in Unix seconds; nothing when it is missing or not a file.
+    static std::optional<std::int64_t> modified_time(const std::string& path);
     // The length in bytes of a regular file; nothing when it is missing or not a regular file.
     static std::optional<std::uint64_t> file_length(const std::string& path);
     // The names (not paths) of the regular files directly in `folder`, sorted by byte value (code-point

@@ -1,7 +1,9 @@
 #include "platform/io/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -18,18 +20,19 @@ class StrictBuilder {
 public:
     explicit StrictBuilder(const JsonParseOptions& options) : _options(options) {}
 
-    bool null() { return put(json(nullptr)) != nullptr; }
-    bool boolean(bool v) { return put(json(v)) != nullptr; }
-    bool number_integer(json::number_integer_t v) { return put(json(v)) != nullptr; }
-    bool number_unsigned(json::number_unsigned_t v) { return put(json(v)) != nullptr; }
-    bool number_float(json::number_float_t v, const json::string_t&) { return put(json(v)) != nullptr; }
-    bool string(json::string_t& v) { return put(json(std::move(v))) != nullptr; }
+    bool null() { return _skipped > 0 || put(json(nullptr)) != nullptr; }
+    bool boolean(bool v) { return _skipped > 0 || put(json(v)) != nullptr; }
+    bool number_integer(json::number_integer_t v) { return _skipped > 0 || put(json(v)) != nullptr; }
+    bool number_unsigned(json::number_unsigned_t v) { return _skipped > 0 || put(json(v)) != nullptr; }
+    bool number_float(json::number_float_t v, const json::string_t&) { return _skipped > 0 || put(json(v)) != nullptr; }
+    bool string(json::string_t& v) { return _skipped > 0 || put(json(std::move(v))) != nullptr; }
     bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
     bool start_object(std::size_t) { return open(json::object()); }
     bool start_array(std::size_t) { return open(json::array()); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(json::string_t& k) {
+        if (_skipped > 0) return true;
         json& object = *_stack.back();
         if (!_options.allow_duplicate_keys && object.contains(k)) return fail("duplicate key \"" + k + "\"");
         _slot = &object[k];
@@ -57,11 +60,25 @@ private:
         return _slot;
     }
     bool open(json&& container) {
-        if (_stack.size() >= _options.max_depth) return fail("nested deeper than " + std::to_string(_options.max_depth));
+        if (_skipped > 0) {
+            ++_skipped;
+            return true;
+        }
+        if (_stack.size() >= _options.max_depth) {
+            if (!_options.unreadable_values_as_null) return fail("nested deeper than " + std::to_string(_options.max_depth));
+            // The container stands as null; its contents are still checked to be JSON, but not kept.
+            put(json(nullptr));
+            _skipped = 1;
+            return true;
+        }
         _stack.push_back(put(std::move(container)));
         return true;
     }
     bool close() {
+        if (_skipped > 0) {
+            --_skipped;
+            return true;
+        }
         _stack.pop_back();
         return true;
     }
@@ -73,6 +90,7 @@ private:
     const JsonParseOptions& _options;
     json _root;
     std::vector<json*> _stack;  // the open containers; each stays put while it is open
+    std::size_t _skipped = 0;   // open containers below one that went over the depth limit
     json* _slot = nullptr;      // the member named by the last key
     std::string _error;
 };
@@ -169,6 +187,103 @@ bool append_canonical(std::string& out, const json& value) {
     return false;
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `token` is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool is_json_number(std::string_view token) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < token.size() && is_digit(token[i])) ++i;
+        return i > start;
+    };
+    if (i < token.size() && token[i] == '-') ++i;
+    if (i >= token.size()) return false;
+    if (token[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < token.size() && token[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == token.size();
+}
+
+// Whether a JSON number is too large in magnitude for a double (as opposed to too small, which reads as 0).
+bool overflows_double(std::string_view token) {
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (ec != std::errc::result_out_of_range) return false;
+    // Out of range either way: the side is the decimal magnitude of the first significant digit.
+    std::size_t i = token.front() == '-' ? 1 : 0;
+    long long magnitude = 0;
+    bool significant = false;
+    for (; i < token.size() && is_digit(token[i]); ++i) {
+        if (token[i] != '0') significant = true;
+        if (significant) ++magnitude;
+    }
+    if (i < token.size() && token[i] == '.') {
+        for (++i; i < token.size() && is_digit(token[i]); ++i) {
+            if (significant) break;
+            if (token[i] != '0') significant = true;
+            else --magnitude;
+        }
+        while (i < token.size() && is_digit(token[i])) ++i;
+    }
+    long long exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+        for (; i < token.size(); ++i) exponent = std::min(exponent * 10 + (token[i] - '0'), 1000000000LL);
+        if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+}
+
+// The text with every number that overflows a double replaced by null. Strings are passed over whole,
+// so nothing inside them changes; a text that is not JSON stays not JSON.
+std::string with_overflows_as_null(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, text.size());
+            out.append(text, i, end - i);
+            i = end;
+            continue;
+        }
+        if (c == '-' || is_digit(c)) {
+            std::size_t end = i;
+            while (end < text.size() && (is_digit(text[end]) || text[end] == '-' || text[end] == '+' ||
+                                         text[end] == '.' || text[end] == 'e' || text[end] == 'E'))
+                ++end;
+            const std::string token(text.substr(i, end - i));
+            if (is_json_number(token) && overflows_double(token)) {
+                out += "null";
+            } else {
+                out += token;
+            }
+            i = end;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<json> Json::parse(std::string_view text, std::string* error, const JsonParseOptions& options) {
@@ -178,6 +293,11 @@ std::optional<json> Json::parse(std::string_view text, std::string* error, const
     };
     if (!Utf8::is_valid(text)) return failed("text is not valid UTF-8");
     StrictBuilder builder(options);
+    std::string repaired;
+    if (options.unreadable_values_as_null) {
+        repaired = with_overflows_as_null(text);
+        text = repaired;
+    }
     try {
         const bool ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false);
         if (!ok) return failed(builder.error().empty() ? "not JSON" : builder.error());

@@ -15,6 +15,10 @@ struct JsonParseOptions {
     bool allow_duplicate_keys = false;
     // Objects and arrays nested deeper than this reject the text, which keeps every later walk shallow.
     std::size_t max_depth = 128;
+    // For files that are repaired key by key: a number too large for a double ("1e400") and a container
+    // that would open deeper than max_depth read as null instead of rejecting the whole text, so each is
+    // a bad value of its own key. Everything else that is not JSON still rejects the text.
+    bool unreadable_values_as_null = false;
 };
 
 // JSON through nlohmann-json. The game holds values as nlohmann::json; this class adds the one canonical

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "game/data/character_catalog.h"
@@ -76,6 +77,10 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
             const bool file_readable = PlayerProfile::read_profile_file(path).has_value();
             const bool backup_readable = PlayerProfile::read_profile_file(path + ".bak").has_value();
             EXPECT_TRUE(file_readable || backup_readable);
+            // The backup is written as carefully as the profile: once there, it is never cut off.
+            if (std::filesystem::exists(path + ".bak")) {
+                EXPECT_TRUE(backup_readable) << "a damaged or empty backup";
+            }
             PlayerProfile loaded(path);
             loaded.load_data();
             const int k = version_of(loaded);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -346,6 +348,102 @@ TEST_F(PlayerProfileTest, ALeftoverTemporaryFileIsReplaced) {
     loaded.load_data();
     EXPECT_EQ(loaded.cat_id, "homing");
     EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+}
+
+TEST_F(PlayerProfileTest, LinksPlantedAtTheSiblingsAreReplacedNeverWrittenThrough) {
+    // A link at the temporary file or the backup must not make a save write the file it points to.
+    for (const std::string suffix : {".tmp", ".bak"}) {
+        SCOPED_TRACE(suffix);
+        std::filesystem::remove_all(_dir.path());
+        std::filesystem::create_directories(_dir.path());
+        const std::string victim = _dir.path() + "/victim.txt";
+        write_all(victim, "precious");
+        PlayerProfile profile(path());
+        profile.cat_id = "bomb";
+        ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);  // a readable profile, so the next save backs it up
+        std::filesystem::create_symlink(victim, path() + suffix);
+        profile.cat_id = "wind";
+        ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+        EXPECT_EQ(read_all(victim), "precious");
+        EXPECT_FALSE(std::filesystem::is_symlink(path() + suffix));
+        PlayerProfile loaded(path());
+        loaded.load_data();
+        EXPECT_EQ(loaded.cat_id, "wind");
+        if (suffix == std::string(".bak")) EXPECT_NE(read_all(backup()).find("\"bomb\""), std::string::npos);
+    }
+}
+
+TEST_F(PlayerProfileTest, AProfileThatCannotBeReadIsNeverSavedOver) {
+    // Something that exists but cannot be read as a file (here a pipe; in the field a file of another
+    // user or an I/O error). The backup stands in for it, and no save may replace it.
+    write_all(backup(), R"({"version":1,"cat":"ghost"})");
+    ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
+    PlayerProfile profile(path());
+    profile.load_data();
+    EXPECT_EQ(profile.profile_state, PlayerProfile::FileState::UNREADABLE);
+    EXPECT_EQ(profile.backup_state, PlayerProfile::FileState::READ);
+    EXPECT_EQ(profile.cat_id, "ghost");
+    profile.cat_id = "bomb";
+    EXPECT_EQ(profile.save_data(), ErrorCode::FILE_CANT_OPEN);
+    EXPECT_EQ(profile.last_error, ErrorCode::FILE_CANT_OPEN);
+    EXPECT_EQ(profile.record_win("first_throw", 1, 3), ErrorCode::FILE_CANT_OPEN);
+    EXPECT_EQ(profile.stars_for("first_throw"), 3) << "the changes stay in memory";
+    EXPECT_TRUE(std::filesystem::is_fifo(path()));
+    EXPECT_EQ(read_all(backup()), R"({"version":1,"cat":"ghost"})");
+
+    // Once the file is gone there is nothing left to lose.
+    std::filesystem::remove(path());
+    EXPECT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+
+    // What a load finds, for each kind of file.
+    const struct {
+        const char* text;  // nullptr: no file
+        PlayerProfile::FileState state;
+    } cases[] = {
+        {nullptr, PlayerProfile::FileState::MISSING},
+        {R"({"version":1})", PlayerProfile::FileState::READ},
+        {R"({"version":2})", PlayerProfile::FileState::DAMAGED},
+        {"not json", PlayerProfile::FileState::DAMAGED},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(path());
+        if (c.text) write_all(path(), c.text);
+        PlayerProfile loaded(path());
+        loaded.load_data();
+        EXPECT_EQ(loaded.profile_state, c.state) << (c.text ? c.text : "(none)");
+    }
+}
+
+TEST_F(PlayerProfileTest, AnOverflowingNumberOrADeepValueCostsOnlyItsOwnKey) {
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const struct {
+        std::string json;
+        double music;
+        int first_throw_stars;  // 0: the entry is dropped
+    } cases[] = {
+        {R"({"version":1,"cat":"bomb","music_volume":1e400,"results":{"first_throw":{"stars":2}}})", 1.0, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":-1e400,"results":{"first_throw":{"stars":2}}})", 1.0, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":1e400}}})", 0.5, 0},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2,"shots":1e-400}}})", 0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"desktop":)" + deep + "}", 0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2},"x":)" + deep + "}}", 0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"extra":"1e400"})", 0.5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json.substr(0, 100));
+        const PlayerProfile profile = load(c.json);
+        EXPECT_EQ(profile.profile_state, PlayerProfile::FileState::READ);
+        EXPECT_EQ(profile.cat_id, "bomb");
+        EXPECT_EQ(profile.music_volume, c.music);
+        EXPECT_EQ(profile.stars_for("first_throw"), c.first_throw_stars);
+    }
+    // What is still not JSON still damages the file, even deep inside a value.
+    for (const std::string& broken : {std::string(R"({"version":1,"cat":"bomb","x":1e400)"),
+                                      R"({"version":1,"cat":"bomb","x":)" + std::string(300, '[') + "1,,"
+                                          + std::string(300, ']') + "}",
+                                      std::string(R"({"version":1e400,"cat":"bomb"})")}) {
+        EXPECT_EQ(load(broken).profile_state, PlayerProfile::FileState::DAMAGED) << broken.substr(0, 40);
+    }
 }
 
 TEST_F(PlayerProfileTest, AProfileWithoutPathNeverTouchesAFile) {

@@ -191,6 +191,54 @@ TEST(LevelExchange, DocumentMembership) {
     EXPECT_TRUE(LevelExchange::parse_document(doc + " \n"));
 }
 
+TEST(LevelExchange, EveryCodeTheGameMakesReadsBack) {
+    // Titles up to the dictionary's 1024 code points encode and decode; a longer one has no code at all.
+    for (const std::string& letter : {std::string("x"), std::string("ж")}) {
+        for (const size_t length : {size_t{1024}, size_t{1025}}) {
+            LevelDefinition level = small_level();
+            level.title.clear();
+            for (size_t i = 0; i < length; ++i) level.title += letter;
+            ASSERT_TRUE(level.is_valid());
+            const std::string code = LevelExchange::encode(level);
+            SCOPED_TRACE(letter + " x " + std::to_string(length));
+            if (length > LevelData::MAX_TITLE_LENGTH) {
+                EXPECT_EQ(code, "");
+                EXPECT_EQ(LevelExchange::document(level), "");
+            } else {
+                EXPECT_TRUE(LevelExchange::decode(code).has_value());
+            }
+        }
+    }
+}
+
+TEST(LevelExchange, TheAuthorsMarkIsReadValueByValue) {
+    LevelDefinition level = small_level();
+    level.record_author_completion(2, "wind", "jumper");
+    const std::string doc = LevelExchange::document(level);
+    const size_t at = doc.find("\"shots\":2}");
+    ASSERT_NE(at, std::string::npos) << doc;
+    auto with_shots = [&](const std::string& value) {
+        return doc.substr(0, at) + "\"shots\":" + value + "}" + doc.substr(at + 10);
+    };
+    // A mark whose shots came as 1.0-style real verifies and is written back as the integer.
+    const std::optional<LevelDefinition> real = LevelExchange::parse_document(with_shots("2.0"));
+    ASSERT_TRUE(real);
+    EXPECT_TRUE(real->is_author_completed());
+    EXPECT_EQ(LevelExchange::document(*real), doc);
+    // A value that cannot be read drops the mark and keeps the level.
+    for (const std::string& bad : {std::string("1e400"), std::string(300, '[') + std::string(300, ']'), std::string("-1e999")}) {
+        const std::optional<LevelDefinition> read = LevelExchange::parse_document(with_shots(bad));
+        ASSERT_TRUE(read) << bad.substr(0, 10);
+        EXPECT_FALSE(read->is_author_completed());
+        EXPECT_TRUE(read->author_completion.empty());
+        EXPECT_EQ(canonical(*read), canonical(small_level()));
+    }
+    // The same values where the level needs a number still refuse the level.
+    const size_t point = doc.find("[900.0,");
+    ASSERT_NE(point, std::string::npos) << doc;
+    EXPECT_FALSE(LevelExchange::parse_document(doc.substr(0, point + 1) + "1e400" + doc.substr(point + 6)));
+}
+
 TEST(LevelExchange, FileSizeIsBoundedBeforeParsing) {
     testing::TempDir dir;
     const std::string doc = LevelExchange::document(small_level());

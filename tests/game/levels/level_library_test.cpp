@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 
 #include "game/levels/level_fixtures.h"
@@ -77,6 +79,39 @@ TEST_F(LevelLibraryTest, SavingRefusesForeignPathsAndInvalidLevels) {
     no_dog.dog_house_materials.clear(), no_dog.dog_house_types.clear(), no_dog.dog_kinds.clear();
     EXPECT_EQ(LevelLibrary::save_level(no_dog).error, ErrorCode::INVALID_DATA);
     EXPECT_TRUE(files().empty());
+}
+
+TEST_F(LevelLibraryTest, ALevelWithoutRecordTextIsRefusedAndTheOldFileKept) {
+    // A title that is not UTF-8 passes the level rules but has no record text.
+    const LevelLibrary::SaveResult first = LevelLibrary::save_level(small_level());
+    ASSERT_EQ(first.error, ErrorCode::SUCCESS);
+    const std::optional<std::string> before = Files::read_text(first.path, 1 << 20);
+    LevelDefinition broken = small_level();
+    broken.title = "Двор \xC3\x28";
+    ASSERT_TRUE(broken.is_valid());
+    for (const std::string& path : {first.path, std::string()}) {
+        const LevelLibrary::SaveResult result = LevelLibrary::save_level(broken, path);
+        EXPECT_EQ(result.error, ErrorCode::INVALID_DATA);
+        EXPECT_EQ(result.path, path);
+    }
+    EXPECT_EQ(Files::read_text(first.path, 1 << 20), before);
+    EXPECT_EQ(files().size(), 1u) << "no new file, no temporary file";
+}
+
+TEST_F(LevelLibraryTest, ListingClearsTemporaryFilesOfSavesThatNeverFinished) {
+    ASSERT_EQ(LevelLibrary::save_level(small_level()).error, ErrorCode::SUCCESS);
+    const std::string ext(LevelRecord::EXTENSION);
+    const std::string stale = in_library(".saving_1_2" + ext);
+    const std::string fresh = in_library(".saving_3_4" + ext);
+    const std::string other = in_library(".hidden" + ext);
+    for (const std::string& path : {stale, fresh, other}) ASSERT_EQ(Files::write_file(path, "half a le"), ErrorCode::SUCCESS);
+    const auto two_minutes_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
+    std::filesystem::last_write_time(stale, two_minutes_ago);
+    std::filesystem::last_write_time(other, two_minutes_ago);
+    EXPECT_EQ(LevelLibrary::list_levels().size(), 1u);
+    EXPECT_FALSE(Files::exists(stale));
+    EXPECT_TRUE(Files::exists(fresh)) << "a save may be writing it right now";
+    EXPECT_TRUE(Files::exists(other)) << "only the library's own temporary files";
 }
 
 TEST_F(LevelLibraryTest, SavedLevelsReadBackUnchanged) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -129,6 +131,41 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldTargetAndRemovesItsTemporaryFile) 
     EXPECT_EQ(get("keep.json"), "old");
 }
 
+TEST_F(FilesTest, NewFilesAreCreatedAfreshNeverThroughWhatLiesAtTheirName) {
+    // A link planted at a temporary name, a file left there by a killed save, a link to a missing file:
+    // what the name pointed to stays untouched, and the new file is a plain file of its own.
+    put("victim", "precious");
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> plant;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file", [&](const std::string& at) { ASSERT_EQ(::symlink(path("victim").c_str(), at.c_str()), 0); }},
+        {"link to nowhere", [&](const std::string& at) { ASSERT_EQ(::symlink(path("nowhere").c_str(), at.c_str()), 0); }},
+        {"leftover file", [&](const std::string& at) { ASSERT_EQ(Files::write_file(at, "half a sa"), ErrorCode::SUCCESS); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string temp = path("target.json.tmp");
+        ::unlink(temp.c_str());
+        c.plant(temp);
+        ASSERT_EQ(Files::write_new_file(temp, "new"), ErrorCode::SUCCESS);
+        struct stat info {};
+        ASSERT_EQ(::lstat(temp.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(get("target.json.tmp"), "new");
+        EXPECT_EQ(get("victim"), "precious");
+        EXPECT_FALSE(Files::exists(path("nowhere")));
+
+        ::unlink(temp.c_str());
+        c.plant(temp);
+        ASSERT_EQ(Files::write_file_atomic(path("target.json"), "atomic"), ErrorCode::SUCCESS);
+        EXPECT_EQ(get("target.json"), "atomic");
+        EXPECT_EQ(get("victim"), "precious");
+        EXPECT_FALSE(Files::exists(temp));
+    }
+}
+
 TEST_F(FilesTest, RenameAndCopyReplaceTheTarget) {
     put("a", "alpha");
     put("b", "bravo, longer");
@@ -222,6 +259,16 @@ TEST(Files, UserDataDirFollowsTheOverrideThenXdgThenHome) {
         env.set("HOME", c.home);
         EXPECT_EQ(Files::user_data_dir(), c.expected) << c.expected;
     }
+    // A relative override is taken from the folder the program runs in and stays there, so the profile
+    // and the levels do not move when the current folder changes.
+    ScopedEnvironment env;
+    env.set("KHVOSTOBOI_DATA_DIR", "relative/data/");
+    const std::string first = Files::user_data_dir();
+    EXPECT_EQ(first, std::filesystem::current_path().string() + "/relative/data");
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path("/");
+    EXPECT_EQ(Files::user_data_dir(), first);
+    std::filesystem::current_path(started);
 }
 
 }  // namespace

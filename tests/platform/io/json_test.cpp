@@ -171,6 +171,37 @@ TEST(Json, DuplicateKeysCanBeAllowedExplicitly) {
     EXPECT_EQ(value->size(), 1u);
 }
 
+TEST(Json, UnreadableValuesCanReadAsNullWhileBrokenTextStillFails) {
+    JsonParseOptions options;
+    options.unreadable_values_as_null = true;
+    const std::string deep = std::string(200, '[') + "1" + std::string(200, ']');
+    const struct {
+        std::string text;
+        std::string canonical;  // of what was read
+    } read[] = {
+        {"[1e400,-1e400,1E+999,0.5e309]", "[null,null,null,null]"},
+        {"[1e-400,-0.0000e999,1.5e308,0e999999999]", "[0.0,-0.0,1.5e+308,0.0]"},
+        {R"({"s":"1e400","e":"\"1e400"})", R"({"e":"\"1e400","s":"1e400"})"},
+        {R"({"a":)" + deep + R"(,"b":2})", R"({"a":)" + std::string(127, '[') + "null" + std::string(127, ']') + R"(,"b":2})"},
+    };
+    for (const auto& c : read) {
+        const auto value = Json::parse(c.text, nullptr, options);
+        ASSERT_TRUE(value.has_value()) << c.text.substr(0, 60);
+        EXPECT_EQ(Json::canonical_text(*value).value_or("?"), c.canonical);
+    }
+    const std::string broken[] = {
+        "[1e400",
+        "[1e400,]",
+        "[01e400]",
+        "[1e400x]",
+        std::string(200, '[') + "1,,1" + std::string(200, ']'),
+        std::string(200, '['),
+        std::string(200, '[') + std::string(199, ']'),
+    };
+    for (const std::string& text : broken) EXPECT_FALSE(Json::parse(text, nullptr, options).has_value()) << text.substr(0, 30);
+    EXPECT_FALSE(Json::parse(deep).has_value()) << "depth still limits the strict reader";
+}
+
 TEST(Json, NumberRulesOfTheStrictReaders) {
     struct Case {
         const char* text;
