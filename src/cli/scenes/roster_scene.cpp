@@ -1,11 +1,13 @@
 // Screenshot scene "roster": the sandbox roster menu as the shell opens it, with the texts of the
 // active locale (--locale), the cats or the dogs (--species cat|dog) on page N (--page, 1-based), the
-// hero of --select chosen, and --safe-area L,T,R,B (screen px) as on a phone with a notch.
+// hero of --select chosen, --focus giving the first card the keyboard focus (its orange ring), and
+// --safe-area L,T,R,B (screen px) as on a phone with a notch.
 #include <cstdio>
 
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
 #include "game/ui/game_localization.h"
+#include "game/ui/hero_card.h"
 #include "game/ui/roster_menu.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
@@ -22,6 +24,7 @@ bool build_roster_scene(khv::cli::ScreenshotContext& context) {
     const auto page = context.args.take_int("--page", 1, 100);
     const std::string select = context.args.take_value("--select").value_or("");
     const std::string safe_text = context.args.take_value("--safe-area").value_or("");
+    const bool focus = context.args.take_flag("--focus");
     if (species != "cat" && species != "dog") {
         context.error = "--species takes cat or dog";
         return false;
@@ -45,10 +48,11 @@ bool build_roster_scene(khv::cli::ScreenshotContext& context) {
     if (!select.empty()) roster->select_character(select);
     if (page) roster->show_page(static_cast<int>(*page) - 1);
     GuiManager::of(context.tree).update_layout();
+    if (focus && !roster->card_buttons.empty()) GuiManager::of(context.tree).set_focus(roster->card_buttons.front(), true);
     return true;
 }
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(roster, "the sandbox roster (--species cat|dog, --page N, --select ID, --locale L, --safe-area L,T,R,B)",
+KHV_SCREENSHOT_SCENE(roster, "the sandbox roster (--species cat|dog, --page N, --select ID, --focus, --locale L, --safe-area L,T,R,B)",
                      build_roster_scene);

@@ -279,7 +279,10 @@ void RosterMenu::_build() {
 
     _scroll = column->create_child<ScrollContainer>("Cards");
     _scroll->set_v_size_flags(SIZE_EXPAND_FILL);
-    _card_row = pass_through(_scroll->create_child<HBoxContainer>("Row"));
+    // A little room around the row inside the scroll area's clip, for the focus ring outside a card.
+    auto* room = pass_through(_scroll->create_child<MarginContainer>("RowMargins"));
+    room->set_margin_all(4);
+    _card_row = pass_through(room->create_child<HBoxContainer>("Row"));
     _card_row->add_theme_constant_override("separation", 18);
 
     auto* paging = pass_through(column->create_child<HBoxContainer>("Paging"));
@@ -392,7 +395,7 @@ HeroCard* RosterMenu::_make_card(const std::string& id) {
     name->set_horizontal_alignment(HorizontalAlignment::CENTER);
     name->set_custom_minimum_size({40, 0});
     auto* tag = pass_through(body->create_child<PanelContainer>("Tagline"));
-    tag->add_theme_stylebox_override("panel", flat(hero.accent_color.lerp(CREAM, 0.86f), 12, 10, 3));
+    tag->add_theme_stylebox_override("panel", flat(hero.accent_color.lerp(CREAM, 0.86f), 10, 10, 3));
     tag->set_h_size_flags(SIZE_SHRINK_CENTER);
     text_label(tag, tr(hero.tagline), 14, 700, hero.accent_color.darkened(0.25f));
     Label* description = text_label(body, tr(hero.description), 14, 400, INK.lerp(MUTED, 0.4f));
