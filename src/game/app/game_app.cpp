@@ -8,6 +8,7 @@
 #include "game/audio/background_music.h"
 #include "game/audio/world_audio.h"
 #include "game/data/character_catalog.h"
+#include "game/editor/level_editor.h"
 #include "game/effects/impact_burst.h"
 #include "game/effects/impact_feedback.h"
 #include "game/gameplay/game_camera.h"
@@ -100,6 +101,8 @@ GameApp::~GameApp() {
 GameRound* GameApp::game() const { return dynamic_cast<GameRound*>(platform::Object::from_id(_game)); }
 
 RosterMenu* GameApp::menu() const { return dynamic_cast<RosterMenu*>(platform::Object::from_id(_menu)); }
+
+LevelEditor* GameApp::editor() const { return dynamic_cast<LevelEditor*>(platform::Object::from_id(_editor)); }
 
 GameHUD* GameApp::hud() const {
     GameRound* round = game();
@@ -296,8 +299,12 @@ void GameApp::_clear_screen() {
         gone.reset();
     }
     _menu = 0;
-    // The campaign menu is freed here too, and the editor is hidden and stops processing, once those
-    // screens exist.
+    // The campaign menu is freed here too once it exists. The editor stays, with its draft and history,
+    // hidden and not processing.
+    if (LevelEditor* e = editor()) {
+        e->hide();
+        e->set_process_mode(platform::ProcessMode::DISABLED);
+    }
 }
 
 void GameApp::_open_round() {
@@ -366,9 +373,20 @@ void GameApp::_open_roster_menu() {
 }
 
 void GameApp::_open_editor() {
+    _clear_screen();
     _preview_level.reset();
-    // Until the level editor exists its place is taken by a sandbox round of the selected heroes.
-    _open_interim_sandbox();
+    LevelEditor* e = editor();
+    if (e == nullptr) {
+        auto created = std::make_unique<LevelEditor>();
+        created->recovery_path = editor_recovery_path;
+        created->play_requested.connect(this, [this](const LevelDefinition& level) { start_editor_game(&level); });
+        created->menu_requested.connect(this, [this] { show_menu(); });
+        e = add_child(std::move(created));
+        _editor = e->instance_id();
+    }
+    e->set_process_mode(platform::ProcessMode::INHERIT);
+    e->show();
+    _transition_pending = false;
 }
 
 void GameApp::_open_interim_sandbox() {
@@ -396,8 +414,15 @@ void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
     const std::vector<std::string> rewards_before = _profile->rewards;
     GameRound* round = game();
     GameHUD* round_hud = hud();
-    // A won test round is reported to the editor (record_preview_win) and may grant the editor-win
-    // reward once the editor exists; until then a test round records nothing.
+    // A won test round marks the editor's draft as won by its author, and grants the editor-win reward
+    // while the draft still plays exactly as the tested copy.
+    LevelEditor* e = editor();
+    if (round != nullptr && round->editor_preview && e != nullptr && _preview_level) {
+        e->record_preview_win(&*_preview_level, shots_used, round->cat_definition.id, round->dog_definition.id);
+        if (e->draft().gameplay_fingerprint() == _preview_level->gameplay_fingerprint() &&
+            _profile->record_editor_win() != platform::ErrorCode::SUCCESS && round_hud != nullptr)
+            round_hud->set_save_warning();
+    }
     if (round != nullptr && round->campaign_mode && campaign_index >= 0 &&
         campaign_index < static_cast<int>(CampaignCatalog::IDS.size())) {
         _profile->sound_muted = SoundToggle::is_muted();

@@ -22,6 +22,7 @@ namespace khv::game {
 class BackgroundMusic;
 class GameHUD;
 class GameRound;
+class LevelEditor;
 class RosterMenu;
 class WorldAudio;
 
@@ -83,6 +84,8 @@ public:
     RosterMenu* menu() const;
     // The showing round's HUD, or nothing.
     GameHUD* hud() const;
+    // The level editor, once it has been opened (it is kept, hidden, while other screens show).
+    LevelEditor* editor() const;
     // The sound-effect player of the showing round, or nothing.
     WorldAudio* world_audio() const;
     // The editor level being test-played.
@@ -162,6 +165,7 @@ private:
     platform::ObjectId _game = 0;
     platform::ObjectId _menu = 0;
     platform::ObjectId _world_audio = 0;
+    platform::ObjectId _editor = 0;
     platform::ObjectId _startup_layer = 0;
     std::optional<LevelDefinition> _preview_level;
     bool _transition_pending = false;

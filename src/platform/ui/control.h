@@ -33,7 +33,7 @@ enum SizeFlags : int {
 enum class MouseFilter { STOP, PASS, IGNORE };
 enum class FocusMode { NONE, CLICK, ALL };
 enum class LayoutDirection { INHERITED, LOCALE, LTR, RTL };
-enum class CursorShape { ARROW, IBEAM, POINTING_HAND, DRAG, HSIZE, FORBIDDEN };
+enum class CursorShape { ARROW, IBEAM, POINTING_HAND, DRAG, HSIZE, FORBIDDEN, CROSS };
 enum class Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3 };
 enum class LayoutPreset { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, TOP_WIDE, BOTTOM_WIDE,
                           LEFT_WIDE, RIGHT_WIDE, FULL_RECT };

@@ -1,0 +1,83 @@
+// Screenshot scene "editor": the level editor screen with a draft: the first yard, or --level FILE (a
+// level record, an exchange file or campaign:N); --select KIND:INDEX (dog, block, weight) selects an
+// object; --dialog rules | library | confirm opens one of the editor's dialogs. No file is read or
+// written except the level named.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cli/level_argument.h"
+#include "cli/screenshot_scene.h"
+#include "game/editor/editor_library_dialog.h"
+#include "game/editor/editor_rules_dialog.h"
+#include "game/editor/level_canvas.h"
+#include "game/editor/level_editor.h"
+#include "game/ui/game_localization.h"
+#include "platform/core/scene_tree.h"
+#include "platform/text/text_server.h"
+#include "platform/ui/confirmation_dialog.h"
+#include "platform/ui/gui_manager.h"
+
+namespace {
+
+using namespace khv;
+
+bool build_editor_scene(cli::ScreenshotContext& ctx) {
+    game::GameLocalization::apply_locale(ctx.args.take_value("--locale").value_or("ru"));
+    const std::optional<std::string> level_source = ctx.args.take_value("--level");
+    const std::string select = ctx.args.take_value("--select").value_or("");
+    const std::string dialog = ctx.args.take_value("--dialog").value_or("");
+    if (const std::string error = ctx.args.error(); !error.empty()) {
+        ctx.error = error;
+        return false;
+    }
+    if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm") {
+        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm)";
+        return false;
+    }
+    std::string error;
+    if (!platform::TextServer::singleton().load_fonts(&error)) {
+        ctx.error = error;
+        return false;
+    }
+    auto made = std::make_unique<game::LevelEditor>();
+    made->recovery_path.clear();
+    game::LevelEditor* editor = ctx.tree.root()->add_child(std::move(made));
+    if (level_source) {
+        std::string problem;
+        std::optional<game::LevelDefinition> level = cli::load_level_argument(*level_source, problem);
+        if (!level) {
+            ctx.error = problem;
+            return false;
+        }
+        editor->replace_draft(std::move(*level), {});
+    }
+    if (!select.empty()) {
+        const size_t colon = select.find(':');
+        const std::string kind = select.substr(0, colon);
+        const int index = colon == std::string::npos ? 0 : std::atoi(select.c_str() + colon + 1);
+        const int k = kind == "dog" ? game::LevelCanvas::SELECT_DOG
+                      : kind == "block" ? game::LevelCanvas::SELECT_BLOCK
+                      : kind == "weight" ? game::LevelCanvas::SELECT_WEIGHT
+                                         : -2;
+        if (k == -2) {
+            ctx.error = "--select wants dog:N, block:N or weight:N, got '" + select + "'";
+            return false;
+        }
+        editor->canvas()->select(k, index);
+    }
+    platform::GuiManager::of(ctx.tree).update_layout();
+    if (dialog == "rules") editor->rules_dialog()->open();
+    if (dialog == "library") editor->library_dialog()->open();
+    if (dialog == "confirm") {
+        editor->draft().title += " ";
+        editor->request_new_level();
+    }
+    platform::GuiManager::of(ctx.tree).update_layout();
+    return true;
+}
+
+}  // namespace
+
+KHV_SCREENSHOT_SCENE(editor, "the level editor with a draft [--level FILE] [--select dog:N] [--dialog rules|library|confirm]",
+                     build_editor_scene);

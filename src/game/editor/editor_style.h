@@ -1,0 +1,46 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/math/color.h"
+#include "platform/math/vec2.h"
+
+namespace khv::platform {
+class Button;
+class Control;
+class Label;
+}  // namespace khv::platform
+
+namespace khv::game {
+
+// The look shared by the editor's screen and dialogs: its palette, its buttons (highlighted actions in
+// orange with dark text, ordinary ones in teal with light text, disabled ones pale grey-green), labels,
+// dialog sizes, and the larger, finger-sized controls of small touch screens.
+class EditorStyle {
+public:
+    EditorStyle() = delete;
+
+    static constexpr platform::Color DISABLED{0xdb / 255.0f, 0xe1 / 255.0f, 0xce / 255.0f};
+
+    // Fills the "%s" and "%d" holes of an already translated text in order.
+    static std::string fill(std::string_view text, std::initializer_list<std::string> values);
+    // Whether the controls take their finger-sized form: a phone or tablet, or a screen under 560 px tall.
+    static bool compact(const platform::Control& control);
+    // The height of a button or field (view units).
+    static float control_height(const platform::Control& control);
+    static int font_size(const platform::Control& control);
+
+    // A button with the editor's look; `highlighted` for the orange actions.
+    static platform::Button* button(platform::Control* parent, const std::string& text, std::string_view name = {},
+                                    bool highlighted = false);
+    static void style_button(platform::Button* button, bool highlighted);
+    // A label in the editor's ink that lets the pointer through.
+    static platform::Label* label(platform::Control* parent, const std::string& text, int font_size, int weight = 400,
+                                  std::string_view name = {});
+    // A dialog of `wanted` size, but 40 units smaller than the view when the view is smaller.
+    static platform::Vec2 dialog_size(const platform::Control& inside, platform::Vec2 wanted);
+};
+
+}  // namespace khv::game
