@@ -35,8 +35,8 @@ constexpr std::array<FieldInfo, 4> FIELDS = {{
 EditorInspector::EditorInspector(LevelEditor& editor) : HBoxContainer("Inspector"), _editor(editor) {
     add_theme_constant_override("separation", 6);
     set_mouse_filter(MouseFilter::IGNORE);
-    const float h = EditorStyle::control_height(editor);
-    const int font = EditorStyle::font_size(editor);
+    const float h = EditorStyle::CONTROL_HEIGHT;
+    const int font = EditorStyle::FONT_SIZE;
     for (size_t i = 0; i < FIELDS.size(); ++i) {
         const FieldInfo& info = FIELDS[i];
         // "X" and "Y" are the same in every language.
@@ -74,6 +74,12 @@ void EditorInspector::sync() {
     }
     _delete->set_disabled(kind == LevelCanvas::SELECT_NOTHING);
     _rotate->set_disabled(kind != LevelCanvas::SELECT_BLOCK);
+}
+
+void EditorInspector::set_compact(bool compact) {
+    for (SpinBox* spin : _fields)
+        for (Node* child : spin->children())
+            if (auto* step = dynamic_cast<Button*>(child)) step->set_visible(!compact);
 }
 
 void EditorInspector::on_field(Field f, int value) {

@@ -24,6 +24,8 @@ public:
 
     // Shows the selection (run with the editor syncing).
     void sync();
+    // On small screens the fields drop their step buttons (typing still works) so the row fits.
+    void set_compact(bool compact);
 
     platform::SpinBox* field(Field f) const { return _fields[f]; }
     platform::Button* rotate_button() const { return _rotate; }

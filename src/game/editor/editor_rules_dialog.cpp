@@ -23,8 +23,7 @@ constexpr std::array<std::string_view, 3> BIOME_LABELS = {tr_noop("За домо
 CheckButton* ink_toggle(Control* parent, const std::string& text, std::string_view name) {
     auto* toggle = parent->create_child<CheckButton>(text, std::string(name));
     toggle->set_text_alignment(HorizontalAlignment::START);
-    for (const char* item : {"font_color", "font_hover_color", "font_pressed_color"})
-        toggle->add_theme_color_override(item, LevelEditor::INK);
+    EditorStyle::style_switch(toggle);
     return toggle;
 }
 
@@ -36,7 +35,7 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
     set_text({});
     VBoxContainer* content = this->content();
     content->add_theme_constant_override("separation", 8);
-    const float h = EditorStyle::control_height(editor);
+    const float h = EditorStyle::dialog_control_height(editor);
 
     EditorStyle::label(content, tr("Окружение"), 16, 700);
     _biome = content->create_child<TouchOptionButton>("Biome");
@@ -108,7 +107,7 @@ void EditorRulesDialog::rebuild_rows(int count) {
     }
     _cat_pickers.clear();
     _cat_labels.clear();
-    const float h = EditorStyle::control_height(_editor);
+    const float h = EditorStyle::dialog_control_height(_editor);
     for (int s = 0; s < count; ++s) {
         auto* row = _rows->create_child<HBoxContainer>("Shot" + std::to_string(s + 1));
         Label* label = EditorStyle::label(row, {}, 15, 700);

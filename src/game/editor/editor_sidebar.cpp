@@ -52,8 +52,8 @@ void EditorSidebar::build() {
     _column = inset->create_child<VBoxContainer>("Tools");
     _column->add_theme_constant_override("separation", 6);
     _column->set_mouse_filter(MouseFilter::PASS);
-    const float h = EditorStyle::control_height(_editor);
-    const int font = EditorStyle::font_size(_editor);
+    const float h = EditorStyle::CONTROL_HEIGHT;
+    const int font = EditorStyle::FONT_SIZE;
     auto caption = [&](std::string_view text) {
         Label* l = EditorStyle::label(_column, tr(text), 13, 800);
         l->add_theme_color_override("font_color", LevelEditor::TEAL);
@@ -92,18 +92,18 @@ void EditorSidebar::build() {
     _review->set_custom_minimum_size({0, h});
     _review->set_disabled(true);
 
-    caption("МАТЕРИАЛ");
+    caption(tr_noop("МАТЕРИАЛ"));
     _material = picker(_column, "Material");
     _material->set_tooltip_text(tr("Материал новых блоков и будок; меняет материал выбранного строения"));
     _material->item_selected.connect(this, [this](int item) { on_material(item); });
-    caption("ВИД КОНУРЫ");
+    caption(tr_noop("ВИД КОНУРЫ"));
     _house = picker(_column, "HouseType");
     _house->set_tooltip_text(tr("Вид новой конуры; меняет выбранную конуру вместе с её размерами и прочностью"));
     _house->item_selected.connect(this, [this](int item) { on_house_type(item); });
     _description = EditorStyle::label(_column, {}, 13, 400, "HouseDescription");
     _description->set_autowrap(true);
 
-    caption("ОБЪЕКТЫ");
+    caption(tr_noop("ОБЪЕКТЫ"));
     for (int i = 0; i < TOOL_COUNT; ++i) {
         const std::string text = tr(TOOL_TEXTS[static_cast<size_t>(i)]);
         Button* b = EditorStyle::button(_column, text, "Tool" + std::to_string(i));
@@ -121,9 +121,7 @@ void EditorSidebar::build() {
     _grid->set_pressed(true, true);
     _grid->set_text_alignment(HorizontalAlignment::START);
     _grid->set_custom_minimum_size({0, h});
-    _grid->add_theme_color_override("font_color", LevelEditor::INK);
-    _grid->add_theme_color_override("font_hover_color", LevelEditor::INK);
-    _grid->add_theme_color_override("font_pressed_color", LevelEditor::INK);
+    EditorStyle::style_switch(_grid);
     _grid->toggled.connect(this, [this](bool on) { _editor.canvas()->set_grid_enabled(on); });
 
     _selection = EditorStyle::label(_column, {}, 14, 700, "Selection");

@@ -47,9 +47,9 @@ bool EditorStyle::compact(const Control& control) {
     return view != nullptr && view->screen_size().y > 0.0f && view->screen_size().y < 560.0f;
 }
 
-float EditorStyle::control_height(const Control& control) { return compact(control) ? 60.0f : 40.0f; }
+float EditorStyle::ui_scale(const Control& control) { return compact(control) ? COMPACT_SCALE : 1.0f; }
 
-int EditorStyle::font_size(const Control& control) { return compact(control) ? 22 : 16; }
+float EditorStyle::dialog_control_height(const Control& control) { return CONTROL_HEIGHT * ui_scale(control); }
 
 void EditorStyle::style_button(Button* button, bool highlighted) {
     const Color normal = highlighted ? LevelEditor::ORANGE : LevelEditor::TEAL;
@@ -68,6 +68,17 @@ void EditorStyle::style_button(Button* button, bool highlighted) {
     button->add_theme_color_override("font_disabled_color", Color::hex("7d8f86"));
     button->add_theme_font_weight_override("font", 700);
     button->set_cursor_shape(CursorShape::POINTING_HAND);
+}
+
+void EditorStyle::style_switch(Button* toggle) {
+    const Color paper = Color::hex("f3ead0");
+    for (const char* state : {"normal", "pressed", "hover_pressed"})
+        toggle->add_theme_stylebox_override(state, flat(paper, 12, 10, 6));
+    toggle->add_theme_stylebox_override("hover", flat(paper.darkened(0.05f), 12, 10, 6));
+    toggle->add_theme_stylebox_override("disabled", flat(DISABLED, 12, 10, 6));
+    for (const char* item : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
+        toggle->add_theme_color_override(item, LevelEditor::INK);
+    toggle->add_theme_color_override("font_disabled_color", Color::hex("7d8f86"));
 }
 
 Button* EditorStyle::button(Control* parent, const std::string& text, std::string_view name, bool highlighted) {

@@ -28,14 +28,22 @@ public:
     static std::string fill(std::string_view text, std::initializer_list<std::string> values);
     // Whether the controls take their finger-sized form: a phone or tablet, or a screen under 560 px tall.
     static bool compact(const platform::Control& control);
-    // The height of a button or field (view units).
-    static float control_height(const platform::Control& control);
-    static int font_size(const platform::Control& control);
+    // The height of the screen's buttons and fields, and its text size (the screen's own units).
+    static constexpr float CONTROL_HEIGHT = 40.0f;
+    static constexpr int FONT_SIZE = 16;
+    // How much larger the whole screen is drawn on small touch screens (it lays out in the view divided
+    // by this).
+    static constexpr float COMPACT_SCALE = 1.3f;
+    static float ui_scale(const platform::Control& control);
+    // The dialogs are not scaled with the screen: their controls grow on small touch screens instead.
+    static float dialog_control_height(const platform::Control& control);
 
     // A button with the editor's look; `highlighted` for the orange actions.
     static platform::Button* button(platform::Control* parent, const std::string& text, std::string_view name = {},
                                     bool highlighted = false);
     static void style_button(platform::Button* button, bool highlighted);
+    // A switch with a light background and the editor's ink for its text.
+    static void style_switch(platform::Button* toggle);
     // A label in the editor's ink that lets the pointer through.
     static platform::Label* label(platform::Control* parent, const std::string& text, int font_size, int weight = 400,
                                   std::string_view name = {});

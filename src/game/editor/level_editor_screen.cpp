@@ -78,7 +78,7 @@ void LevelEditor::build_screen() {
                                     14, 400, "Hint");
     hint->set_ellipsis(true);
 
-    _status = EditorStyle::label(column, {}, EditorStyle::font_size(*this), 700, "Status");
+    _status = EditorStyle::label(column, {}, EditorStyle::FONT_SIZE, 700, "Status");
     _status->set_ellipsis(true);
 
     auto layer = std::make_unique<CanvasLayer>("DialogLayer");
@@ -96,6 +96,7 @@ void LevelEditor::build_screen() {
     _rules->hide();
     _library = _dialog_layer->add_child(std::make_unique<EditorLibraryDialog>(*this));
     _library->hide();
+    update_margins();
     // The dialogs' layer is not a control: it follows the screen's visibility by hand.
     visibility_changed.connect(this, [this] { _dialog_layer->set_visible(is_visible()); });
 }
@@ -109,24 +110,24 @@ void LevelEditor::build_header(Control* column) {
     heading->set_h_size_flags(SIZE_EXPAND_FILL);
     heading->set_ellipsis(true);
     heading->set_vertical_alignment(VerticalAlignment::CENTER);
-    const float h = EditorStyle::control_height(*this);
+    const float h = EditorStyle::CONTROL_HEIGHT;
     auto add = [&](std::string_view text, std::string_view name, bool highlighted = false) {
         Button* b = EditorStyle::button(header, tr(text), name, highlighted);
         b->set_custom_minimum_size({0, h});
         return b;
     };
-    add("Меню", "Menu")->pressed.connect(this, [this] { go_to_menu(); });
-    add("Новый", "New")->pressed.connect(this, [this] { request_new_level(); });
-    add("Открыть", "Open")->pressed.connect(this, [this] {
+    add(tr_noop("Меню"), "Menu")->pressed.connect(this, [this] { go_to_menu(); });
+    add(tr_noop("Новый"), "New")->pressed.connect(this, [this] { request_new_level(); });
+    add(tr_noop("Открыть"), "Open")->pressed.connect(this, [this] {
         finish_edit();
         _library->open();
     });
     _save = add("Сохранить", "Save");
     _save->pressed.connect(this, [this] { save_level(false); });
-    add("Копия", "Copy")->pressed.connect(this, [this] { save_level(true); });
+    add(tr_noop("Копия"), "Copy")->pressed.connect(this, [this] { save_level(true); });
     // The exchange dialog is not part of this editor yet; its button stays, switched off.
-    add("Обмен", "Exchange")->set_disabled(true);
-    _play = add("Испытать  →", "Play", true);
+    add(tr_noop("Обмен"), "Exchange")->set_disabled(true);
+    _play = add(tr_noop("Испытать  →"), "Play", true);
     _play->pressed.connect(this, [this] { request_play(); });
 }
 
@@ -134,8 +135,8 @@ void LevelEditor::build_metadata_row(Control* column) {
     auto* row = column->create_child<HBoxContainer>("Metadata");
     row->add_theme_constant_override("separation", 8);
     row->set_mouse_filter(MouseFilter::IGNORE);
-    const float h = EditorStyle::control_height(*this);
-    const int font = EditorStyle::font_size(*this);
+    const float h = EditorStyle::CONTROL_HEIGHT;
+    const int font = EditorStyle::FONT_SIZE;
     EditorStyle::label(row, tr("Название"), font, 700)->set_vertical_alignment(VerticalAlignment::CENTER);
     _title = row->create_child<LineEdit>("Title");
     _title->set_max_length(TITLE_LIMIT);
@@ -173,9 +174,10 @@ void LevelEditor::update_margins() {
         const Rect2 safe = DisplayServer::main().safe_area();
         const Vec2 screen = view->screen_size();
         if (screen.x > 0.0f && safe.size.x > 0.0f) {
-            const Vec2 to_view = view->size() / 1.0f;
-            const float sx = to_view.x / screen.x;
-            const float sy = to_view.y / screen.y;
+            // Into the screen's own units, which are view units divided by its scale.
+            const float k = EditorStyle::ui_scale(*this);
+            const float sx = view->size().x / screen.x / k;
+            const float sy = view->size().y / screen.y / k;
             left += std::max(0.0f, safe.left()) * sx;
             top += std::max(0.0f, safe.top()) * sy;
             right += std::max(0.0f, screen.x - safe.right()) * sx;
@@ -183,6 +185,19 @@ void LevelEditor::update_margins() {
         }
     }
     _margins->set_margins(left, top, right, bottom);
+
+    // Small touch screens: the whole screen is drawn larger and lays out in the correspondingly smaller
+    // room, so buttons stay finger-sized and texts readable.
+    const float k = EditorStyle::ui_scale(*this);
+    const Vec2 room = viewport_rect().size;
+    set_pivot_offset({0, 0});
+    set_scale({k, k});
+    set_offset(Side::RIGHT, room.x > 0.0f ? -(room.x - room.x / k) : 0.0f);
+    set_offset(Side::BOTTOM, room.y > 0.0f ? -(room.y - room.y / k) : 0.0f);
+    // There the heading and the hint give their room to the controls.
+    for (const char* name : {"Hint", "Heading"})
+        if (Control* c = dynamic_cast<Control*>(find_child(name, true))) c->set_visible(k == 1.0f);
+    if (_inspector != nullptr) _inspector->set_compact(k != 1.0f);
 }
 
 void LevelEditor::_resized() { update_margins(); }
