@@ -57,6 +57,7 @@ public:
     const T* end() const { return _data + _size; }
 
     void clear() { _size = 0; }
+    void pop_back() { --_size; }
     void reserve(size_t n) {
         if (n <= _capacity) return;
         T* grown = static_cast<T*>(std::realloc(_data, n * sizeof(T)));

@@ -1234,6 +1234,18 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
     if (r[1] + r[2] > h) fit = std::min(fit, h / (r[1] + r[2]));
     for (float& v : r) v *= fit;
     const float scale = std::max(std::sqrt(std::fabs(_det)), 1e-3f);
+    // Where two corners' arcs meet in the middle of a side (a pill, a disc) the contour holds the
+    // meeting point twice; a fill's fringe takes its mitres from the edges, so a repeat would turn
+    // one of them and cut a wedge out of the shape. Rings keep the repeats: they pair the points of
+    // two contours one to one and give a collapsed edge its neighbour's normal.
+    auto fill_contour = [&](const std::vector<Vec2>& contour, uint32_t color) {
+        constexpr float REPEAT = 1e-4f;  // squared screen pixels
+        _pts.clear();
+        for (const Vec2& p : contour)
+            if (_pts.size() == 0 || (p - _pts.back()).length_squared() > REPEAT) _pts.push_back(p);
+        while (_pts.size() > 1 && (_pts.back() - _pts[0]).length_squared() <= REPEAT) _pts.pop_back();
+        fill_screen(false, color, true);
+    };
     auto corner_counts = [&](const float radii[4], int out[4]) {
         for (int k = 0; k < 4; ++k)
             out[k] = radii[k] * scale < 0.25f ? 1 : std::max(2, std::max(12, circle_segments(radii[k] * scale)) / 4 + 1);
@@ -1251,8 +1263,7 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         const uint32_t sc = pack(st.shadow_color);
         const bool aa = _aa;
         _aa = false;
-        _pts.assign(_contour_a.data(), _contour_a.size());
-        fill_screen(false, sc, true);
+        fill_contour(_contour_a, sc);
         ring(outer, _contour_a, transparent(sc), sc, false, false, 0.0f);
         _aa = aa;
     }
@@ -1269,8 +1280,7 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         std::vector<Vec2> outer;
         rounded_contour(rect, r, r, counts, outer);
         if (!(inner.size.x > 0.0f) || !(inner.size.y > 0.0f)) {
-            _pts.assign(outer.data(), outer.size());
-            fill_screen(false, pack(st.border_color), true);
+            fill_contour(outer, pack(st.border_color));
             _aa = saved_aa;
             return;
         }
@@ -1282,14 +1292,10 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
         const uint32_t bc = pack(st.border_color);
         // Under a drawn centre the ring reaches half a pixel in, beneath the centre's own fringe.
         ring(outer, _contour_a, bc, bc, true, !center, center ? FEATHER : 0.0f);
-        if (center) {
-            _pts.assign(_contour_a.data(), _contour_a.size());
-            fill_screen(false, pack(st.bg_color), true);
-        }
+        if (center) fill_contour(_contour_a, pack(st.bg_color));
     } else if (center) {
         rounded_contour(rect, r, r, counts, _contour_a);
-        _pts.assign(_contour_a.data(), _contour_a.size());
-        fill_screen(false, pack(st.bg_color), true);
+        fill_contour(_contour_a, pack(st.bg_color));
     }
     _aa = saved_aa;
 }

@@ -603,6 +603,77 @@ TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
     }
 }
 
+// Signed distance from p to a rectangle with one corner radius for all four corners (negative inside).
+float rounded_rect_distance(Vec2 p, const Rect2& r, float radius) {
+    const Vec2 half = r.size * 0.5f, centre = r.position + half;
+    const Vec2 q{std::fabs(p.x - centre.x) - (half.x - radius), std::fabs(p.y - centre.y) - (half.y - radius)};
+    const Vec2 out{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
+    return out.length() + std::min(std::max(q.x, q.y), 0.0f) - radius;
+}
+
+TEST(Tessellator, PillsAndRoundsKeepEveryPixelOfTheirShape) {
+    // Boxes whose corners meet in the middle of a side (pills, discs, radii past half) were the ones to
+    // lose a wedge, a cap or a line through the middle: every pixel a pixel inside must be solid, every
+    // pixel a pixel outside untouched, and a border keeps the centre's colour off the ring.
+    struct Case {
+        std::string name;
+        Rect2 rect;
+        float radius;
+        float border;
+        float scale;
+    };
+    const std::vector<Case> cases = {
+        {"a wide pill", {{10.3f, 20.6f}, {90, 22}}, 11, 0, 1},
+        {"a tall pill", {{30.5f, 8.2f}, {18, 100}}, 9, 0, 1},
+        {"a small switch track", {{20.25f, 40.7f}, {44, 24}}, 12, 0, 1},
+        {"a slider's thin fill", {{8.4f, 60.1f}, {70, 8}}, 4, 0, 1},
+        {"a disc", {{20.6f, 20.3f}, {60, 60}}, 30, 0, 1},
+        {"a radius past half the height", {{12, 30.5f}, {80, 20}}, 40, 0, 1},
+        {"a pill at twice the size", {{5.2f, 10.4f}, {50, 22}}, 11, 0, 2},
+        {"a bordered pill", {{10.5f, 30.3f}, {100, 40}}, 20, 3, 1},
+        {"a bordered switch", {{40.3f, 50.6f}, {48, 26}}, 13, 2, 1},
+    };
+    const uint32_t white = 0xFFFFFFFFu;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StyleBox box;
+        box.bg_color = Color(0, 0, 1);
+        box.set_corner_radius_all(c.radius);
+        if (c.border > 0) {
+            box.set_border_width_all(c.border);
+            box.border_color = Color(1, 0, 0);
+        }
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_transform(Transform2D::from_parts({0, 0}, 0, {c.scale, c.scale}));
+        t.style_box(box, c.rect);
+        mesh.close_batch();
+        const std::vector<uint32_t> pixels = render(mesh);
+        const Rect2 screen{c.rect.position * c.scale, c.rect.size * c.scale};
+        const float radius = std::min({c.radius, c.rect.size.x * 0.5f, c.rect.size.y * 0.5f}) * c.scale;
+        const float border = c.border * c.scale;
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const float d = rounded_rect_distance({x + 0.5f, y + 0.5f}, screen, radius);
+                const uint32_t px = pixels[static_cast<size_t>(y) * 128 + static_cast<size_t>(x)];
+                const uint32_t rgb = px & 0xFFFFFFu;
+                bool ok = true;
+                if (d > 1.0f) ok = px == white;
+                else if (d < -1.0f && (border == 0 || d < -border - 1.0f)) ok = rgb == 0xFF0000u;  // blue (ABGR)
+                else if (d < -1.0f && d > -border + 1.0f) ok = rgb == 0x0000FFu;                  // red
+                if (!ok && wrong++ == 0) {
+                    char buf[96];
+                    std::snprintf(buf, sizeof buf, "pixel (%d, %d) at %.2f px from the edge is %08X", x, y, d, px);
+                    first = buf;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << first;
+    }
+}
+
 TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
     // Convex outlines of random sizes, point counts, squashes and turns (some mirrored), and random
     // wavy lines: the thinned fill keeps its winding and area and stays within the tolerance of the
