@@ -38,9 +38,9 @@ std::vector<Vec2> star_points(Vec2 centre, float outer, float inner) {
 }
 
 void solid_star(Canvas& canvas, Vec2 centre, float outer, float inner, Color color) {
-    // Drawn as ten triangles around the centre so the concave outline fills exactly.
-    const std::vector<Vec2> p = star_points(centre, outer, inner);
-    for (int k = 0; k < 10; ++k) canvas.draw_polygon({centre, p[static_cast<size_t>(k)], p[static_cast<size_t>((k + 1) % 10)]}, color);
+    // One concave polygon with one antialiased edge: ten triangles fringed one by one showed light
+    // seams along their shared sides.
+    canvas.draw_polygon(star_points(centre, outer, inner), color);
 }
 
 void draw_map(Canvas& c, Color col) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
@@ -8,6 +10,9 @@
 #include "game/ui/character_portrait.h"
 #include "game/ui/menu_icon.h"
 #include "game/ui/result_celebration.h"
+#include "platform/render/mesh.h"
+#include "platform/render/software_rasterizer.h"
+#include "platform/render/tessellator.h"
 
 namespace khv::game {
 namespace {
@@ -58,6 +63,49 @@ TEST(MenuIcon, WideIconIsDrawnCentred) {
         }
     }
     EXPECT_NEAR((min_x + max_x) / 2.0f, 76.0f + 27.0f, 1.5f);
+}
+
+TEST(MenuIcon, SolidStarIsOneSeamlessFill) {
+    // The star fills as one polygon: inside its outline by more than the fringe, every pixel carries the
+    // full colour, at 1x and 2x (triangles fringed one by one left light spokes from the centre).
+    MenuIcon icon("star");
+    icon.set_color(Color(0, 0, 0));
+    ASSERT_TRUE(draws_something(icon, {48, 48}));
+    std::vector<Vec2> star;
+    for (int k = 0; k < 10; ++k) {
+        const float angle = -std::numbers::pi_v<float> / 2 + std::numbers::pi_v<float> * k / 5;
+        star.push_back(Vec2{24, 24} + Vec2::from_angle(angle) * (k % 2 == 0 ? 18.0f : 8.3f));
+    }
+    for (float scale : {1.0f, 2.0f}) {
+        Mesh mesh;
+        Tessellator t(mesh);
+        t.set_transform(Transform2D::from_parts({3.3f, 2.6f}, 0, {scale, scale}));
+        t.draw_list(icon.draw_list());
+        mesh.close_batch();
+        SoftwareRasterizer r(128, 128);
+        r.set_threads(1);
+        r.render(mesh, 0xFFFFFFFFu);
+        int inside = 0, light = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const Vec2 p = (Vec2{x + 0.5f, y + 0.5f} - Vec2{3.3f, 2.6f}) / scale;
+                bool in = false;
+                float edge = 1e9f;
+                for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++) {
+                    const Vec2 a = star[j], b = star[i];
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+                    const Vec2 d = b - a;
+                    const float u = std::clamp((p - a).dot(d) / d.length_squared(), 0.0f, 1.0f);
+                    edge = std::min(edge, p.distance_to(a + d * u) * scale);
+                }
+                if (!in || edge < 1.0f) continue;
+                ++inside;
+                if ((r.pixels()[y * 128 + x] & 0xFFFFFFu) != 0) ++light;
+            }
+        }
+        EXPECT_GT(inside, 100) << scale;
+        EXPECT_EQ(light, 0) << "pixels lighter than the fill at " << scale << "x";
+    }
 }
 
 TEST(CampaignBiomeIcon, EveryBiomeDrawsAndZeroSizeDrawsNothing) {
