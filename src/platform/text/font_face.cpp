@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
 #include <hb-ot.h>
 #include <hb.h>
 
@@ -113,7 +114,7 @@ FontFace::InkExtent FontFace::ink_extent(uint32_t glyph) const {
     return ink;
 }
 
-std::optional<GlyphBitmap> FontFace::render(uint32_t glyph, float pixel_size) const {
+std::optional<GlyphBitmap> FontFace::render(uint32_t glyph, float pixel_size, int x_shift) const {
     FT_Face ft = _ft_face;
     if (pixel_size != _current_pixel_size) {
         const auto size = static_cast<FT_F26Dot6>(std::lround(pixel_size * 64.0f));
@@ -122,6 +123,9 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t glyph, float pixel_size) co
     }
     // Light hinting snaps only vertically, so advances stay those that HarfBuzz shaped with.
     if (FT_Load_Glyph(ft, glyph, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0) return std::nullopt;
+    if (x_shift != 0 && ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_Outline_Translate(&ft->glyph->outline, std::clamp(x_shift, 0, 63), 0);
+    }
     if (FT_Render_Glyph(ft->glyph, FT_RENDER_MODE_NORMAL) != 0) return std::nullopt;
     const FT_Bitmap& bitmap = ft->glyph->bitmap;
     GlyphBitmap out;

@@ -57,7 +57,9 @@ public:
 
     // Renders a glyph at `pixel_size` pixels per em. An empty bitmap for a blank glyph (a space);
     // nothing when FreeType fails.
-    std::optional<GlyphBitmap> render(uint32_t glyph, float pixel_size) const;
+    // `x_shift` moves the outline right by that many 64ths of a pixel before it is rendered (0 to 63),
+    // for pens that fall between whole pixels.
+    std::optional<GlyphBitmap> render(uint32_t glyph, float pixel_size, int x_shift = 0) const;
 
 private:
     FontFace() = default;

@@ -51,11 +51,13 @@ bool GlyphAtlas::place(int width, int height, int& x, int& y) {
     return true;
 }
 
-const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, float pixel_size) {
-    const Key key{face.id(), glyph, static_cast<uint32_t>(std::lround(pixel_size * 4.0f))};
+const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, float pixel_size, int phase) {
+    phase = std::clamp(phase, 0, SUBPIXELS - 1);
+    const Key key{face.id(), glyph,
+                  static_cast<uint32_t>(std::lround(pixel_size * 4.0f)) * SUBPIXELS + static_cast<uint32_t>(phase)};
     if (auto it = _entries.find(key); it != _entries.end()) return &it->second;
 
-    auto bitmap = face.render(glyph, pixel_size);
+    auto bitmap = face.render(glyph, pixel_size, phase * 64 / SUBPIXELS);
     ++_renders;
     if (!bitmap) return nullptr;
     Entry entry;

@@ -30,9 +30,13 @@ public:
         float width = 0, height = 0;    // pixels
     };
 
-    // The glyph at `pixel_size` (already quantised by the caller), rendering it on a miss. Null when the
-    // glyph cannot be rendered.
-    const Entry* get(const FontFace& face, uint32_t glyph, float pixel_size);
+    // Pens are placed to a SUBPIXELS-th of a pixel across: each phase has a bitmap of its own, rendered
+    // that far right of the whole pixel, so glyphs keep their spacing at small sizes and stay sharp.
+    static constexpr int SUBPIXELS = 4;
+
+    // The glyph at `pixel_size` (already quantised by the caller) and horizontal phase (0 to
+    // SUBPIXELS - 1), rendering it on a miss. Null when the glyph cannot be rendered.
+    const Entry* get(const FontFace& face, uint32_t glyph, float pixel_size, int phase = 0);
     // The pixel size glyphs are actually rendered at for a wanted size: steps of 1/2 px up to 24 px,
     // whole pixels up to 64, then about 3% steps, capped at MAX_PIXEL_SIZE.
     static float quantize(float pixel_size);
@@ -49,7 +53,7 @@ private:
     struct Key {
         uint32_t face;
         uint32_t glyph;
-        uint32_t size_q;  // pixel size * 4
+        uint32_t size_q;  // pixel size * 4, times SUBPIXELS, plus the phase
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

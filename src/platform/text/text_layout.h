@@ -45,16 +45,23 @@ public:
     bool truncated = false;  // lines or characters were cut
 
     // The glyphs' atlas places for the last pixel size the layout was drawn at, kept by TextServer so
-    // a layout drawn again costs no atlas lookups.
+    // a layout drawn again costs no atlas lookups. Each glyph has a place per subpixel phase of its pen
+    // (the atlas's SUBPIXELS), looked up the first time the glyph lands on that phase.
     struct DrawCache {
+        static constexpr int PHASES = 4;
         float pixel_size = -1.0f;
         uint64_t atlas_generation = 0;
         std::vector<std::shared_ptr<Texture>> pages;
-        struct Item {
-            uint32_t page;
-            Vec2 origin;     // the glyph's pen position
-            Rect2 bitmap;    // pixels relative to the pen, y down
+        struct Place {
+            int32_t page = -1;  // index into pages; -1 while not looked up
+            Rect2 bitmap;       // pixels relative to the pen, y down
             Rect2 uv;
+        };
+        struct Item {
+            const FontFace* face = nullptr;
+            uint32_t glyph = 0;
+            Vec2 origin;  // the glyph's pen position
+            Place places[PHASES];
         };
         std::vector<Item> items;
     };

@@ -1,5 +1,6 @@
 #include "platform/text/text_server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -62,25 +63,37 @@ void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, C
     const float scale = std::max(to_screen.max_scale(), 1e-3f);
     const float pixel_size = GlyphAtlas::quantize(layout.font_size * scale);
     const float k = pixel_size / layout.font_size;  // rendered pixels per drawing unit
-    // Unrotated, unflipped text lands on whole screen pixels: glyph edges stay sharp.
+    // Unrotated, unflipped text sits on whole screen pixels down and on quarter pixels across, each
+    // quarter with a bitmap of its own: edges stay sharp and words keep their spacing at small sizes.
     const bool axis_aligned = std::abs(to_screen.x_axis.y) < 1e-4f && std::abs(to_screen.y_axis.x) < 1e-4f &&
                               to_screen.x_axis.x > 0.0f && to_screen.y_axis.y > 0.0f;
     const Transform2D from_screen = to_screen.affine_inverse();
 
     // The atlas places of the glyphs at this pixel size, found once per layout and size.
     TextLayout::DrawCache& cache = layout.draw_cache;
+    using Cache = TextLayout::DrawCache;
+    static_assert(Cache::PHASES == GlyphAtlas::SUBPIXELS);
+    // Puts the glyph's atlas place for `phase` into `place`; false for a glyph with nothing to draw.
+    const auto look_up = [&](const Cache::Item& item, int phase, Cache::Place& place) {
+        const GlyphAtlas::Entry* entry = _atlas.get(*item.face, item.glyph, pixel_size, phase);
+        if (!entry || !entry->page) return false;
+        uint32_t page = 0;
+        while (page < cache.pages.size() && cache.pages[page] != entry->page) ++page;
+        if (page == cache.pages.size()) cache.pages.push_back(entry->page);
+        place = {static_cast<int32_t>(page), Rect2{entry->left, -entry->top, entry->width, entry->height}, entry->uv};
+        return true;
+    };
     if (cache.pixel_size != pixel_size || cache.atlas_generation != _atlas.generation()) {
         cache.pages.clear();
         cache.items.clear();
         cache.items.reserve(layout.glyphs.size());
         for (const TextLayout::Glyph& g : layout.glyphs) {
             if (!g.face) continue;
-            const GlyphAtlas::Entry* entry = _atlas.get(*g.face, g.glyph, pixel_size);
-            if (!entry || !entry->page) continue;
-            uint32_t page = 0;
-            while (page < cache.pages.size() && cache.pages[page] != entry->page) ++page;
-            if (page == cache.pages.size()) cache.pages.push_back(entry->page);
-            cache.items.push_back({page, g.origin, Rect2{entry->left, -entry->top, entry->width, entry->height}, entry->uv});
+            Cache::Item item;
+            item.face = g.face;
+            item.glyph = g.glyph;
+            item.origin = g.origin;
+            if (look_up(item, 0, item.places[0])) cache.items.push_back(item);
         }
         // Should rendering fill the atlas and start it afresh midway, the pages let go of stay alive here,
         // so the places found before stay right.
@@ -89,20 +102,35 @@ void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, C
     }
 
     thread_local std::vector<std::vector<TexturedQuad>> batches;
-    if (batches.size() < cache.pages.size()) batches.resize(cache.pages.size());
-    for (std::size_t b = 0; b < cache.pages.size(); ++b) batches[b].clear();
     const float inv_k = 1.0f / k;
-    for (const auto& item : cache.items) {
+    // Places looked up for new phases may add pages: the batches are sized as the pages grow.
+    std::size_t batch_count = 0;
+    const auto batch = [&](std::size_t page) -> std::vector<TexturedQuad>& {
+        while (batch_count <= page) {
+            if (batches.size() <= batch_count) batches.emplace_back();
+            batches[batch_count++].clear();
+        }
+        return batches[page];
+    };
+    for (Cache::Item& item : cache.items) {
         Vec2 pen = position + item.origin;
+        int phase = 0;
         if (axis_aligned) {
             const Vec2 s = to_screen.xform(pen);
-            pen = from_screen.xform(Vec2{std::round(s.x), std::round(s.y)});
+            const float quarters = std::round(s.x * Cache::PHASES);
+            const float whole = std::floor(quarters / Cache::PHASES);
+            phase = std::clamp(static_cast<int>(quarters - whole * Cache::PHASES), 0, Cache::PHASES - 1);
+            pen = from_screen.xform(Vec2{whole, std::round(s.y)});
         }
-        batches[item.page].push_back(TexturedQuad{
-            Rect2{pen.x + item.bitmap.position.x * inv_k, pen.y + item.bitmap.position.y * inv_k,
-                  item.bitmap.size.x * inv_k, item.bitmap.size.y * inv_k},
-            item.uv, color});
+        Cache::Place* place = &item.places[phase];
+        if (place->page < 0 && !look_up(item, phase, *place)) place = &item.places[0];
+        const Rect2& bitmap = place->bitmap;
+        batch(static_cast<std::size_t>(place->page))
+            .push_back(TexturedQuad{Rect2{pen.x + bitmap.position.x * inv_k, pen.y + bitmap.position.y * inv_k,
+                                          bitmap.size.x * inv_k, bitmap.size.y * inv_k},
+                                    place->uv, color});
     }
+    if (!cache.pages.empty()) batch(cache.pages.size() - 1);
     for (std::size_t b = 0; b < cache.pages.size(); ++b) {
         if (!batches[b].empty()) canvas.draw_textured_quads(cache.pages[b], batches[b]);
     }

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/canvas.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/mesh.h"
+#include "platform/render/software_rasterizer.h"
+#include "platform/render/tessellator.h"
 #include "platform/text/font_library.h"
 #include "platform/text/translation_server.h"
 
@@ -124,6 +130,51 @@ TEST_F(TextServerTest, RendersForTheScreenScaleKeepingTheDrawnSize) {
     // Turned text is drawn too, from the same atlas entries as upright text at that scale.
     const Rect2 turned = bounds(Transform2D::rotation(0.7f));
     EXPECT_NEAR(turned.size.x, small.size.x, 0.01f);
+}
+
+TEST_F(TextServerTest, SmallTextKeepsItsGlyphSpacing) {
+    // A row of one narrow glyph drawn at phone scale: each glyph's ink lands where the layout puts its
+    // pen, so neighbours stand evenly apart (pens rounded to whole pixels made gaps of 3 and 4 pixels,
+    // and words such as "Пауза" fell apart).
+    TextServer& server = TextServer::singleton();
+    const auto layout = server.layout("l l l l l l l l l l l l l l l l", style(22.0f));
+    ASSERT_EQ(layout->glyphs.size(), 31u);
+    const float advance = layout->glyphs[2].origin.x - layout->glyphs[0].origin.x;
+    for (float scale : {0.5f, 0.37f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        DrawList list;
+        Canvas canvas(list, Transform2D::scaling({scale, scale}));
+        server.draw(canvas, *layout, {1.3f, 4.0f}, Color{0, 0, 0, 1});
+        Mesh mesh;
+        Tessellator tessellator(mesh);
+        tessellator.set_transform(Transform2D::scaling({scale, scale}));
+        tessellator.draw_list(list);
+        mesh.close_batch();
+        SoftwareRasterizer raster(256, 64);
+        ASSERT_LT((1.3f + layout->size.x) * scale, 250.0f);
+        raster.set_threads(1);
+        raster.render(mesh, 0xFFFFFFFFu);
+        // Ink per column, then the centre of each run of inked columns.
+        std::vector<float> ink(256, 0.0f);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 256; ++x) ink[x] += static_cast<float>(255 - (raster.pixels()[y * 256 + x] & 0xFF));
+        std::vector<float> centres;
+        float sum = 0, moment = 0;
+        for (int x = 0; x < 256; ++x) {
+            if (ink[x] > 8.0f) {
+                sum += ink[x];
+                moment += ink[x] * (x + 0.5f);
+            } else if (sum > 0) {
+                centres.push_back(moment / sum);
+                sum = moment = 0;
+            }
+        }
+        ASSERT_EQ(centres.size(), 16u);
+        float worst = 0;
+        for (size_t i = 1; i < centres.size(); ++i)
+            worst = std::max(worst, std::fabs(centres[i] - centres[i - 1] - advance * scale));
+        EXPECT_LT(worst, 0.3f) << "pixels between neighbours differ from the advance of " << advance * scale;
+    }
 }
 
 TEST_F(TextServerTest, QuantizesGlyphSizes) {
