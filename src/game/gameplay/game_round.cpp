@@ -168,6 +168,8 @@ void GameRound::_build() {
     _load_next_cat();
     if (campaign_mode && !editor_preview && level.tutorial == "aim") {
         auto* gesture = _slingshot->create_child<AimGestureVisual>("AimGesture");
+        // The demonstrating hand goes over the cat it pulls.
+        gesture->set_z_index(Slingshot::LOADED_LAYER + 1);
         _aim_gesture = gesture->instance_id();
     }
     _camera->make_current();

@@ -62,6 +62,8 @@ void Slingshot::load_projectile(SlingshotProjectile* projectile) {
         projectile->set_rotation(0.0f);
         projectile->set_global_position(global_position());
         projectile->set_aiming(false);
+        const int parent_layer = projectile->effective_z_index() - projectile->z_index();
+        projectile->set_z_index(std::max(projectile->z_index(), effective_z_index() + LOADED_LAYER - parent_layer));
     }
     queue_redraw();
 }

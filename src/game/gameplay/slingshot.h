@@ -35,6 +35,10 @@ public:
     // What the branch and band cover around the origin, px: forks with their outline and knots above,
     // the trunk's round foot below (13 px under its end at y = 149).
     static constexpr platform::Rect2 DRAWN_BOUNDS{-40.0f, -22.0f, 80.0f, 184.0f};
+    // The draw layer a loaded cat is raised to at least: "Actors" come before the slingshot in the
+    // round, so at the actors' own layer the branch and band would cover the cat in the pouch. It keeps
+    // the layer in flight, below the knocked-out echo (2) and the bursts.
+    static constexpr int LOADED_LAYER = 1;
 
     explicit Slingshot(std::string name = "Slingshot");
 
@@ -42,7 +46,7 @@ public:
     float launch_speed = 10.0f;  // px/s of launch speed per pixel of pull
 
     // Cancels any drag and puts `projectile` (owned elsewhere, usually under "Actors") in the pouch:
-    // frozen, still, unturned, at the origin, without its aiming look.
+    // frozen, still, unturned, at the origin, without its aiming look, drawn in front of the slingshot.
     void load_projectile(SlingshotProjectile* projectile);
     SlingshotProjectile* loaded_projectile() const { return _loaded.get(); }
     void set_enabled(bool enabled);

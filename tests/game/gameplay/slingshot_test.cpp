@@ -56,6 +56,8 @@ TEST_F(SlingshotTest, LoadingPutsTheCatStillAndFrozenInThePouch) {
     EXPECT_FLOAT_EQ(cat->rotation(), 0.0f);
     expect_near(cat->linear_velocity(), {});
     EXPECT_FALSE(cat->aiming_now);
+    // In front of the branch and band, though its parent comes before the slingshot.
+    EXPECT_GT(cat->effective_z_index(), slingshot->effective_z_index());
 }
 
 TEST_F(SlingshotTest, GrabsOnlyWithinTheRadiusOfTheCat) {
