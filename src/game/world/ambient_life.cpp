@@ -182,8 +182,8 @@ void AmbientLife::_draw_clouds(Canvas& canvas, float t) const {
         const float s = CLOUD_SCALES[i];
         canvas.set_transform(scenery::frame({_cloud_x[i], y}, 0.0f, {s, s}));
         const Color body = rgb(0xf8f5e8);
+        // Feathered by the canvas: no softening stroke around the outline.
         canvas.draw_polygon(_cloud_outline, body);
-        canvas.draw_polyline(_cloud_outline, body, 0.9f, true);
         canvas.draw_polygon(_cloud_shade, rgb(0xdce7de));
         canvas.draw_polygon(_cloud_highlight, rgb(0xfffbed));
     }

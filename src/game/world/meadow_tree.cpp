@@ -60,8 +60,9 @@ void MeadowTree::blob(Canvas& canvas, Vec2 centre, Vec2 radii, float phase, Colo
         const float wobble = 1.0f + 0.067f * std::sin(5.0f * theta + phase) + 0.033f * std::sin(9.0f * theta - 1.7f * phase);
         points[static_cast<size_t>(k)] = centre + Vec2{std::cos(theta) * radii.x, std::sin(theta) * radii.y} * wobble;
     }
+    // No softening stroke around it: the canvas feathers every fill by a pixel already, and the stroke
+    // would add over a third of the tree's triangles for no visible change.
     canvas.draw_polygon(points, color);
-    canvas.draw_polyline(points, color, 0.85f, true);
 }
 
 bool MeadowTree::leaf_mark(int k, Vec2& at) {

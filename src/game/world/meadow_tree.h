@@ -32,7 +32,7 @@ class MeadowTree : public platform::Node2D {
     bool warm_foliage = false;
     const Foliage& foliage() const { return warm_foliage ? WARM : COOL; }
 
-    // A wobbly filled ellipse of 72 points with its outline stroked in the same colour (0.85 px).
+    // A wobbly filled ellipse of 72 points (its edge feathered by the canvas).
     static void blob(platform::Canvas& canvas, platform::Vec2 centre, platform::Vec2 radii, float phase,
                      platform::Color color);
     // Whether leaf mark k (of 31 candidates) lies inside the crown, and where.
