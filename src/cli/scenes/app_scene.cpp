@@ -1,7 +1,8 @@
 // Screenshot scene "app": the game under its shell, as `khvostoboi play` runs it, with an in-memory
 // profile (no file is read or written): campaign level --level N (0-based) after the given shots and
 // --frames fixed-step frames, so a won level shows the rewards the shell recorded; --intro starts it under
-// the start-up splash.
+// the start-up splash; --editor shows the level editor instead; --locale L
+// plays in language L.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
     const int levels = static_cast<int>(game::CampaignCatalog::IDS.size());
     const auto level = ctx.args.take_int("--level", 0, levels - 1);
     const bool intro = ctx.args.take_flag("--intro");
+    const bool editor = ctx.args.take_flag("--editor");
+    const auto locale = ctx.args.take_value("--locale");
     std::vector<cli::RoundAutopilot::Shot> shots;
     for (const std::string& text : ctx.args.take_values("--shot")) {
         auto shot = cli::RoundAutopilot::parse_shot(text);
@@ -40,9 +43,17 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
     ctx.clear_color = platform::Color::hex("bfe3ef");
     auto shell = std::make_unique<game::GameApp>();
     shell->profile_path.clear();
-    shell->initial_campaign_level = static_cast<int>(level.value_or(0));
+    // Nor does the editor touch the player's recovery draft.
+    shell->editor_recovery_path.clear();
+    shell->initial_campaign_level = editor ? -1 : static_cast<int>(level.value_or(0));
     shell->show_startup_intro = intro;
+    shell->start_locale = locale.value_or("");
     game::GameApp* app = ctx.tree.root()->add_child(std::move(shell));
+    if (editor) {
+        // The editor opens at the end of the first frame, as from the menu.
+        app->show_editor();
+        return true;
+    }
     app->add_child(std::make_unique<cli::RoundAutopilot>(app->game(), std::move(shots)));
     platform::GuiManager::of(ctx.tree).update_layout();
     return true;
@@ -50,5 +61,5 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N [--intro]",
+KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N [--intro] [--editor] [--locale L]",
                      build_app_scene);

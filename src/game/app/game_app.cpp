@@ -31,6 +31,7 @@
 #include "platform/render/canvas_layer.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
+#include "platform/ui/gui_manager.h"
 #include "platform/ui/popup_menu.h"
 
 namespace khv::game {
@@ -55,17 +56,35 @@ bool walk_descendants(Node* node, Visit&& visit) {
     return false;
 }
 
-// The first visible message, confirmation or file dialog, or open pop-up menu, below `root` in tree order.
-Node* first_open_popup(Node* root) {
-    Node* found = nullptr;
-    walk_descendants(root, [&found](Node* node) {
-        auto* dialog = dynamic_cast<platform::AcceptDialog*>(node);
-        auto* popup = dynamic_cast<platform::PopupMenu*>(node);
-        if ((dialog != nullptr && dialog->is_visible_in_tree()) || (popup != nullptr && popup->is_visible_in_tree()))
-            found = node;
-        return found != nullptr;
+// Where `control` is drawn among the others: its canvas layer, its draw layer, then tree order (the
+// walk's count). Greater is drawn later, on top.
+struct DrawRank {
+    int layer = 0;
+    int z = 0;
+    size_t order = 0;
+    auto operator<=>(const DrawRank&) const = default;
+};
+
+// The topmost visible message, confirmation or file dialog, or open pop-up menu, below `root`: the one
+// opened last among those the controls' manager holds as modal windows, else the one drawn on top.
+platform::Control* top_open_popup(Node* root) {
+    std::vector<std::pair<platform::Control*, DrawRank>> open;
+    size_t order = 0;
+    walk_descendants(root, [&](Node* node) {
+        ++order;
+        platform::Control* window = dynamic_cast<platform::AcceptDialog*>(node);
+        if (window == nullptr) window = dynamic_cast<platform::PopupMenu*>(node);
+        if (window == nullptr || !window->is_visible_in_tree()) return false;
+        const platform::CanvasLayer* layer = window->canvas_layer();
+        open.push_back({window, {layer != nullptr ? layer->layer() : 0, window->effective_z_index(), order}});
+        return false;
     });
-    return found;
+    if (open.empty() || root->tree() == nullptr) return nullptr;
+    const std::vector<platform::Control*> modals = platform::GuiManager::of(*root->tree()).open_modals();
+    for (auto it = modals.rbegin(); it != modals.rend(); ++it)
+        for (const auto& [window, rank] : open)
+            if (window == *it) return window;
+    return std::max_element(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
 }
 
 // The screen-fixed layer of the start-up splash, above every screen. A screen that readies an entrance
@@ -107,6 +126,11 @@ LevelEditor* GameApp::editor() const { return dynamic_cast<LevelEditor*>(platfor
 GameHUD* GameApp::hud() const {
     GameRound* round = game();
     return round != nullptr ? dynamic_cast<GameHUD*>(round->hud()) : nullptr;
+}
+
+bool GameApp::is_editor_showing() const {
+    const LevelEditor* e = editor();
+    return e != nullptr && e->is_visible() && e->process_mode() != platform::ProcessMode::DISABLED;
 }
 
 WorldAudio* GameApp::world_audio() const { return dynamic_cast<WorldAudio*>(platform::Object::from_id(_world_audio)); }
@@ -285,22 +309,20 @@ bool GameApp::_defer_open(void (GameApp::*open)()) {
 
 // --- Opening screens ---
 
+void GameApp::_free_screen(platform::ObjectId& screen) {
+    // The screen leaves the tree whole, then goes with everything under it (a round's world audio too).
+    if (auto* node = dynamic_cast<Node*>(platform::Object::from_id(screen)); node != nullptr && node->parent() != nullptr)
+        node->parent()->remove_child(node).reset();
+    screen = 0;
+}
+
 void GameApp::_clear_screen() {
     if (platform::SceneTree* t = tree()) t->set_paused(false);
-    if (GameRound* round = game()) {
-        // The round leaves the tree whole, then goes with everything under it (its world audio too).
-        std::unique_ptr<Node> gone = round->parent() != nullptr ? round->parent()->remove_child(round) : nullptr;
-        gone.reset();
-    }
-    _game = 0;
+    _free_screen(_game);
     _world_audio = 0;
-    if (RosterMenu* roster = menu()) {
-        std::unique_ptr<Node> gone = roster->parent() != nullptr ? roster->parent()->remove_child(roster) : nullptr;
-        gone.reset();
-    }
-    _menu = 0;
-    // The campaign menu is freed here too once it exists. The editor stays, with its draft and history,
-    // hidden and not processing.
+    _free_screen(_menu);
+    // The campaign menu is freed here too once it exists.
+    // The editor stays, with its draft and history: hidden, and still to the frame and to input.
     if (LevelEditor* e = editor()) {
         e->hide();
         e->set_process_mode(platform::ProcessMode::DISABLED);
@@ -440,7 +462,8 @@ void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
 
 void GameApp::handle_back_request() {
     if (_transition_pending) return;
-    if (Node* popup = first_open_popup(this)) {
+    // With a dialog over another, back closes the one on top, the one the player sees and answers.
+    if (platform::Control* popup = top_open_popup(this)) {
         if (auto* dialog = dynamic_cast<platform::AcceptDialog*>(popup))
             dialog->close();
         else if (auto* menu = dynamic_cast<platform::PopupMenu*>(popup))

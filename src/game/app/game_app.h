@@ -33,9 +33,8 @@ class WorldAudio;
 // handed to every round. When it leaves the tree it puts back the input bindings, the window mode and
 // the platform's quit-on-back setting that it found.
 //
-// Screens that are not built yet have one open step each (_open_campaign_menu, _open_editor); until they
-// exist those steps open a sandbox round, so the game always shows a screen.
-// Main thread only.
+// The campaign menu's open step (_open_campaign_menu) opens a sandbox round until the menu exists, so
+// the game always shows a screen. Main thread only.
 class GameApp : public platform::Node {
 public:
     // The largest camera shake with camera shake on, screen px.
@@ -88,6 +87,8 @@ public:
     LevelEditor* editor() const;
     // The sound-effect player of the showing round, or nothing.
     WorldAudio* world_audio() const;
+    // Whether the editor is the screen showing.
+    bool is_editor_showing() const;
     // The editor level being test-played.
     const std::optional<LevelDefinition>& preview_level() const { return _preview_level; }
     // A screen switch (or the start-up reveal) is under way; every request is refused meanwhile.
@@ -158,6 +159,8 @@ private:
     void _apply_particles(GameRound& round, bool reduced);
     void _restore_platform_state();
     void _begin_startup_intro(platform::Node* screen);
+    // Frees a screen that is created afresh on every opening and forgets it.
+    void _free_screen(platform::ObjectId& screen);
     bool _can_change_window_mode() const;
 
     BackgroundMusic* _music = nullptr;

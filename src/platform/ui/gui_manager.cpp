@@ -278,6 +278,13 @@ void GuiManager::remove_modal(Control* window) {
     std::erase_if(_modals, [window](const Modal& m) { return !m.window || m.window.get() == window; });
 }
 
+std::vector<Control*> GuiManager::open_modals() const {
+    std::vector<Control*> open;
+    for (const Modal& m : _modals)
+        if (Control* c = m.window.get(); c != nullptr && c->is_visible_in_tree()) open.push_back(c);
+    return open;
+}
+
 Control* GuiManager::top_modal() const {
     for (auto it = _modals.rbegin(); it != _modals.rend(); ++it) {
         Control* c = it->window.get();

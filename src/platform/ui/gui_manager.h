@@ -64,6 +64,8 @@ public:
     void push_modal(Control* window, bool close_on_outside_press);
     void remove_modal(Control* window);
     Control* top_modal() const;
+    // The visible modal windows and pop-ups, in the order they were opened (innermost last).
+    std::vector<Control*> open_modals() const;
 
     // The clipboard the text fields use; the application installs the system's. Until then it is a
     // string kept in the process.

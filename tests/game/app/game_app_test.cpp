@@ -35,6 +35,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/input/input_map.h"
+#include "platform/render/canvas_layer.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/button.h"
@@ -42,6 +43,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/popup_menu.h"
 #include "support/temp_folder.h"
+#include "game_app_fixture.h"
 
 namespace khv::game {
 namespace {
@@ -51,80 +53,6 @@ using platform::InputMap;
 using platform::Key;
 using platform::PlatformInfo;
 using platform::WindowMode;
-
-constexpr std::string_view SAVE_WARNING = "Не удалось записать прогресс. Результат сохранён до закрытия игры.";
-
-// The shell under a real tree, run in fixed steps, with the data folder pointed at a temporary one.
-// Every test takes the shell out of the tree at the end, so the platform's settings it changed come back.
-class GameAppTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("KHVOSTOBOI_AUDIO", "none", 1);
-        const char* old = std::getenv("KHVOSTOBOI_DATA_DIR");
-        _had_data_dir = old != nullptr;
-        if (old != nullptr) _old_data_dir = old;
-        setenv("KHVOSTOBOI_DATA_DIR", folder.path().c_str(), 1);
-        loop.set_fixed_step(true);
-    }
-    void TearDown() override {
-        leave();
-        // The mixer and the translation lookup are the process's: put them back for the next test.
-        SoundToggle::set_muted(false);
-        SoundControls::set_volume("Music", 1.0);
-        SoundControls::set_volume("SFX", 1.0);
-        platform::TranslationServer::singleton().set_locale("ru");
-        if (_had_data_dir)
-            setenv("KHVOSTOBOI_DATA_DIR", _old_data_dir.c_str(), 1);
-        else
-            unsetenv("KHVOSTOBOI_DATA_DIR");
-    }
-
-    // A shell with `profile_path`, set up further by `configure`, added to the tree and run one frame.
-    GameApp* start(const std::string& profile_path, const std::function<void(GameApp&)>& configure = {}) {
-        auto shell = std::make_unique<GameApp>();
-        shell->profile_path = profile_path;
-        shell->editor_recovery_path = folder / "editor_draft.json";
-        if (configure) configure(*shell);
-        app = tree.root()->add_child(std::move(shell));
-        frames(1);
-        return app;
-    }
-    void leave() {
-        if (app != nullptr) tree.root()->remove_child(app).reset();
-        app = nullptr;
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) loop.iterate(0.0);
-    }
-    GameRound* round() const { return app->game(); }
-    // Knocks out every dog of the showing round; the round is won at the end of the frame.
-    void win() {
-        for (platform::Node* node : std::vector<platform::Node*>(round()->actors()->children()))
-            if (auto* dog = dynamic_cast<DogTarget*>(node)) dog->destroy();
-        frames(2);
-        ASSERT_EQ(round()->state(), RoundState::WON);
-    }
-    void back() { PlatformInfo::main().deliver_go_back_request(tree); }
-    // The first node of type T under `root`, in tree order.
-    template <class T>
-    static T* find_under(platform::Node* root) {
-        for (platform::Node* child : root->children()) {
-            if (auto* found = dynamic_cast<T*>(child)) return found;
-            if (T* deeper = find_under<T>(child)) return deeper;
-        }
-        return nullptr;
-    }
-    std::string profile_file() const { return folder / "profile.json"; }
-
-    test::TempFolder folder;
-    platform::SceneTree tree;
-    platform::MainLoop loop{tree};
-    GameApp* app = nullptr;
-
-private:
-    bool _had_data_dir = false;
-    std::string _old_data_dir;
-};
 
 TEST_F(GameAppTest, OpensASandboxRoundWithTheMusicAndAWorldAudioOfItsOwn) {
     start(profile_file());
@@ -422,19 +350,49 @@ TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
         leave();
     }
 
-    // With two open, one back request closes the first in tree order only.
-    start("");
-    auto* first = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("First"));
-    auto* second = app->hud()->add_child(std::make_unique<platform::PopupMenu>("Second"));
-    first->popup_centered();
-    second->add_item("Б");
-    second->popup({100, 100});
-    back();
-    EXPECT_FALSE(first->is_visible_in_tree());
-    EXPECT_TRUE(second->is_visible_in_tree());
-    back();
-    EXPECT_FALSE(second->is_visible_in_tree());
-    EXPECT_FALSE(tree.is_paused());
+    // With two open, one back request closes the one on top (the one opened last), whatever their order
+    // in the tree; the next closes the other.
+    for (const bool dialog_first : {true, false}) {
+        SCOPED_TRACE(dialog_first ? "the dialog opened first" : "the pop-up opened first");
+        start("");
+        auto* dialog = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("First"));
+        auto* menu = app->hud()->add_child(std::make_unique<platform::PopupMenu>("Second"));
+        menu->add_item("Б");
+        if (dialog_first) dialog->popup_centered();
+        menu->popup({100, 100});
+        if (!dialog_first) dialog->popup_centered();
+        platform::CanvasItem* top = dialog_first ? static_cast<platform::CanvasItem*>(menu) : dialog;
+        platform::CanvasItem* below = dialog_first ? static_cast<platform::CanvasItem*>(dialog) : menu;
+        back();
+        EXPECT_FALSE(top->is_visible_in_tree());
+        EXPECT_TRUE(below->is_visible_in_tree());
+        back();
+        EXPECT_FALSE(below->is_visible_in_tree());
+        EXPECT_FALSE(tree.is_paused());
+        leave();
+    }
+
+    // A window shown without the controls' manager knowing it counts by where it is drawn: the one on
+    // the higher canvas layer is on top, whether it comes first or last in the tree.
+    for (const bool upper_first : {true, false}) {
+        SCOPED_TRACE(upper_first ? "the upper one first in the tree" : "the upper one last in the tree");
+        start("");
+        platform::AcceptDialog* lower = nullptr;
+        if (!upper_first) lower = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("Lower"));
+        auto* high = app->hud()->create_child<platform::CanvasLayer>("High");
+        high->set_layer(90);
+        auto* upper = high->add_child(std::make_unique<platform::AcceptDialog>("Upper"));
+        if (upper_first) lower = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("Lower"));
+        auto* low = app->hud()->create_child<platform::CanvasLayer>("Low");
+        low->set_layer(-5);
+        low->add_child(app->hud()->remove_child(lower));
+        upper->show();
+        lower->show();
+        back();
+        EXPECT_FALSE(upper->is_visible_in_tree());
+        EXPECT_TRUE(lower->is_visible_in_tree());
+        leave();
+    }
 }
 
 TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
