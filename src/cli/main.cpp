@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "game/app/game_info.h"
 
 int main(int argc, char** argv) {
+    khv::game::GameInfo::configure_platform();
     std::vector<std::string> args(argv + 1, argv + argc);
     // Options without a subcommand (`khvostoboi --headless --frames 10`) belong to `play`.
     std::string name = "play";

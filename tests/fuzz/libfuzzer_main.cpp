@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_target.h"
+#include "game/app/game_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const khv::testing::FuzzTarget* target = [] {
+        khv::game::GameInfo::configure_platform();
         const auto* found = khv::testing::find_fuzz_target(KHV_LIBFUZZER_TARGET);
         if (!found) {
             std::fprintf(stderr, "no fuzz target named %s\n", KHV_LIBFUZZER_TARGET);

@@ -8,7 +8,6 @@
 namespace khv::game {
 
 std::string GameSounds::content_dir() {
-    if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir != nullptr && *dir != '\0') return dir;
     return platform::Files::content_dir();
 }
 

@@ -11,7 +11,7 @@ namespace khv::game {
 // The game's sound files in content/assets/audio, loaded once and shared by every player.
 class GameSounds {
 public:
-    // The content folder: $KHVOSTOBOI_CONTENT_DIR when set, else the source tree's content/.
+    // The content folder the game chose at start (GameInfo::configure_platform).
     static std::string content_dir();
     // The sound `name` (without ".wav"); nullptr when the file is missing or damaged.
     static std::shared_ptr<const platform::AudioStreamWav> get(std::string_view name);

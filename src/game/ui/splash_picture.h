@@ -27,8 +27,7 @@ public:
     // Longest file the game reads (a flat drawing compresses far below this).
     static constexpr std::size_t MAX_BYTES = 8u << 20;
 
-    // The content's file: <content folder>/assets/splash.png (the content folder may be moved with
-    // $KHVOSTOBOI_CONTENT_DIR).
+    // The content's file: <content folder>/assets/splash.png.
     static std::string content_path();
     // The splash painted offscreen on its paper, WIDTH x HEIGHT pixels packed as Color::to_rgba8, rows
     // top to bottom; empty when no offscreen renderer can be made.

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_stream_player.h"
 #include "platform/audio/openal_output.h"
+#include "platform/core/environment.h"
 
 namespace khv::platform {
 
@@ -15,8 +16,7 @@ AudioServer& AudioServer::get() {
 }
 
 AudioServer::AudioServer() {
-    const char* mode = std::getenv("KHVOSTOBOI_AUDIO");
-    _forced_silent = mode != nullptr && std::string_view(mode) == "none";
+    _forced_silent = Environment::get("AUDIO") == "none";
     reset_buses();
 }
 

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/core/environment.h"
+
 namespace khv::platform {
 namespace {
 
@@ -73,17 +75,34 @@ bool write_all(int fd, std::string_view data) {
 
 namespace {
 std::string& content_folder() {
-    static std::string folder = KHV_SOURCE_CONTENT_DIR;
+    static std::string folder;
     return folder;
+}
+std::string& application() {
+    static std::string name = "app";
+    return name;
 }
 }  // namespace
 
 const std::string& Files::content_dir() { return content_folder(); }
 
-void Files::set_content_dir(std::string folder) { content_folder() = std::move(folder); }
+void Files::set_content_dir(std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    content_folder() = std::move(folder);
+}
+
+const std::string& Files::application_name() { return application(); }
+
+void Files::set_application_name(std::string name) { application() = std::move(name); }
+
+std::string Files::executable_dir() {
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : exe.parent_path().string();
+}
 
 std::string Files::user_data_dir() {
-    std::string dir = env_text("KHVOSTOBOI_DATA_DIR");
+    std::string dir = Environment::get("DATA_DIR");
     if (!dir.empty() && dir.front() != '/') {
         // Taken from the current folder of the first call and kept, so a later change of the current
         // folder cannot move the player's files.
@@ -104,7 +123,7 @@ std::string Files::user_data_dir() {
             }
             base = join(home, ".local/share");
         }
-        dir = join(base, "khvostoboi");
+        dir = join(base, application());
     }
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
     return dir;

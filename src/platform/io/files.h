@@ -25,15 +25,22 @@ namespace khv::platform {
 //   make_folder    CANT_CREATE_FOLDER
 class Files {
 public:
-    // The per-user data directory, without a trailing slash: $KHVOSTOBOI_DATA_DIR when set and not
-    // empty (every test sets it; a relative value is taken from the current folder of the first call, so every
-    // call of one run names the same place even when later code changes the current folder), otherwise $XDG_DATA_HOME/khvostoboi when that is an absolute path,
-    // otherwise ~/.local/share/khvostoboi. Read from the environment on every call; never created here.
+    // The per-user data directory, without a trailing slash: the program's DATA_DIR variable
+    // (Environment) when set and not empty (every test sets it; a relative value is taken from the current
+    // folder of the first call, so every call of one run names the same place even when later code changes
+    // the current folder), otherwise $XDG_DATA_HOME/NAME when that is an absolute path, otherwise
+    // ~/.local/share/NAME, NAME being the application's name. Read from the environment on every call;
+    // never created here.
     static std::string user_data_dir();
-    // The folder of the application's content (data files, fonts, catalogs), without a trailing slash:
-    // what set_content_dir gave, otherwise the folder the build was made from. Main thread, set at start.
+    // The application's name for its per-user folder ("app" until the application sets it at start).
+    static const std::string& application_name();
+    static void set_application_name(std::string name);
+    // The folder of the application's content (data files, fonts, catalogs), without a trailing slash, as
+    // the application chose it at start; empty before that.
     static const std::string& content_dir();
     static void set_content_dir(std::string folder);
+    // The folder holding the running executable (from the system), empty when it cannot be told.
+    static std::string executable_dir();
     // `folder` + "/" + `name` (no doubled slash when `folder` ends in one; `name` alone when `folder` is empty).
     static std::string join(std::string_view folder, std::string_view name);
     // The folder part of a path: "a/b/c.json" -> "a/b", "c.json" -> "", "/c" -> "/".

@@ -1,5 +1,4 @@
 #include "platform/text/font_library.h"
-#include "platform/io/files.h"
 
 #include <hb.h>
 
@@ -8,6 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/core/environment.h"
+#include "platform/io/files.h"
 
 namespace khv::platform {
 namespace {
@@ -33,11 +35,8 @@ FontLibrary& FontLibrary::singleton() {
 std::vector<std::string> FontLibrary::default_roots() {
     std::vector<std::string> roots;
     // An override folder replaces the usual places: it must hold every face.
-    if (const char* dir = std::getenv("KHVOSTOBOI_FONT_DIR"); dir && *dir) return {dir};
-    if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
-        roots.push_back(std::string(dir) + "/assets/fonts");
-    }
-    roots.push_back(Files::content_dir() + "/assets/fonts");
+    if (std::string dir = Environment::get("FONT_DIR"); !dir.empty()) return {dir};
+    if (!Files::content_dir().empty()) roots.push_back(Files::content_dir() + "/assets/fonts");
     roots.emplace_back("/usr/share/fonts");
     roots.emplace_back("/usr/local/share/fonts");
     return roots;

@@ -1,10 +1,11 @@
 #include "platform/text/translation_server.h"
-#include "platform/io/files.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/io/files.h"
 
 namespace khv::platform {
 
@@ -21,10 +22,7 @@ TranslationServer& TranslationServer::singleton() {
 }
 
 std::string TranslationServer::default_directory() {
-    if (const char* dir = std::getenv("KHVOSTOBOI_CONTENT_DIR"); dir && *dir) {
-        return std::string(dir) + "/translations";
-    }
-    return Files::content_dir() + "/translations";
+    return Files::join(Files::content_dir(), "translations");
 }
 
 bool TranslationServer::load_directory(const std::string& directory, std::vector<std::string>* problems) {

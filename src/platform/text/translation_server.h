@@ -17,11 +17,10 @@ namespace khv::platform {
 class TranslationServer {
 public:
     // The process-wide lookup. On first use it loads every "<locale>.po" of the content's
-    // "translations" folder (KHVOSTOBOI_CONTENT_DIR overrides the content folder).
+    // "translations" folder.
     static TranslationServer& singleton();
 
-    // The folder holding the game's catalogs: $KHVOSTOBOI_CONTENT_DIR/translations when that is set,
-    // else the source tree's content/translations.
+    // The folder holding the catalogs: "translations" in the application's content folder.
     static std::string default_directory();
 
     // Loads every "<locale>.po" in `directory`, replacing the catalogs held so far. A catalog that cannot

@@ -64,8 +64,13 @@ std::vector<uint32_t> render_transition(Vec2 size, bool* had_picture) {
 // Points the content folder somewhere else for one test.
 class ContentFolder {
 public:
-    explicit ContentFolder(const std::string& path) { setenv("KHVOSTOBOI_CONTENT_DIR", path.c_str(), 1); }
-    ~ContentFolder() { unsetenv("KHVOSTOBOI_CONTENT_DIR"); }
+    explicit ContentFolder(const std::string& path) : _old(platform::Files::content_dir()) {
+        platform::Files::set_content_dir(path);
+    }
+    ~ContentFolder() { platform::Files::set_content_dir(_old); }
+
+private:
+    std::string _old;
 };
 
 TEST(SplashPicture, TheStoredPictureIsTheDrawingOfTheSplash) {
