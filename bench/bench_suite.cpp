@@ -7,8 +7,6 @@
 #include <iostream>
 #include <span>
 
-#include "cli/command.h"
-
 namespace khv::bench {
 
 namespace {
@@ -40,6 +38,8 @@ private:
     std::map<std::string, Result>& _out;
 };
 
+}  // namespace
+
 int run_bench(std::span<const std::string> args) {
     if (args.empty()) {
         std::printf("Usage: khvostoboi bench NAME\n\nSuites:\n");
@@ -58,8 +58,6 @@ int run_bench(std::span<const std::string> args) {
     std::fprintf(stderr, "khvostoboi bench: no suite named '%s'\n", args.front().c_str());
     return 2;
 }
-
-}  // namespace
 
 void register_suite(const Suite& suite) { registry().push_back(suite); }
 
@@ -87,5 +85,3 @@ std::map<std::string, Result> run_benchmarks(const std::string& filter) {
 }
 
 }  // namespace khv::bench
-
-KHV_COMMAND(bench, "bench NAME", "Runs a named benchmark suite and prints its figures", khv::bench::run_bench);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,8 @@ struct Suite {
 };
 
 void register_suite(const Suite& suite);
+// `khvostoboi bench NAME`: runs the suite and prints its figures; without a name lists the suites.
+int run_bench(std::span<const std::string> args);
 std::vector<Suite> suites();
 
 struct SuiteRegistration {
