@@ -14,6 +14,9 @@ CharacterPortrait::CharacterPortrait(std::string name) : Control(std::move(name)
     set_mouse_filter(MouseFilter::IGNORE);
     _phase = static_cast<double>(instance_id() % 997) * 0.061;
     set_process(true);
+    // It breathes with the game, even inside a HUD that keeps working while paused: a paused round holds
+    // still, so the window has nothing new to draw and the game idles.
+    set_process_mode(ProcessMode::PAUSABLE);
 }
 
 void CharacterPortrait::set_definition(std::optional<CharacterDefinition> definition) {

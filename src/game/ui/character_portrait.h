@@ -7,7 +7,7 @@
 namespace khv::game {
 
 // A breathing hero on a round tinted backdrop (HUD, level and roster cards). Takes no pointer input.
-// Its clock runs only while it is visible in the tree and the tree may process it.
+// Its clock runs only while it is visible in the tree and the game is not paused.
 class CharacterPortrait : public platform::Control {
 public:
     explicit CharacterPortrait(std::string name = {});

@@ -18,6 +18,19 @@
 
 namespace khv::platform {
 
+namespace {
+
+// The refresh rate of the display the window is on, in Hz (60 when the system does not say).
+double refresh_rate(SDL_Window* window) {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return 60.0;
+}
+
+}  // namespace
+
 Application::Application(Options options) : _options(std::move(options)), _tree(std::make_unique<SceneTree>()) {}
 
 Application::~Application() = default;
@@ -78,7 +91,10 @@ int Application::run_windowed() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     long long frame = 0;
     float ratio = pixel_ratio();
+    // The window must show a fresh frame after it was resized or uncovered, even when nothing changed.
+    bool must_present = true;
     while (!_tree->quit_requested()) {
+        const Uint64 frame_start = SDL_GetPerformanceCounter();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
             events.clear();
@@ -88,7 +104,11 @@ int Application::run_windowed() {
                 case SDL_APP_DIDENTERFOREGROUND: _tree->notify_application(NOTIFICATION_APPLICATION_RESUMED); break;
                 case SDL_WINDOWEVENT:
                     switch (ev.window.event) {
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_RESTORED: must_present = true; break;
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
+                            must_present = true;
                             viewport.set_screen_size(display.window_size());
                             ratio = pixel_ratio();
                             _tree->notify_application(NOTIFICATION_WM_SIZE_CHANGED);
@@ -120,11 +140,22 @@ int Application::run_windowed() {
         // its own thread, so it shows the world as it was before that step.
         loop.begin_frame(dt);
         canvas.build(*_tree, mesh);
-        renderer.render(mesh, _options.clear_color);
+        // A frame like the one on screen is neither drawn nor presented: a still menu or a paused round
+        // leaves the drawing threads asleep.
+        const bool draw = must_present || canvas.changed();
+        if (draw) renderer.render(mesh, _options.clear_color);
         loop.end_frame();
-        renderer.present();
-        if (!_options.vsync) SDL_Delay(1);
+        if (draw) renderer.present();
+        must_present = false;
+        ++_frames_drawn_or_skipped[draw ? 0 : 1];
         if (_options.frames >= 0 && ++frame >= _options.frames) break;
+        // Frames keep to the display's rate even where presenting does not wait for it (a software
+        // renderer, a skipped frame): the rest of the frame's time is spent waiting for input, which
+        // ends the wait at once.
+        const double period = 1.0 / refresh_rate(window);
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
+        if (const int wait_ms = static_cast<int>((period - spent) * 1000.0); wait_ms >= 1)
+            SDL_WaitEventTimeout(nullptr, wait_ms);
     }
     renderer_ptr.reset();
     display.close_window();

@@ -40,6 +40,10 @@ public:
     SceneTree& tree() { return *_tree; }
     // Whether the last run had a window.
     bool had_window() const { return _had_window; }
+    // Frames of the last windowed run that were drawn and presented, and that were skipped because
+    // they would have shown what the window already showed.
+    long long frames_drawn() const { return _frames_drawn_or_skipped[0]; }
+    long long frames_skipped() const { return _frames_drawn_or_skipped[1]; }
 
 private:
     int run_headless();
@@ -48,6 +52,7 @@ private:
     Options _options;
     std::unique_ptr<SceneTree> _tree;
     bool _had_window = false;
+    long long _frames_drawn_or_skipped[2] = {0, 0};
 };
 
 }  // namespace khv::platform

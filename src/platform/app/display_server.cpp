@@ -16,9 +16,16 @@ DisplayServer& DisplayServer::main() {
     return server;
 }
 
+namespace {
+bool offscreen_window_allowed = false;
+}  // namespace
+
+void DisplayServer::allow_offscreen_window(bool allow) { offscreen_window_allowed = allow; }
+
 bool DisplayServer::display_available() {
     if (const char* driver = std::getenv("SDL_VIDEODRIVER")) {
-        if (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) return false;
+        if (std::strcmp(driver, "offscreen") == 0) return offscreen_window_allowed;
+        if (std::strcmp(driver, "dummy") == 0) return false;
     }
 #if defined(__linux__) && !defined(__ANDROID__)
     const char* x11 = std::getenv("DISPLAY");

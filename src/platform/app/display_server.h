@@ -25,6 +25,9 @@ public:
     bool is_headless() const { return _window == nullptr; }
     // Whether a display is there to open a window on (checked without opening one).
     static bool display_available();
+    // Lets a window open under SDL's offscreen video driver, which otherwise counts as no display: for
+    // measuring the window's own loop (benchmarks) on a machine without one. Off by default.
+    static void allow_offscreen_window(bool allow);
 
     const std::string& window_title() const { return _title; }
     void window_set_title(const std::string& title);

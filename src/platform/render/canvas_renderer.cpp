@@ -311,10 +311,36 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         }
     }
     mesh.close_batch();
+    _previous_signature = _signature;
+    _signature = frame_signature();
     const auto t4 = Clock::now();
     _stats.walk_ms = Ms(t1 - t0).count() + Ms(t3 - t2).count();
     _stats.record_ms = Ms(t2 - t1).count();
     _stats.tessellate_ms = Ms(t4 - t3).count();
+}
+
+uint64_t CanvasRenderer::frame_signature() const {
+    // FNV-1a over every entry's identity, picture version and placement, in drawing order, and the screen.
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(&_screen_rect, sizeof(_screen_rect));
+    mix(&_antialiased, sizeof(_antialiased));
+    for (const Entry& e : _entries) {
+        const uint64_t id = e.item->instance_id();
+        const uint64_t version = e.item->picture_version();
+        mix(&id, sizeof(id));
+        mix(&version, sizeof(version));
+        mix(&e.transform, sizeof(e.transform));
+        mix(&e.modulate, sizeof(e.modulate));
+        mix(&e.layer, sizeof(e.layer));
+        mix(&e.z, sizeof(e.z));
+        const Rect2 clip = e.clip.value_or(Rect2{});
+        mix(&clip, sizeof(clip));
+    }
+    return hash;
 }
 
 void CanvasRenderer::draw_uncached(const Entry& e, Mesh& mesh) {

@@ -80,6 +80,10 @@ public:
     void set_threads(int threads);
     // Canvas items drawn by the last build.
     size_t item_count() const { return _entries.size(); }
+    // Whether the last build may differ from the one before it: some picture, placement, modulate, clip,
+    // order or the screen changed (or it is the first build). A window that shows the same frame again
+    // need not draw or present it.
+    bool changed() const { return _signature != _previous_signature || _frame <= 1; }
     const Stats& stats() const { return _stats; }
 
     // How far (relative) the on-screen scale may drift from the one an item was tessellated at before
@@ -135,6 +139,7 @@ private:
     // Adds every step's triangles to the mesh, in drawing order.
     void append_steps(Mesh& mesh);
     void draw_uncached(const Entry& e, Mesh& mesh);
+    uint64_t frame_signature() const;
     ThreadPool* pool();
 
     std::vector<Entry> _entries;
@@ -152,6 +157,9 @@ private:
     Rect2 _screen_rect;
     Stats _stats;
     uint64_t _frame = 0;
+    // A digest of what the build drew (see changed()), this build's and the one before.
+    uint64_t _signature = 0;
+    uint64_t _previous_signature = 0;
     bool _antialiased = true;
     bool _caching = true;
 };

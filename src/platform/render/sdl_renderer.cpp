@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/render/software_rasterizer.h"
+#include "platform/render/thread_pool.h"
 #include "platform/render/texture.h"
 
 namespace khv::platform {
@@ -79,6 +80,9 @@ bool SdlRenderer::render_rasterized(const Mesh& mesh, Color clear) {
     if (_raster == nullptr || _raster->width() != w || _raster->height() != h) {
         if (_stream) SDL_DestroyTexture(_stream);
         _raster = std::make_unique<SoftwareRasterizer>(w, h);
+        // The window draws its frames one after another, after the mesh is built: the shared pool that
+        // built it is free by then.
+        _raster->use_pool(&ThreadPool::shared());
         _stream = _raster->is_valid()
                       ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
                       : nullptr;

@@ -889,6 +889,13 @@ int SoftwareRasterizer::default_threads() {
     return std::clamp(static_cast<int>(hw), 1, MAX_THREADS);
 }
 
+int SoftwareRasterizer::threads() const { return _pool_in_use != nullptr ? _pool_in_use->size() : _threads; }
+
+void SoftwareRasterizer::use_pool(ThreadPool* pool) {
+    _pool_in_use = pool;
+    if (pool != nullptr) _pool.reset();
+}
+
 void SoftwareRasterizer::set_threads(int threads) {
     threads = std::max(1, threads);
     if (threads == _threads) return;
@@ -1054,17 +1061,18 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _chunks_used = static_cast<int>(std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
     while (_chunks.size() < static_cast<size_t>(_chunks_used)) _chunks.push_back(std::make_unique<Chunk>());
     for (int c = 0; c < _chunks_used; ++c) _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
-    if (_threads > 1 && _pool == nullptr) _pool = std::make_unique<ThreadPool>(_threads);
+    if (_pool_in_use == nullptr && _threads > 1 && _pool == nullptr) _pool = std::make_unique<ThreadPool>(_threads);
+    ThreadPool* pool = _pool_in_use != nullptr ? _pool_in_use : _pool.get();
 
     const int chunks = _chunks_used;
     auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
-    if (_pool) {
+    if (pool != nullptr && pool->size() > 1) {
         // One job for both steps, so the workers stay awake between them: the pool hands tasks out
         // in order, so every chunk is taken before any band, and a band draws each chunk as soon as
         // it is prepared, in drawing order, waiting only for chunks already being prepared. Bands go
         // out busiest first by the last frame's counts, so that the last ones left to draw are quick.
         order_bands(bands);
-        _pool->run(chunks + bands, [&](int i) {
+        pool->run(chunks + bands, [&](int i) {
             if (i < chunks) {
                 bin(i);
                 _chunks[static_cast<size_t>(i)]->ready.store(_render, std::memory_order_release);

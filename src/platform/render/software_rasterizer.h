@@ -37,8 +37,12 @@ public:
     int height() const { return _height; }
 
     // Threads used by render (the caller included); 1 draws on the calling thread only.
-    int threads() const { return _threads; }
+    int threads() const;
     void set_threads(int threads);
+    // Draws on `pool` (not owned; it must outlive the rasterizer) instead of threads of its own, or on its
+    // own again with nullptr. A window that draws one frame after another lends it the process's shared
+    // pool, so no second set of workers waits beside it.
+    void use_pool(ThreadPool* pool);
     // The hardware's thread count, at most 8.
     static int default_threads();
 
@@ -69,6 +73,7 @@ private:
     int _draw_calls = 0;
     std::vector<uint32_t> _pixels;
     std::unique_ptr<ThreadPool> _pool;
+    ThreadPool* _pool_in_use = nullptr;  // lent by use_pool
     std::vector<std::unique_ptr<Chunk>> _chunks;
     int _chunks_used = 0;
     // This render's number among every rasterizer's.

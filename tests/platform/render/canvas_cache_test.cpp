@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/camera_2d.h"
@@ -436,6 +437,44 @@ TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
             EXPECT_EQ(renderers[k].stats().replayed, serial.replayed);
             EXPECT_EQ(renderers[k].stats().culled, serial.culled);
         }
+    }
+}
+
+// A frame said to be unchanged must be the very mesh of the frame before: that is what lets a window skip
+// drawing and presenting it. Every kind of change must be noticed.
+TEST_F(CanvasCache, AFrameIsUnchangedOnlyWhenItsMeshIsTheFrameBefore) {
+    auto* a = add(tree.root(), busy_picture);
+    a->set_position({60, 50});
+    auto* b = add(tree.root(), [](Canvas& c) { c.draw_rect({0, 0, 20, 20}, RED); });
+    b->set_position({120, 40});
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool changes;
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, true},
+        {"nothing", [] {}, false},
+        {"a moves", [&] { a->set_position({62, 50}); }, true},
+        {"nothing after a move", [] {}, false},
+        {"b turns", [&] { b->set_rotation(0.2f); }, true},
+        {"b asks for a redraw", [&] { b->queue_redraw(); }, true},
+        {"b fades", [&] { b->set_modulate({1, 1, 1, 0.5f}); }, true},
+        {"b goes in front of a", [&] { b->set_z_index(3); }, true},
+        {"a hides", [&] { a->hide(); }, true},
+        {"nothing while hidden", [] {}, false},
+        {"a shows", [&] { a->show(); }, true},
+        {"the screen grows", [&] { Viewport::of(tree).set_screen_size({240, 120}); }, true},
+        {"b is freed", [&] { b->queue_free(); tree.flush_end_of_frame(); }, true},
+        {"nothing at last", [] {}, false},
+    };
+    Mesh before;
+    for (const Step& step : steps) {
+        step.apply();
+        kept.build(tree, mesh);
+        EXPECT_EQ(kept.changed(), step.changes) << step.what;
+        if (!kept.changed()) expect_identical_mesh(mesh, before);
+        before = mesh;
     }
 }
 
