@@ -95,7 +95,7 @@ bool FontLibrary::check(std::string* error) {
             const std::string path = find_file(name);
             if (path.empty()) {
                 const std::string line = "font file " + name + " not found (install the Debian font packages of "
-                                         "debian-packages.txt, or put it in $KHVOSTOBOI_FONT_DIR)";
+                                         "debian-packages.txt, or put it in $" + Environment::prefix() + "FONT_DIR)";
                 if (std::find(problems.begin(), problems.end(), line) == problems.end()) problems.push_back(line);
             }
         }
