@@ -189,6 +189,29 @@ TEST_F(ImpactFeedbackTest, BurstsAreCappedWhileTheCameraStillPunchesAndTheSignal
     EXPECT_EQ(dynamic_cast<ImpactBurst*>(feedback->children().back())->fragment_count, ImpactFeedback::REDUCED_FRAGMENTS);
 }
 
+TEST_F(ImpactFeedbackTest, WithCameraShakeOffAnImpactStillShowsButTheViewStaysPut) {
+    start();
+    fly();
+    WoodenBlock* glass = first_actor<WoodenBlock>(round, "glass");
+    glass->impact_threshold = 100;
+    round->camera()->max_impact_pixels = 0.0f;
+    const Vec2 view = round->camera()->screen_center_position();
+    feedback->offer_hit(*glass, 1600.0f);
+    frames(1);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(feedback->live_bursts(), 1);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(round->camera()->offset(), Vec2{}) << i;
+        EXPECT_EQ(round->camera()->screen_center_position(), view) << i;
+        frames(1);
+    }
+    // With shake on the same hit moves the view at once.
+    round->camera()->max_impact_pixels = 6.0f;
+    feedback->offer_hit(*glass, 1600.0f);
+    frames(1);
+    EXPECT_GT(round->camera()->offset().length(), 0.0f);
+}
+
 TEST_F(ImpactFeedbackTest, NothingIsPresentedOutsideAFlightOrWhilePaused) {
     start(1);
     WoodenBlock* glass = first_actor<WoodenBlock>(round, "glass");
