@@ -163,7 +163,16 @@ void GameApp::_enter_tree() {
     }
     apply_desktop_preferences(!profile_path.empty());
 
-    _profile->locale = GameLocalization::apply_locale(start_locale.empty() ? _profile->locale : start_locale);
+    // On a first start (no profile and no backup of one) the game speaks the system's language when it
+    // is one of its own; a stored profile always keeps its choice.
+    std::string locale = _profile->locale;
+    const bool first_start = !profile_path.empty() && _profile->profile_state == PlayerProfile::FileState::MISSING &&
+                             _profile->backup_state == PlayerProfile::FileState::MISSING;
+    if (!start_locale.empty())
+        locale = start_locale;
+    else if (first_start)
+        locale = GameLocalization::supported_locale(platform::PlatformInfo::system_locale()).value_or(locale);
+    _profile->locale = GameLocalization::apply_locale(locale);
     DisplayServer::main().window_set_title(platform::tr("Хвостобой"));
 
     selected_cat_id = _profile->cat_id;

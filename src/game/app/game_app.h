@@ -59,7 +59,8 @@ public:
     // The editor's recovery draft.
     std::string editor_recovery_path;
     // A language to start in instead of the profile's (the command line's --locale): the profile takes
-    // it as if the player had picked it. Empty keeps the profile's.
+    // it as if the player had picked it. Empty keeps the profile's, or on a first start (no profile file
+    // yet) takes the system's language when it is one of the game's.
     std::string start_locale;
     // The command line's way in: a campaign level (index into CampaignCatalog::LEVELS) to open at start
     // instead of the first screen. Any index of the catalog opens, unlocked or not; -1 for none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ public:
     // language. "zh" gives "zh_CN", a supported language gives itself (pt_BR gives "pt"), anything
     // else (the empty text included) gives "en".
     static std::string normalize_locale(std::string_view locale);
+    // The supported locale code for `locale` by the same rule, or nothing when its language is none of
+    // the 13 (where normalize_locale falls back to "en").
+    static std::optional<std::string> supported_locale(std::string_view locale);
     // Normalises `locale`, makes it the active locale of the translation lookup and returns it.
     static std::string apply_locale(std::string_view locale);
     // The index of a supported locale code in SUPPORTED_LOCALES, -1 for any other text.

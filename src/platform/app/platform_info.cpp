@@ -1,5 +1,7 @@
 #include "platform/app/platform_info.h"
 
+#include <cstdlib>
+
 #include "platform/core/scene_tree.h"
 
 #if defined(__APPLE__)
@@ -19,6 +21,19 @@ void PlatformInfo::deliver_go_back_request(SceneTree& tree) {
     if (!_go_back_claimed) tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
     _go_back_claimed = false;
     if (_quit_on_go_back) tree.request_quit();
+}
+
+std::string PlatformInfo::system_locale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value == nullptr || *value == '\0') continue;
+        std::string locale(value);
+        // "de_DE.UTF-8@euro": the codeset and the modifier say nothing of the language.
+        locale = locale.substr(0, locale.find_first_of(".@"));
+        if (locale == "C" || locale == "POSIX") return {};
+        return locale;
+    }
+    return {};
 }
 
 bool PlatformInfo::has_feature(std::string_view f) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/core/signal.h"
@@ -17,6 +18,10 @@ public:
     static bool has_feature(std::string_view feature);
     static bool is_mobile() { return has_feature("mobile"); }
     static bool is_web() { return has_feature("web"); }
+    // The user's interface language as the system states it, without codeset or modifier ("de_DE",
+    // "pt_BR"): the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty. "" when none is,
+    // or when it names no language ("C", "POSIX").
+    static std::string system_locale();
 
     // Quit the application when the system back request arrives (phones). On by default.
     bool quit_on_go_back() const { return _quit_on_go_back; }

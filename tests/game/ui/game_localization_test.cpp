@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/text/translation_server.h"
 
 namespace khv::game {
@@ -23,6 +26,16 @@ TEST(GameLocalization, NormalizesAnyLocaleToASupportedOne) {
     for (const Case& c : cases) {
         EXPECT_EQ(GameLocalization::normalize_locale(c.input), c.expected) << "'" << c.input << "'";
     }
+}
+
+TEST(GameLocalization, TellsALanguageOfItsOwnFromOneItFallsBackFor) {
+    struct Case {
+        const char* input;
+        std::optional<std::string> expected;
+    };
+    for (const Case& c : {Case{"de_DE", "de"}, Case{"en_GB", "en"}, Case{"zh_TW", "zh_CN"}, Case{" PT-br", "pt"},
+                          Case{"sv_SE", std::nullopt}, Case{"", std::nullopt}, Case{"c", std::nullopt}})
+        EXPECT_EQ(GameLocalization::supported_locale(c.input), c.expected) << "'" << c.input << "'";
 }
 
 TEST(GameLocalization, EverySupportedLocaleNormalizesToItselfAndHasItsName) {

@@ -4,6 +4,7 @@
 
 #include "platform/core/node.h"
 #include "platform/core/scene_tree.h"
+#include "support/run_command.h"
 
 namespace khv::platform {
 namespace {
@@ -56,6 +57,30 @@ TEST(PlatformInfo, TheBackRequestReachesListenersFirstAndTheNodesUnlessClaimed) 
         EXPECT_EQ(watcher->notices, c.notices + 1);
     }
     info.set_quit_on_go_back(quit_before);
+}
+
+TEST(PlatformInfo, TheSystemLocaleIsTheFirstOfLcAllLcMessagesAndLangThatNamesALanguage) {
+    struct Case {
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{"", "", "de_DE.UTF-8", "de_DE"},
+             Case{"fr_FR.UTF-8", "pt_BR", "de_DE", "fr_FR"},
+             Case{"", "pt_BR.ISO-8859-1", "de_DE", "pt_BR"},
+             Case{"", "", "ca_ES@valencia", "ca_ES"},
+             Case{"C", "", "de_DE.UTF-8", ""},  // LC_ALL overrides the rest, and C names no language
+             Case{"", "", "POSIX", ""},
+             Case{"", "", "C.UTF-8", ""},
+             Case{"", "", "", ""},
+         }) {
+        const khv::testing::ScopedEnv all("LC_ALL", c.lc_all);
+        const khv::testing::ScopedEnv messages("LC_MESSAGES", c.lc_messages);
+        const khv::testing::ScopedEnv lang("LANG", c.lang);
+        EXPECT_EQ(PlatformInfo::system_locale(), c.expected) << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
+    }
 }
 
 }  // namespace
