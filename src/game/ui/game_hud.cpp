@@ -6,6 +6,7 @@
 #include "game/data/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
+#include "game/ui/result_stars.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
 #include "platform/app/display_server.h"
@@ -233,6 +234,9 @@ void GameHUD::build() {
     stack->add_theme_constant_override("separation", 10);
     _title = text_label(stack, 32, 900);
     _title->set_horizontal_alignment(HorizontalAlignment::CENTER);
+    // A won rating stands right under the title, larger than the celebrating cats below it.
+    _stars = stack->create_child<ResultStars>();
+    _stars->hide();
     _celebration = stack->create_child<ResultCelebration>("Celebration");
     _detail = text_label(stack, 18, 600);
     _detail->set_horizontal_alignment(HorizontalAlignment::CENTER);
@@ -425,6 +429,7 @@ void GameHUD::show_pause(bool shown) {
     _overlay->set_visible(shown);
     _reward->hide();
     _celebration->stop();
+    _stars->hide();
     _sound_row->show();
     _next_button->hide();
     _detail->hide();
@@ -456,16 +461,10 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
     _pause_button->set_disabled(true);
     _title->set_text(won ? tr("Победа за кошками!") : tr("Ещё одна попытка?"));
     std::string detail = won ? tr("Все собаки выбиты. Отличный бросок!") : tr("Кошки закончились. Попробуй другую траекторию.");
-    if (_par_shots > 0) {
-        detail.clear();
-        if (won) {
-            const int filled = std::clamp(stars, 0, 3);
-            for (int i = 0; i < filled; ++i) detail += "★";
-            for (int i = filled; i < 3; ++i) detail += "☆";
-            detail += "\n";
-        }
-        detail += fill(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
-    }
+    // The star line of a rated win is drawn large of its own, not as a line of the detail text.
+    _stars->set_stars(stars);
+    _stars->set_visible(won && _par_shots > 0);
+    if (_par_shots > 0) detail = fill(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
     _detail->set_text(detail);
     _next_button->set_visible(won && _campaign && _has_next);
     if (won && _campaign && !_has_next) _title->set_text(tr("Все уровни пройдены!"));
@@ -520,8 +519,17 @@ void GameHUD::show_rewards(const std::vector<std::string>& reward_ids) {
     if (reward_ids.empty()) return;
     const int index = RewardCatalog::index_of(reward_ids.front());
     if (index < 0) return;
-    _reward->set_text(fill(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " +
-                      tr(RewardCatalog::TITLES[static_cast<size_t>(index)]));
+    // Every reward is named, up to MAX_NAMED_REWARDS; the rest are counted as "+N".
+    std::vector<std::string> titles;
+    for (const std::string& id : reward_ids) {
+        const int i = RewardCatalog::index_of(id);
+        if (i >= 0) titles.push_back(tr(RewardCatalog::TITLES[static_cast<size_t>(i)]));
+    }
+    std::string names = titles.front();
+    const std::size_t named = std::min(titles.size(), MAX_NAMED_REWARDS);
+    for (std::size_t i = 1; i < named; ++i) names = fill(tr("%s, %s"), {names, titles[i]});
+    if (titles.size() > named) names += " " + fill(tr("+%d"), {std::to_string(titles.size() - named)});
+    _reward->set_text(fill(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " + names);
     _reward->show();
 }
 

@@ -26,6 +26,7 @@ namespace khv::game {
 
 class CharacterPortrait;
 class ResultCelebration;
+class ResultStars;
 
 // The overlay of one round: a screen-fixed layer above the world with the header (level line, counts,
 // "whole yard", help and pause), the help card, the footer (current cat card and hint line) and the
@@ -45,6 +46,8 @@ public:
     static constexpr float FOOTER_HEIGHT = 64.0f;
     // Width of the current-cat card's name and status column, view units.
     static constexpr float CARD_TEXT_WIDTH = 200.0f;
+    // The reward notice names this many new rewards and counts the rest as "+N".
+    static constexpr std::size_t MAX_NAMED_REWARDS = 3;
     // The ability lesson's step as the round words it, and its touch wording.
     static constexpr std::string_view ABILITY_STEP = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
     static constexpr std::string_view ABILITY_STEP_TOUCH = platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
@@ -117,6 +120,7 @@ public:
     platform::Control* overlay() const { return _overlay; }
     platform::Label* title_label() const { return _title; }
     ResultCelebration* celebration() const { return _celebration; }
+    ResultStars* stars() const { return _stars; }
     platform::Label* detail_label() const { return _detail; }
     platform::Label* reward_label() const { return _reward; }
     platform::Control* pause_details() const { return _pause_details; }
@@ -196,6 +200,7 @@ private:
     platform::Control* _overlay = nullptr;
     platform::Label* _title = nullptr;
     ResultCelebration* _celebration = nullptr;
+    ResultStars* _stars = nullptr;
     platform::Label* _detail = nullptr;
     platform::Label* _reward = nullptr;
     platform::Control* _pause_details = nullptr;

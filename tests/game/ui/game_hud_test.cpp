@@ -10,6 +10,7 @@
 #include "game/data/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
+#include "game/ui/result_stars.h"
 #include "platform/input/input_map.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -272,12 +273,16 @@ TEST_F(HudTest, ScoreThresholdsAndResultDetailByPar) {
     const std::string score = "★★★ ≤ 2 выстр.  ·  ★★ ≤ 3 выстр.  ·  ★ за победу";
     EXPECT_EQ(hud->score_label()->text(), score);
     hud->show_result(true, 3, 2);
-    EXPECT_EQ(hud->detail_label()->text(), "★★☆\nВыстрелов: 3\n" + score);
+    // The rating is drawn large of its own, above the celebration and the detail.
+    EXPECT_TRUE(hud->stars()->is_visible());
+    EXPECT_EQ(hud->stars()->text(), "★★☆");
+    EXPECT_EQ(hud->detail_label()->text(), "Выстрелов: 3\n" + score);
     EXPECT_EQ(hud->title_label()->text(), "Победа за кошками!");
 
     GameHUD lost;
     lost.set_campaign(true, true, 2);
     lost.show_result(false, 4, 0);
+    EXPECT_FALSE(lost.stars()->is_visible());
     EXPECT_EQ(lost.detail_label()->text(), "Выстрелов: 4\n" + score);
     EXPECT_EQ(lost.title_label()->text(), "Ещё одна попытка?");
 
@@ -285,6 +290,7 @@ TEST_F(HudTest, ScoreThresholdsAndResultDetailByPar) {
     plain.set_campaign(false, false, 0);
     EXPECT_FALSE(plain.score_label()->is_visible());
     plain.show_result(true, 1, 3);
+    EXPECT_FALSE(plain.stars()->is_visible()) << "no rating without a par";
     EXPECT_EQ(plain.detail_label()->text(), "Все собаки выбиты. Отличный бросок!");
     GameHUD plain_lost;
     plain_lost.show_result(false);
@@ -396,7 +402,17 @@ TEST_F(HudTest, RewardsNoticeAndSaveWarning) {
     const std::string first(RewardCatalog::IDS[0]), second(RewardCatalog::IDS[1]);
     hud->show_rewards({first, second});
     EXPECT_TRUE(hud->reward_label()->is_visible());
-    EXPECT_EQ(hud->reward_label()->text(), "Новые награды: 2 · " + std::string(RewardCatalog::TITLES[0]));
+    // Every new reward is named, up to three; more are counted.
+    const std::string t0(RewardCatalog::TITLES[0]), t1(RewardCatalog::TITLES[1]), t2(RewardCatalog::TITLES[2]);
+    EXPECT_EQ(hud->reward_label()->text(), "Новые награды: 2 · " + t0 + ", " + t1);
+    const std::vector<std::string> five(RewardCatalog::IDS.begin(), RewardCatalog::IDS.begin() + 5);
+    hud->show_rewards(five);
+    EXPECT_EQ(hud->reward_label()->text(), "Новые награды: 5 · " + t0 + ", " + t1 + ", " + t2 + " +2");
+    TranslationServer::singleton().set_locale("ja");
+    hud->show_rewards({first, second});
+    EXPECT_EQ(hud->reward_label()->text(),
+              "新しいごほうび：2 · " + tr(RewardCatalog::TITLES[0]) + "、" + tr(RewardCatalog::TITLES[1]));
+    TranslationServer::singleton().set_locale("ru");
     const std::string before = hud->detail_label()->text();
     hud->set_save_warning();
     EXPECT_EQ(hud->detail_label()->text(),
