@@ -19,6 +19,7 @@
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
 #include "platform/ui/center_container.h"
+#include "platform/ui/gui_manager.h"
 #include "platform/ui/label.h"
 #include "platform/ui/margin_container.h"
 #include "platform/ui/panel.h"
@@ -277,9 +278,22 @@ void GameHUD::build() {
 void GameHUD::_enter_tree() {
     Viewport::of(*tree()).size_changed.connect(this, [this] { update_margins(); });
     update_margins();
+    // The overlay is a modal window whenever it shows (a hidden one is no modal): keyboard focus and
+    // Tab stay on its card, and the header, the help toggle and the ability button behind it cannot be
+    // reached. The sound and desktop dialogs opened from it go above it.
+    GuiManager::of(*tree()).push_modal(_overlay, false);
 }
 
-void GameHUD::_exit_tree() {}
+void GameHUD::_exit_tree() {
+    if (tree()) GuiManager::of(*tree()).remove_modal(_overlay);
+}
+
+void GameHUD::keep_focus_in_overlay() {
+    if (!tree()) return;
+    GuiManager& gui = GuiManager::of(*tree());
+    Control* focused = gui.focused();
+    if (focused != nullptr && focused != _overlay && !_overlay->is_ancestor_of(focused)) gui.set_focus(nullptr);
+}
 
 Rect2 GameHUD::safe_margins(Vec2 view, Vec2 screen, Rect2 safe_area, bool mobile) {
     float left = MARGIN_X, top = MARGIN_Y, right = MARGIN_X, bottom = MARGIN_Y;
@@ -427,6 +441,7 @@ void GameHUD::update_status(const std::string& level_title, int cats, int dogs, 
 
 void GameHUD::show_pause(bool shown) {
     _overlay->set_visible(shown);
+    if (shown) keep_focus_in_overlay();
     _reward->hide();
     _celebration->stop();
     _stars->hide();
@@ -445,6 +460,7 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
     _reward->hide();
     _result_shown = true;
     _overlay->show();
+    keep_focus_in_overlay();
     _sound_row->hide();
     if (won) {
         if (!_result_cast.empty()) {

@@ -141,6 +141,8 @@ public:
 
 protected:
     void _enter_tree() override;
+    // Lets go of a focus that lies behind the overlay, so no key reaches a control under it.
+    void keep_focus_in_overlay();
     void _exit_tree() override;
     // Looks at every event first: the last kind of input decides the hint wording.
     void _input(platform::InputEvent& event) override;

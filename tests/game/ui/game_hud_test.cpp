@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <tuple>
 
 #include "../../platform/ui/ui_fixture.h"
@@ -14,6 +15,7 @@
 #include "platform/input/input_map.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gui_manager.h"
 #include "platform/ui/label.h"
 
 namespace khv::game {
@@ -391,6 +393,38 @@ TEST_F(HudTest, AfterResultHintsAreStoredNotShown) {
     EXPECT_EQ(hud->hint_label()->text(), "");
     hud->set_touch_ui(true);
     EXPECT_EQ(hud->help_ability_label()->text(), "");
+}
+
+TEST_F(HudTest, KeyboardFocusStaysOnTheOverlayCard) {
+    // With the pause panel (and later the result panel) up, Tab walks only the card's controls, and a
+    // focus left on the header's help toggle no longer takes Enter.
+    GuiManager& gui = GuiManager::of(ui.tree);
+    hud->set_loadout(cat("bomb"), dog());
+    ui.frames();
+    gui.set_focus(hud->help_button(), true);
+    hud->show_pause(true);
+    ui.frames();
+    ui.key(Key::ENTER);
+    EXPECT_FALSE(hud->help_button()->is_pressed());
+    std::set<Control*> visited;
+    for (int i = 0; i < 12; ++i) {
+        ui.key(Key::TAB);
+        Control* focused = gui.focused();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(hud->overlay()->is_ancestor_of(focused)) << focused->name();
+        visited.insert(focused);
+    }
+    EXPECT_TRUE(visited.count(hud->continue_button())) << "the card's own buttons are reached";
+    hud->show_pause(false);
+    ui.frames();
+    gui.set_focus(hud->help_button(), true);
+    hud->show_result(true, 2, 3);
+    ui.frames();
+    for (int i = 0; i < 6; ++i) {
+        ui.key(Key::TAB, KeyModifiers{.shift = true});
+        ASSERT_NE(gui.focused(), nullptr);
+        EXPECT_TRUE(hud->overlay()->is_ancestor_of(gui.focused())) << gui.focused()->name();
+    }
 }
 
 TEST_F(HudTest, RewardsNoticeAndSaveWarning) {
