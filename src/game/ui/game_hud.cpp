@@ -524,7 +524,7 @@ void GameHUD::rebuild_hints() {
         hint = _cat->ability_hint.empty() ? std::string() : tr(_cat->ability_hint);
     }
     if (!_touch_ui && has_ability && key != "E") hint = fill(tr(REBOUND_ABILITY_HINT), {key});
-    _help_ability->set_text(tr(_cat->display_name) + ": " + hint);
+    _help_ability->set_text(fill(tr("%s: %s"), {tr(_cat->display_name), hint}));
 }
 
 void GameHUD::set_save_warning() {

@@ -195,6 +195,16 @@ TEST_F(HudTest, KeyHintsFollowTheReboundKeyAndTouch) {
     EXPECT_EQ(hud->camera_hint_label()->text(), "Два пальца: масштаб и перемещение двора.");
 }
 
+TEST_F(HudTest, HelpLineJoinsNameAndHintAsEachLanguageWrites) {
+    const CharacterDefinition& hero = *cat_with_ability();
+    for (const auto& [locale, colon] : {std::pair{"fr", " : "}, std::pair{"ja", "："}, std::pair{"zh_CN", "："}, std::pair{"de", ": "}}) {
+        TranslationServer::singleton().set_locale(locale);
+        hud->set_loadout(hero, dog());
+        EXPECT_EQ(hud->help_ability_label()->text(), tr(hero.display_name) + colon + tr(hero.ability_hint)) << locale;
+    }
+    TranslationServer::singleton().set_locale("ru");
+}
+
 TEST_F(HudTest, LastKindOfInputDecidesTouchWording) {
     struct Step {
         const char* what;
