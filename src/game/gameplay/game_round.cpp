@@ -21,6 +21,8 @@
 #include "game/world/backdrop.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/collision_shape.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/physics/static_body.h"
 #include "platform/render/viewport.h"
@@ -121,6 +123,12 @@ void GameRound::_build() {
         std::fprintf(stderr, "%s\n", INVALID_LEVEL);
         return;
     }
+    // The level rules keep every body inside the world; should a body still be one the physics world
+    // cannot hold, the round refuses the whole level rather than build a yard with a piece missing.
+    if (!_physics_takes_level()) {
+        std::fprintf(stderr, "%s (a body the physics world cannot hold)\n", INVALID_LEVEL);
+        return;
+    }
     if (background_music == nullptr) background_music = create_child<BackgroundMusic>();
     _shots_left = level.shots;
     _dogs_left = static_cast<int>(level.dog_positions.size());
@@ -175,6 +183,18 @@ void GameRound::_build() {
     _camera->make_current();
     set_physics_process(true);
     _update_hud();
+}
+
+bool GameRound::_physics_takes_level() const {
+    using platform::PhysicsWorld;
+    for (size_t i = 0; i < level.block_positions.size(); ++i) {
+        if (!PhysicsWorld::can_take(platform::CollisionShape::rectangle(level.block_sizes[i]), level.block_positions[i]))
+            return false;
+    }
+    auto placeable = [](const std::vector<Vec2>& points) {
+        return std::all_of(points.begin(), points.end(), [](Vec2 p) { return PhysicsWorld::can_take_position(p); });
+    };
+    return placeable(level.dog_positions) && placeable(level.weight_positions);
 }
 
 const CharacterDefinition& GameRound::_cat_for_shot(int index) const {

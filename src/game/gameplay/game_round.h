@@ -43,7 +43,7 @@ public:
     static constexpr float STILL_SPEED = 22.0f;      // px/s
     static constexpr float STILL_SPIN = 0.4f;        // rad/s
     // The live world: x in [-400, 1800), y in [-1000, 1100).
-    static constexpr platform::Rect2 WORLD_BOUNDS{{-400.0f, -1000.0f}, {2200.0f, 2100.0f}};
+    static constexpr platform::Rect2 WORLD_BOUNDS = LevelDefinition::WORLD_BOUNDS;
     // Where the scene puts its parts, world px: the slingshot's foot on the ground line, and the
     // queue beside it far enough from the left edge for its longest row (six cats and "+N").
     static constexpr platform::Vec2 SLINGSHOT_POSITION{280.0f, 471.0f};
@@ -120,6 +120,8 @@ protected:
 
 private:
     void _build();
+    // Whether the physics world can hold every body of the level (PhysicsWorld::can_take).
+    bool _physics_takes_level() const;
     // Moves the camera's home (and the camera with it, keeping any pan) to fit the current view.
     void _place_camera();
     const CharacterDefinition& _cat_for_shot(int index) const;

@@ -16,10 +16,15 @@ namespace khv::game {
 
 namespace {
 
-bool finite(platform::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+// Inside the world rectangle, which also means finite.
+bool all_inside_world(const std::vector<platform::Vec2>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](platform::Vec2 p) { return LevelDefinition::WORLD_BOUNDS.has_point(p); });
+}
 
-bool all_finite(const std::vector<platform::Vec2>& points) {
-    return std::all_of(points.begin(), points.end(), finite);
+bool fits_world(platform::Vec2 size) {
+    return size.x > 0.0f && size.y > 0.0f && size.x <= LevelDefinition::WORLD_BOUNDS.size.x &&
+           size.y <= LevelDefinition::WORLD_BOUNDS.size.y;
 }
 
 template <typename List>
@@ -114,7 +119,8 @@ std::string LevelDefinition::validity_problem() const {
     if (block_sizes.size() != blocks) return "block_positions and block_sizes must have the same length";
     if (blocks > max) return "a level holds at most 200 blocks";
     if (weight_positions.size() > max) return "a level holds at most 200 weights";
-    if (!all_finite(weight_positions)) return "every weight position must be finite";
+    if (!all_inside_world(weight_positions))
+        return "every weight position must be finite and inside the world (x -400 to 1800, y -1000 to 1100)";
     if (!empty_or_size(block_materials, blocks)) return "block_materials must be empty or hold one per block";
     if (!empty_or_size(dog_house_materials, dogs))
         return "dog_house_materials must be empty or hold one per dog";
@@ -131,11 +137,13 @@ std::string LevelDefinition::validity_problem() const {
             return "unknown house type of dog " + std::to_string(i) + ": \"" + type + "\"";
         }
     }
-    if (!all_finite(dog_positions)) return "every dog position must be finite";
-    if (!all_finite(block_positions)) return "every block position must be finite";
+    if (!all_inside_world(dog_positions))
+        return "every dog position must be finite and inside the world (x -400 to 1800, y -1000 to 1100)";
+    if (!all_inside_world(block_positions))
+        return "every block position must be finite and inside the world (x -400 to 1800, y -1000 to 1100)";
     for (const platform::Vec2 size : block_sizes)
-        if (!finite(size) || !(size.x > 0.0f) || !(size.y > 0.0f))
-            return "every block size must be finite with width and height above 0";
+        if (!fits_world(size))
+            return "every block size must have width above 0 up to 2200 and height above 0 up to 2100";
     return {};
 }
 

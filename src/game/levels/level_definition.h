@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/math/rect2.h"
 #include "platform/math/vec2.h"
 
 namespace khv::game {
@@ -24,6 +25,11 @@ public:
     static constexpr int MAX_SHOTS = 20;
     static constexpr std::array<std::string_view, 3> BIOMES = {"backyard", "mountain", "glacier"};
     static constexpr std::array<std::string_view, 4> TUTORIALS = {"", "aim", "ability", "shelter"};
+    // The live world of a round: x from -400 up to but not including 1800, y from -1000 up to but not
+    // including 1100. Every dog, block and weight of a valid level stands inside it, and no block is wider
+    // or taller than it, so a level can neither hold bodies the round throws away at once nor bodies too
+    // large for the physics world.
+    static constexpr platform::Rect2 WORLD_BOUNDS{{-400.0f, -1000.0f}, {2200.0f, 2100.0f}};
 
     std::string title = "Первый двор";
     std::string biome = "backyard";

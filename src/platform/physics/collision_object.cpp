@@ -127,6 +127,7 @@ void CollisionObject::_teleport() {
     _synced_local_rotation = rotation();
     _synced_parent = parent;
     if (_body == nullptr) return;
+    if (!PhysicsWorld::can_take_position(_synced_position) || !std::isfinite(_synced_rotation)) return;
     _await_world();
     _body->SetTransform(metres(_synced_position), _synced_rotation);
     if (_body->GetType() != b2_staticBody) _body->SetAwake(true);
@@ -241,6 +242,12 @@ void CollisionObject::_enter_tree() {
     def.type = to_b2(body_type());
     _parent_item = parent_item();
     _teleport();
+    // A body placed where the world cannot hold it stays out of the world instead of aborting Box2D.
+    if (!PhysicsWorld::can_take_position(_synced_position) || !std::isfinite(_synced_rotation)) {
+        _world_id = 0;
+        _world = nullptr;
+        return;
+    }
     def.position = metres(_synced_position);
     def.angle = _synced_rotation;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
@@ -304,6 +311,7 @@ void CollisionObject::_rebuild_fixtures() {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     const float min_half = 0.1f * TO_METRES;
     for (const CollisionShape& s : _shapes) {
+        if (!PhysicsWorld::can_take(s)) continue;
         switch (s.kind) {
             case CollisionShape::Kind::CIRCLE: {
                 if (!(s.radius > 0.0f) || !std::isfinite(s.radius)) break;

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
 #include "platform/core/scene_tree.h"
 #include "platform/physics/box2d_units.h"
 #include "platform/physics/collision_object.h"
+#include "platform/physics/collision_shape.h"
 #include "platform/physics/physics_area.h"
 #include "platform/physics/physics_body_state.h"
 #include "platform/physics/rigid_body.h"
@@ -179,6 +181,32 @@ public:
         }
     }
 };
+
+bool PhysicsWorld::can_take_position(Vec2 position) {
+    return std::fabs(position.x) <= MAX_COORDINATE && std::fabs(position.y) <= MAX_COORDINATE;
+}
+
+bool PhysicsWorld::can_take(const CollisionShape& shape, Vec2 position) {
+    if (!can_take_position(position)) return false;
+    auto extent_ok = [](float across) { return std::isfinite(across) && std::fabs(across) <= MAX_SHAPE_EXTENT; };
+    switch (shape.kind) {
+        case CollisionShape::Kind::CIRCLE:
+            return extent_ok(2.0f * shape.radius) && can_take_position(shape.offset);
+        case CollisionShape::Kind::RECTANGLE:
+            return extent_ok(shape.size.x) && extent_ok(shape.size.y) && can_take_position(shape.offset);
+        case CollisionShape::Kind::CONVEX_POLYGON: {
+            if (shape.points.empty()) return true;
+            Vec2 low = shape.points.front(), high = low;
+            for (const Vec2 p : shape.points) {
+                if (!can_take_position(p)) return false;
+                low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+            }
+            return extent_ok(high.x - low.x) && extent_ok(high.y - low.y);
+        }
+    }
+    return false;
+}
 
 PhysicsWorld* PhysicsWorld::find(const SceneTree* tree) {
     for (auto& [t, w] : registry())

@@ -16,6 +16,7 @@ namespace khv::platform {
 class SceneTree;
 class CollisionObject;
 class RigidBody;
+struct CollisionShape;
 
 // The 2D rigid-body world of one scene tree, 100 px to the metre. It steps once per physics step of the
 // tree unless the tree is paused. The step starts on SceneTree::physics_frame, after the nodes' physics
@@ -40,6 +41,18 @@ public:
     static constexpr float DEFAULT_GRAVITY = 980.0f;  // px/s², downward (+y)
     static constexpr int VELOCITY_ITERATIONS = 30;
     static constexpr int POSITION_ITERATIONS = 10;
+
+    // The largest body and the farthest place the world takes, in px. Beyond them single-precision mass,
+    // inertia and positions overflow or lose every digit, and Box2D would abort.
+    static constexpr float MAX_SHAPE_EXTENT = 100000.0f;  // 1 km across
+    static constexpr float MAX_COORDINATE = 1000000.0f;   // 10 km from the origin
+    // Whether a body of `shape` can stand at `position` (px): everything finite, the shape no more than
+    // MAX_SHAPE_EXTENT across, its offset and the position no farther than MAX_COORDINATE on either axis
+    // (NaN is never taken).
+    // A shape that fails is left out of its body, a body placed where it fails is not created: callers
+    // that build from outside data ask first and refuse what fails.
+    static bool can_take(const CollisionShape& shape, Vec2 position = {});
+    static bool can_take_position(Vec2 position);
 
     // The world of `tree`, created on first use and destroyed with the tree.
     static PhysicsWorld* of(SceneTree* tree);

@@ -236,6 +236,13 @@ void RigidBody::_apply_mass() {
         md.center = b2Vec2_zero;
     }
     md.mass = _mass;
+    // Box2D takes the inertia about the centre of mass and aborts unless it is above 0; shapes whose
+    // inertia does not survive single precision turn without rotation instead.
+    const float central = md.I - md.mass * b2Dot(md.center, md.center);
+    if (!std::isfinite(md.I) || !(central > 0.0f) || !md.center.IsValid()) {
+        md.I = 0.0f;
+        if (!md.center.IsValid()) md.center = b2Vec2_zero;
+    }
     _body->SetMassData(&md);
 }
 

@@ -201,7 +201,8 @@ TEST(LevelData, CompletionMarkIsKeptOnlyWhenItVerifies) {
 TEST(LevelData, CanonicalTextSurvivesARoundTrip) {
     LevelDefinition level = small_level();
     level.block_positions.push_back({1.0f / 3.0f, 1e-7f});
-    level.block_sizes.push_back({123456.79f, 3.4028235e38f});
+    // Reals of every kind that a level inside the world can hold: a fraction, a tiny size, the largest.
+    level.block_sizes.push_back({2199.9998f, 1.2345679e-7f});
     level.block_materials.push_back("metal");
     level.title = "Двор \"кавычки\" \\ и\tтаб";
     level.record_author_completion(1, "frost", "scout");

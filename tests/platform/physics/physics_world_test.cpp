@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/core/deferred_queue.h"
@@ -402,6 +403,46 @@ TEST(PhysicsWorld, ConvexPolygonsOfAnySizeRestOnTheirOutline) {
         EXPECT_NEAR(lowest, 620.0f, 1.5f) << sides;
         EXPECT_FLOAT_EQ(poly->mass(), 2.0f);
     }
+}
+
+TEST(PhysicsWorld, TakesOnlyBodiesItCanHold) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* what;
+        CollisionShape shape;
+        Vec2 at;
+        bool taken;
+    } cases[] = {
+        {"a block of the yard", CollisionShape::rectangle({24, 140}), {900, 500}, true},
+        {"a block 1 km tall", CollisionShape::rectangle({24, 1e5f}), {900, 500}, true},
+        {"a block 1e16 px tall", CollisionShape::rectangle({24, 1e16f}), {900, 500}, false},
+        {"a block 1e20 px tall", CollisionShape::rectangle({24, 1e20f}), {900, 500}, false},
+        {"a block 3e38 px wide", CollisionShape::rectangle({3e38f, 24}), {900, 500}, false},
+        {"an infinite block", CollisionShape::rectangle({INF, 24}), {900, 500}, false},
+        {"a ball of NaN radius", CollisionShape::circle(NaN), {900, 500}, false},
+        {"a ball 10 km out", CollisionShape::circle(25), {1e6f, 500}, true},
+        {"a ball past 10 km", CollisionShape::circle(25), {900, -1.1e6f}, false},
+        {"a ball at 1e9 px", CollisionShape::circle(25), {1e9f, 500}, false},
+        {"a ball at NaN", CollisionShape::circle(25), {NaN, 500}, false},
+        {"an offset past 10 km", CollisionShape::rectangle({24, 24}, {0, 2e6f}), {0, 0}, false},
+        {"an outline 1e20 px across", CollisionShape::convex_polygon({{0, 0}, {1e20f, 0}, {0, 30}}), {0, 0}, false},
+        {"an outline of a house", CollisionShape::convex_polygon({{-40, 30}, {40, 30}, {0, -40}}), {700, 500}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PhysicsWorld::can_take(c.shape, c.at), c.taken) << c.what;
+
+    // Bodies it cannot hold never reach Box2D (which would abort on their mass or their place): the shape
+    // is left out, the misplaced body stays out of the world, and the rest of the yard steps on.
+    Yard yard;
+    yard.ground();
+    for (const float tall : {1e16f, 1e19f, 1e20f, 1e25f, 3e38f}) yard.box({900, 300}, {24, tall}, 3.0f);
+    yard.box({900, 300}, {24, 1e5f}, 3.0f);
+    yard.box({900, 300}, {1e-30f, 1e-30f}, 3.0f);
+    ProbeBody* far = yard.ball({1e20f, 500}, 25);
+    ProbeBody* kept = yard.box({300, 560}, {40, 40});
+    yard.step(30);
+    EXPECT_EQ(far->integrations, 0);
+    EXPECT_NEAR(kept->position().y, 600.0f, 1.5f) << "the ordinary block landed on the ground";
 }
 
 TEST(PhysicsWorld, AnotherBodysStateIsReadable) {
