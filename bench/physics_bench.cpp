@@ -1,4 +1,5 @@
-// The physics layer against raw Box2D on the worst legal yard, and the stillness of a tall stack.
+// The physics layer against raw Box2D on the worst legal yard, the stillness of a tall stack, and the
+// frame cost of a legal yard that piles all of its 600 bodies on one point.
 //
 // The raw side builds the very same Box2D bodies (shapes with the same skin compensation, the same masses,
 // the same solver iterations) and only calls b2World::Step. Our side runs the whole layer: the tree's
@@ -8,11 +9,17 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
 
 #include "bench_suite.h"
+#include "game/app/round_scene.h"
+#include "game/audio/background_music.h"
+#include "game/gameplay/game_round.h"
+#include "platform/audio/audio_server.h"
+#include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_area.h"
 #include "platform/physics/physics_body_state.h"
@@ -226,6 +233,34 @@ double stack_drift_px() {
     return drift;
 }
 
+// The legal yard that piles everything on one point: 200 dogs, 200 blocks and 200 weights all at
+// (900, 500). The real round is built and stepped frame by frame; the figure is the mean time of one
+// frame's physics step (the round's watch, Box2D, every body's impact rule) over the first second.
+double overlap_yard_step_ms() {
+    khv::game::LevelDefinition level;
+    level.title = "Куча";
+    level.shots = 3;
+    const khv::platform::Vec2 at{900.0f, 500.0f};
+    level.dog_positions.assign(200, at);
+    level.block_positions.assign(200, at);
+    level.block_sizes.assign(200, {34.0f, 140.0f});
+    level.weight_positions.assign(200, at);
+    khv::platform::AudioServer::get().set_forced_silent(true);
+    khv::game::BackgroundMusic silent_music;
+    SceneTree tree;
+    khv::platform::MainLoop loop(tree);
+    loop.set_fixed_step(true);
+    std::unique_ptr<khv::game::GameRound> owned = khv::game::RoundScene::instantiate();
+    owned->level = level;
+    owned->background_music = &silent_music;
+    tree.root()->add_child(std::move(owned));
+    constexpr int FRAMES = 60;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < FRAMES; ++i) loop.iterate(0.0);
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / FRAMES;
+}
+
 khv::bench::Figures run_physics() {
     auto results = khv::bench::run_benchmarks("BM_PhysicsYard");
     double raw = 1e300, ours = 1e300;
@@ -238,6 +273,7 @@ khv::bench::Figures run_physics() {
     f.emplace_back("raw_box2d_step_us", raw);
     f.emplace_back("our_step_us", ours);
     f.emplace_back("stack_drift_px", stack_drift_px());
+    f.emplace_back("overlap_yard_step_ms", overlap_yard_step_ms());
     f.emplace_back("physics_overhead", ours / raw);
     return f;
 }
@@ -245,5 +281,6 @@ khv::bench::Figures run_physics() {
 }  // namespace
 
 KHV_BENCH_SUITE(physics,
-                "one physics step of the worst yard (600 bodies) against raw Box2D, and a 12-block stack's drift",
+                "one physics step of the worst yard (600 bodies) against raw Box2D, a 12-block stack's drift, "
+                "and a frame of the yard that piles 600 bodies on one point",
                 run_physics);

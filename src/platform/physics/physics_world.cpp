@@ -131,7 +131,19 @@ public:
     }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
-        return CollisionObject::can_collide(*owner(fa), *owner(fb));
+        if (!CollisionObject::can_collide(*owner(fa), *owner(fb))) return false;
+        return !crowded(fa->GetBody()) && !crowded(fb->GetBody());
+    }
+
+    // A moving body that already has MAX_CONTACTS_PER_BODY contacts takes no new one until some end.
+    // Ordinary yards never come near it; a pile of hundreds of bodies on one point would otherwise make
+    // every pair a contact, and the solve of one step would take longer than many frames.
+    static bool crowded(const b2Body* body) {
+        if (body->GetType() == b2_staticBody) return false;
+        int count = 0;
+        for (const b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next)
+            if (++count >= MAX_CONTACTS_PER_BODY) return true;
+        return false;
     }
 
     void BeginContact(b2Contact* contact) override {
@@ -290,7 +302,14 @@ void PhysicsWorld::_await_solve(bool early) const {
 
 void PhysicsWorld::_solve() {
     const auto t0 = std::chrono::steady_clock::now();
-    _world->Step(static_cast<float>(_open_seconds), VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    // The iterations are chosen by the touching contacts the step starts with, so the same inputs still
+    // give the same results; no ordinary yard comes near the crowd.
+    const bool crowd = _touching_contacts > CROWD_CONTACTS;
+    _world->Step(static_cast<float>(_open_seconds), crowd ? CROWD_VELOCITY_ITERATIONS : VELOCITY_ITERATIONS,
+                 crowd ? CROWD_POSITION_ITERATIONS : POSITION_ITERATIONS);
+    _touching_contacts = 0;
+    for (const b2Contact* c = _world->GetContactList(); c != nullptr; c = c->GetNext())
+        if (c->IsTouching()) ++_touching_contacts;
     _last_solve_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 

@@ -41,6 +41,15 @@ public:
     static constexpr float DEFAULT_GRAVITY = 980.0f;  // px/s², downward (+y)
     static constexpr int VELOCITY_ITERATIONS = 30;
     static constexpr int POSITION_ITERATIONS = 10;
+    // The most contacts a moving body takes part in (counted as Box2D counts them: pairs whose enlarged
+    // bounding boxes overlap); a new pair with a body that has them all waits until one ends.
+    static constexpr int MAX_CONTACTS_PER_BODY = 32;
+    // A step that starts with more touching contacts than CROWD_CONTACTS (the worst yard that spreads its
+    // 600 bodies has about 450, the campaign's yards under 30) is solved with the fewer iterations below,
+    // so a pile of hundreds of bodies on one point still steps within a frame.
+    static constexpr int CROWD_CONTACTS = 2000;
+    static constexpr int CROWD_VELOCITY_ITERATIONS = 8;
+    static constexpr int CROWD_POSITION_ITERATIONS = 3;
 
     // The largest body and the farthest place the world takes, in px. Beyond them single-precision mass,
     // inertia and positions overflow or lose every digit, and Box2D would abort.
@@ -124,6 +133,7 @@ private:
     double _open_seconds = 0.0;  // the length of the open step
     double _last_solve_ms = 0.0;
     double _last_finish_wait_ms = 0.0;
+    int _touching_contacts = 0;  // after the last solve; read and written by the solve only
     mutable uint64_t _early_waits = 0;
     bool _open = false;             // started and not finished
     mutable bool _solving = false;  // solving on `_worker`, not waited for yet

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_area.h"
@@ -443,6 +445,35 @@ TEST(PhysicsWorld, TakesOnlyBodiesItCanHold) {
     yard.step(30);
     EXPECT_EQ(far->integrations, 0);
     EXPECT_NEAR(kept->position().y, 600.0f, 1.5f) << "the ordinary block landed on the ground";
+}
+
+TEST(PhysicsWorld, APileOnOnePointKeepsEachBodysContactsWithinTheBudget) {
+    // 150 boxes and 150 balls on one point: every pair overlaps, but no moving body takes part in more
+    // than MAX_CONTACTS_PER_BODY contacts, while the ground (static) takes every body that reaches it.
+    Yard yard;
+    StaticBody* ground = yard.ground();
+    for (int i = 0; i < 150; ++i) {
+        yard.box({640, 560}, {34, 60});
+        yard.ball({640, 560}, 25);
+    }
+    for (int step = 0; step < 60; ++step) {
+        yard.step();
+        int most = 0;
+        for (const b2Body* b = yard.world->b2_world()->GetBodyList(); b != nullptr; b = b->GetNext()) {
+            if (b->GetType() == b2_staticBody) continue;
+            int count = 0;
+            for (const b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) ++count;
+            most = std::max(most, count);
+        }
+        ASSERT_LE(most, PhysicsWorld::MAX_CONTACTS_PER_BODY) << "step " << step;
+    }
+    int on_ground = 0;
+    for (const b2Body* b = yard.world->b2_world()->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (b->GetType() != b2_staticBody) continue;
+        for (const b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) ++on_ground;
+    }
+    EXPECT_GT(on_ground, PhysicsWorld::MAX_CONTACTS_PER_BODY) << "the ground has no budget";
+    EXPECT_TRUE(ground->is_touching_anything());
 }
 
 TEST(PhysicsWorld, AnotherBodysStateIsReadable) {
