@@ -29,7 +29,9 @@ protected:
 
 TEST_F(PlayScriptTest, AScriptPlaysTheGameAndReportsWhenTheFirstScreenTookInput) {
     const std::string shot = scripts.path() + "/paused.png";
-    const CommandResult r = play("expect Пауза\nkey Space\nexpect Передышка\nshot " + shot + "\nkey Space\nexpect-not Передышка\n",
+    // The game opens on the campaign menu; its continue button starts the first level.
+    const CommandResult r = play("click Играть  ›\nexpect Пауза\nkey Space\nexpect Передышка\nshot " + shot +
+                                     "\nkey Space\nexpect-not Передышка\n",
                                  "--size 640x360");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(r.out.rfind("first_interactive_ms: ", 0), 0u) << r.out;
@@ -48,7 +50,7 @@ TEST_F(PlayScriptTest, AFailedLineOrABadScriptExitsWithItsLineAndReason) {
         std::string error;
     };
     for (const Case& c : {
-             Case{"expect Пауза\n\nclick Нет такой кнопки\nexpect Пауза\n", "", 1,
+             Case{"expect Играть  ›\n\nclick Нет такой кнопки\nexpect Пауза\n", "", 1,
                   "s.txt:3: click: no visible, enabled control shows \"Нет такой кнопки\""},
              Case{"wait 1\nfly 2\n", "", 1, "s.txt:2: unknown command 'fly'"},
              Case{"wait 1\n", "--size 0x10", 2, "--size wants WIDTHxHEIGHT"},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "game/app/game_info.h"
 #include "game/app/round_scene.h"
@@ -15,6 +16,7 @@
 #include "game/gameplay/game_round.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/levels/editor_draft_store.h"
+#include "game/ui/campaign_menu.h"
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
 #include "game/ui/game_localization.h"
@@ -23,6 +25,7 @@
 #include "game/ui/sound_toggle.h"
 #include "game/ui/startup_entrance.h"
 #include "game/ui/startup_transition.h"
+#include "game/ui/touch_option_button.h"
 #include "platform/app/platform_info.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/deferred_queue.h"
@@ -133,6 +136,8 @@ bool GameApp::is_editor_showing() const {
     return e != nullptr && e->is_visible() && e->process_mode() != platform::ProcessMode::DISABLED;
 }
 
+CampaignMenu* GameApp::campaign() const { return dynamic_cast<CampaignMenu*>(platform::Object::from_id(_campaign)); }
+
 WorldAudio* GameApp::world_audio() const { return dynamic_cast<WorldAudio*>(platform::Object::from_id(_world_audio)); }
 
 // --- Start and stop ---
@@ -191,7 +196,7 @@ void GameApp::_enter_tree() {
     } else {
         _open_campaign_menu();
     }
-    if (show_startup_intro) _begin_startup_intro(game());
+    if (show_startup_intro) _begin_startup_intro(campaign() != nullptr ? static_cast<Node*>(campaign()) : game());
 }
 
 platform::Node* GameApp::startup_layer() const { return dynamic_cast<Node*>(platform::Object::from_id(_startup_layer)); }
@@ -290,8 +295,10 @@ void GameApp::show_campaign() {
 }
 
 bool GameApp::show_campaign_page(std::string_view page) {
-    // Until the campaign menu exists the first screen stands for its home page.
-    return !_transition_pending && page == "home";
+    CampaignMenu* shown = campaign();
+    if (_transition_pending || shown == nullptr) return false;
+    shown->show_page(page);
+    return shown->page() == page;
 }
 
 void GameApp::show_sandbox() {
@@ -306,7 +313,18 @@ void GameApp::change_language(const std::string& locale) {
     save_profile();
     // Rebuilding is how every text of the menu shows in the new language; the rebuilt menu then shows
     // the page that was showing and gives the focus to its language picker.
-    _defer_open(&GameApp::_open_campaign_menu);
+    CampaignMenu* shown = campaign();
+    _language_page = shown != nullptr ? shown->page() : std::string("home");
+    _defer_open(&GameApp::_reopen_campaign_menu_in_language);
+}
+
+void GameApp::_reopen_campaign_menu_in_language() {
+    const std::string page = std::exchange(_language_page, std::string());
+    _open_campaign_menu();
+    if (CampaignMenu* rebuilt = campaign()) {
+        rebuilt->show_page(page);
+        if (TouchOptionButton* picker = rebuilt->language_picker()) picker->grab_focus();
+    }
 }
 
 bool GameApp::_defer_open(void (GameApp::*open)()) {
@@ -330,7 +348,7 @@ void GameApp::_clear_screen() {
     _free_screen(_game);
     _world_audio = 0;
     _free_screen(_menu);
-    // The campaign menu is freed here too once it exists.
+    _free_screen(_campaign);
     // The editor stays, with its draft and history: hidden, and still to the frame and to input.
     if (LevelEditor* e = editor()) {
         e->hide();
@@ -376,10 +394,23 @@ void GameApp::_open_round() {
 }
 
 void GameApp::_open_campaign_menu() {
+    _clear_screen();
     _preview_level.reset();
     campaign_index = -1;
-    // Until the campaign menu exists the game opens on a sandbox round of the selected heroes.
-    _open_interim_sandbox();
+    auto made = std::make_unique<CampaignMenu>();
+    // The shell routes the back request itself (see handle_back_request).
+    made->handles_native_back = false;
+    made->profile = _profile.get();
+    CampaignMenu* m = made.get();
+    m->level_requested.connect(this, [this](int index) { start_campaign_level(index); });
+    m->sandbox_requested.connect(this, [this] { show_sandbox(); });
+    m->editor_requested.connect(this, [this] { show_editor(); });
+    m->language_requested.connect(this, [this](const std::string& locale) { change_language(locale); });
+    add_child(std::move(made));
+    _campaign = m->instance_id();
+    m->show_page("home");
+    wire_settings_controls(m);
+    _transition_pending = false;
 }
 
 void GameApp::_open_roster_menu() {
@@ -418,11 +449,6 @@ void GameApp::_open_editor() {
     e->set_process_mode(platform::ProcessMode::INHERIT);
     e->show();
     _transition_pending = false;
-}
-
-void GameApp::_open_interim_sandbox() {
-    campaign_index = -1;
-    _open_round();
 }
 
 void GameApp::_restart_round() {
@@ -489,6 +515,13 @@ void GameApp::handle_back_request() {
     }
     // The campaign menu goes back to its home page, and quits from there when the platform's
     // quit-on-back setting was on at start; the roster menu and the editor go back to the campaign menu.
+    if (CampaignMenu* shown = campaign()) {
+        if (shown->page() != "home")
+            shown->show_page("home");
+        else if (_previous_quit_on_back && tree() != nullptr)
+            tree()->request_quit();
+        return;
+    }
     show_menu();
 }
 

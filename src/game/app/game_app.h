@@ -20,6 +20,7 @@ class InputEvent;
 namespace khv::game {
 
 class BackgroundMusic;
+class CampaignMenu;
 class GameHUD;
 class GameRound;
 class LevelEditor;
@@ -33,8 +34,7 @@ class WorldAudio;
 // handed to every round. When it leaves the tree it puts back the input bindings, the window mode and
 // the platform's quit-on-back setting that it found.
 //
-// The campaign menu's open step (_open_campaign_menu) opens a sandbox round until the menu exists, so
-// the game always shows a screen. Main thread only.
+// Main thread only.
 class GameApp : public platform::Node {
 public:
     // The largest camera shake with camera shake on, screen px.
@@ -82,6 +82,8 @@ public:
     GameRound* game() const;
     // The sandbox roster while it is shown, or nothing.
     RosterMenu* menu() const;
+    // The campaign menu showing, or nothing.
+    CampaignMenu* campaign() const;
     // The showing round's HUD, or nothing.
     GameHUD* hud() const;
     // The level editor, once it has been opened (it is kept, hidden, while other screens show).
@@ -151,9 +153,9 @@ private:
     void _clear_screen();
     void _open_round();
     void _open_campaign_menu();
+    void _reopen_campaign_menu_in_language();
     void _open_roster_menu();
     void _open_editor();
-    void _open_interim_sandbox();
     void _restart_round();
     void _next_campaign_level();
     void _on_round_completed(bool won, int shots_used, int stars);
@@ -168,6 +170,9 @@ private:
     std::unique_ptr<PlayerProfile> _profile;
     platform::ObjectId _game = 0;
     platform::ObjectId _menu = 0;
+    platform::ObjectId _campaign = 0;
+    // The page the campaign menu reopens on after a change of language ("" for none).
+    std::string _language_page;
     platform::ObjectId _world_audio = 0;
     platform::ObjectId _editor = 0;
     platform::ObjectId _startup_layer = 0;

@@ -68,6 +68,14 @@ protected:
         for (int i = 0; i < n; ++i) loop.iterate(0.0);
     }
     GameRound* round() const { return app->game(); }
+    // A shell that starts (on the campaign menu) and then opens a sandbox round of its selected heroes,
+    // the way the roster's play button does.
+    GameApp* start_sandbox(const std::string& profile_path, const std::function<void(GameApp&)>& configure = {}) {
+        start(profile_path, configure);
+        app->start_game(app->selected_cat_id, app->selected_dog_id);
+        frames(1);
+        return app;
+    }
     // Knocks out every dog of the showing round; the round is won at the end of the frame.
     void win() {
         for (platform::Node* node : std::vector<platform::Node*>(round()->actors()->children()))

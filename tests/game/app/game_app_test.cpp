@@ -23,6 +23,11 @@
 #include "game/gameplay/game_round.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/ui/campaign_menu.h"
+#include "game/ui/campaign_menu_button.h"
+#include "game/ui/game_localization.h"
+#include "game/ui/roster_menu.h"
+#include "game/ui/touch_option_button.h"
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
 #include "game/ui/sound_controls.h"
@@ -55,8 +60,9 @@ using platform::PlatformInfo;
 using platform::WindowMode;
 
 TEST_F(GameAppTest, OpensASandboxRoundWithTheMusicAndAWorldAudioOfItsOwn) {
-    start(profile_file());
+    start_sandbox(profile_file());
     ASSERT_NE(round(), nullptr);
+    EXPECT_EQ(app->campaign(), nullptr) << "the round took the menu's place";
     EXPECT_EQ(app->find_child("BackgroundMusic"), static_cast<platform::Node*>(app->background_music()));
     EXPECT_EQ(round()->background_music, app->background_music());
     EXPECT_FALSE(round()->campaign_mode);
@@ -73,21 +79,26 @@ TEST_F(GameAppTest, TheStartUpSplashHoldsEveryRequestUntilItHasGone) {
     ASSERT_NE(app->startup_layer(), nullptr);
     ASSERT_NE(app->startup_layer()->find_child("Splash"), nullptr);
     EXPECT_TRUE(app->is_transition_pending());
-    EXPECT_EQ(round()->process_mode(), platform::ProcessMode::DISABLED) << "the screen beneath waits";
-    GameRound* first = round();
+    CampaignMenu* menu = app->campaign();
+    ASSERT_NE(menu, nullptr) << "the splash reveals the campaign menu";
+    EXPECT_EQ(menu->process_mode(), platform::ProcessMode::DISABLED) << "the screen beneath waits";
+    EXPECT_DOUBLE_EQ(menu->startup_progress(), 0.0);
     app->start_game("bomb", "jumper");
+    menu->show_page("rating");
     back();
     frames(1);
-    EXPECT_EQ(round(), first);
-    EXPECT_FALSE(tree.is_paused()) << "back is ignored while the splash plays";
+    EXPECT_EQ(app->campaign(), menu);
+    EXPECT_EQ(round(), nullptr);
+    EXPECT_EQ(menu->page(), "rating") << "back is ignored while the splash plays";
 
     const int most = static_cast<int>((StartupTransition::HOLD_SECONDS + StartupTransition::REVEAL_SECONDS) * 60) + 10;
     for (int frame = 0; frame < most && app->startup_layer() != nullptr; ++frame) frames(1);
     EXPECT_EQ(app->startup_layer(), nullptr);
     EXPECT_FALSE(app->is_transition_pending());
-    EXPECT_EQ(round()->process_mode(), platform::ProcessMode::INHERIT);
+    EXPECT_EQ(menu->process_mode(), platform::ProcessMode::INHERIT);
+    EXPECT_DOUBLE_EQ(menu->startup_progress(), 1.0) << "the menu followed the reveal to its end";
     back();
-    EXPECT_TRUE(tree.is_paused());
+    EXPECT_EQ(menu->page(), "home");
 }
 
 TEST_F(GameAppTest, OnlyTheFirstOfTwoScreenRequestsInOneFrameIsCarriedOut) {
@@ -145,8 +156,10 @@ TEST_F(GameAppTest, RestartOpensAFreshRoundOfTheSameMode) {
         std::string title;
     };
     const std::vector<Case> cases = {
-        {"sandbox", {}, {}, false, false, -1, GameRound::sandbox_level().title},
-        {"level file", [&](GameApp& a) { a.sandbox_level = file_level; }, {}, false, false, -1, file_level.title},
+        {"sandbox", {}, [](GameApp& a) { a.start_game("classic", "scout"); }, false, false, -1,
+         GameRound::sandbox_level().title},
+        {"level file", [&](GameApp& a) { a.sandbox_level = file_level; },
+         [](GameApp& a) { a.start_game("classic", "scout"); }, false, false, -1, file_level.title},
         {"campaign", [](GameApp& a) { a.initial_campaign_level = 4; }, {}, true, false, 4,
          CampaignCatalog::LEVELS()[4].title},
         {"editor test", {}, [&](GameApp& a) { a.start_editor_game(&test_level); }, false, true, -1, test_level.title},
@@ -246,7 +259,9 @@ TEST_F(GameAppTest, AWinThatCannotBeRecordedShowsTheSaveWarning) {
 }
 
 TEST_F(GameAppTest, SandboxAndLostRoundsRecordNothing) {
-    start(profile_file());
+    start_sandbox(profile_file());
+    // Opening the round saved the selection; from here on nothing may be written.
+    std::filesystem::remove(profile_file());
     win();
     EXPECT_TRUE(app->profile()->results.empty());
     EXPECT_TRUE(app->profile()->rewards.empty());
@@ -279,7 +294,7 @@ TEST_F(GameAppTest, TheNextLevelOpensOnlyAfterAWin) {
 
     // A sandbox round has no next level, won or not.
     leave();
-    start("");
+    start_sandbox("");
     GameRound* sandbox = round();
     win();
     sandbox->next_requested.emit();
@@ -308,9 +323,8 @@ TEST_F(GameAppTest, TheBackRequestPausesInPlayAndLeavesTheRoundOnceItIsOver) {
     back();
     EXPECT_FALSE(tree.is_paused());
     frames(1);
-    ASSERT_NE(round(), finished) << "the round over, back leaves it";
-    // The campaign menu that a campaign round returns to is a sandbox round for now.
-    EXPECT_FALSE(round()->campaign_mode);
+    EXPECT_EQ(round(), nullptr) << "the round over, back leaves it";
+    ASSERT_NE(app->campaign(), nullptr) << "for the campaign menu";
     EXPECT_EQ(app->campaign_index, -1);
     EXPECT_FALSE(tree.quit_requested());
 }
@@ -337,7 +351,7 @@ TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        start("");
+        start_sandbox("");
         auto* hud = app->hud();
         ASSERT_NE(hud, nullptr);
         platform::CanvasItem* popup = c.open(*hud);
@@ -354,7 +368,7 @@ TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
     // in the tree; the next closes the other.
     for (const bool dialog_first : {true, false}) {
         SCOPED_TRACE(dialog_first ? "the dialog opened first" : "the pop-up opened first");
-        start("");
+        start_sandbox("");
         auto* dialog = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("First"));
         auto* menu = app->hud()->add_child(std::make_unique<platform::PopupMenu>("Second"));
         menu->add_item("Б");
@@ -376,7 +390,7 @@ TEST_F(GameAppTest, TheBackRequestClosesAnOpenDialogOrPopUpFirst) {
     // the higher canvas layer is on top, whether it comes first or last in the tree.
     for (const bool upper_first : {true, false}) {
         SCOPED_TRACE(upper_first ? "the upper one first in the tree" : "the upper one last in the tree");
-        start("");
+        start_sandbox("");
         platform::AcceptDialog* lower = nullptr;
         if (!upper_first) lower = app->hud()->add_child(std::make_unique<platform::AcceptDialog>("Lower"));
         auto* high = app->hud()->create_child<platform::CanvasLayer>("High");
@@ -443,7 +457,7 @@ TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
 }
 
 TEST_F(GameAppTest, CameraShakeFollowsTheDesktopPreferencesIntoEveryRound) {
-    start("");
+    start_sandbox("");
     EXPECT_FLOAT_EQ(round()->camera()->max_impact_pixels, GameApp::SHAKE_PIXELS);
     round()->camera()->punch(1.0f, {1.0f, 0.0f});
     ASSERT_TRUE(round()->camera()->is_shaking());
@@ -457,7 +471,7 @@ TEST_F(GameAppTest, CameraShakeFollowsTheDesktopPreferencesIntoEveryRound) {
 }
 
 TEST_F(GameAppTest, ReducedParticlesReachTheImpactFeedbackAndTheBurstsStillRunning) {
-    start("");
+    start_sandbox("");
     auto* feedback = dynamic_cast<ImpactFeedback*>(round()->find_child("ImpactFeedback"));
     ASSERT_NE(feedback, nullptr);
     EXPECT_FALSE(feedback->reduced_particles);
@@ -517,7 +531,7 @@ TEST_F(GameAppTest, TheProfileGivesTheHeroesAndTheLanguageAndSavingStoresTheSele
     stored.music_volume = 0.25;
     stored.effects_volume = 0.5;
     ASSERT_EQ(stored.save_data(), platform::ErrorCode::SUCCESS);
-    start(profile_file());
+    start_sandbox(profile_file());
     EXPECT_EQ(platform::TranslationServer::singleton().locale(), "de");
     EXPECT_EQ(DisplayServer::main().window_title(), platform::tr("Хвостобой"));
     EXPECT_NE(DisplayServer::main().window_title(), "Хвостобой") << "the title is looked up";
@@ -538,7 +552,9 @@ TEST_F(GameAppTest, TheProfileGivesTheHeroesAndTheLanguageAndSavingStoresTheSele
 
 TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
     start(profile_file());
-    GameRound* before = round();
+    CampaignMenu* before = app->campaign();
+    ASSERT_NE(before, nullptr);
+    before->show_page("rewards");
     app->change_language(" zh-TW ");
     app->change_language("de");
     EXPECT_EQ(app->profile()->locale, "zh_CN") << "the second request waits for the first";
@@ -549,14 +565,19 @@ TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
     saved.load_data();
     EXPECT_EQ(saved.locale, "zh_CN");
     frames(1);
-    EXPECT_NE(round(), before) << "the screen is built again in the new language";
+    EXPECT_NE(app->campaign(), nullptr);
+    EXPECT_NE(app->campaign(), before) << "the menu is built again in the new language";
     EXPECT_FALSE(app->is_transition_pending());
+    EXPECT_EQ(app->campaign()->page(), "rewards") << "on the page that was showing";
+    EXPECT_TRUE(app->campaign()->language_picker()->has_focus());
+    EXPECT_EQ(app->campaign()->language_picker()->selected(), GameLocalization::locale_index("zh_CN"));
+    EXPECT_EQ(app->campaign()->page_title()->text(), platform::tr("Коллекция наград"));
     app->change_language("xx");
     EXPECT_EQ(app->profile()->locale, "en");
 }
 
 TEST_F(GameAppTest, TheRoundsSoundControlsSaveTheProfile) {
-    start(profile_file());
+    start_sandbox(profile_file());
     auto* controls = find_under<SoundControls>(app->hud());
     ASSERT_NE(controls, nullptr);
     controls->toggle()->press();
@@ -580,7 +601,7 @@ TEST_F(GameAppTest, TheRoundsSoundControlsSaveTheProfile) {
 }
 
 TEST_F(GameAppTest, TheDesktopOptionsEditTheProfilesOwnPreferences) {
-    start(profile_file());
+    start_sandbox(profile_file());
     auto* options = find_under<DesktopOptions>(app->hud());
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(&options->preferences(), &app->profile()->desktop);
@@ -596,13 +617,75 @@ TEST_F(GameAppTest, TheDesktopOptionsEditTheProfilesOwnPreferences) {
 
     // A change that cannot be saved says so in the open dialog.
     std::ofstream(folder / "not_a_folder") << "x";
-    start(folder / "not_a_folder/profile.json");
+    start_sandbox(folder / "not_a_folder/profile.json");
     options = find_under<DesktopOptions>(app->hud());
     ASSERT_NE(options, nullptr);
     options->open_settings();
     options->particles_toggle()->press();
     EXPECT_TRUE(app->profile()->desktop.reduced_particles);
     EXPECT_EQ(options->status()->text(), platform::tr(DesktopOptions::SAVE_FAILED));
+}
+
+TEST_F(GameAppTest, TheCampaignMenuOpensAtStartAndLeadsToTheScreensItAsksFor) {
+    start(profile_file());
+    CampaignMenu* menu = app->campaign();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(round(), nullptr);
+    EXPECT_FALSE(menu->handles_native_back) << "the shell routes the back request";
+    EXPECT_EQ(&menu->current_profile(), app->profile());
+    EXPECT_EQ(menu->page(), "home");
+    // The menu's sound row is wired to the profile like every screen's.
+    menu->sound_controls()->toggle()->press();
+    auto stored = PlayerProfile::read_profile_file(profile_file());
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ((*stored)["muted"], true);
+
+    // A locked level's button is disabled, and the request would be refused anyway.
+    menu->level_requested.emit(3);
+    EXPECT_FALSE(app->is_transition_pending());
+    menu->continue_button()->press();
+    frames(1);
+    ASSERT_NE(round(), nullptr);
+    EXPECT_TRUE(round()->campaign_mode);
+    EXPECT_EQ(app->campaign_index, 0);
+    EXPECT_EQ(app->campaign(), nullptr) << "the menu is freed when a round opens";
+
+    // A campaign round's way back rebuilds the menu.
+    round()->menu_requested.emit();
+    frames(1);
+    ASSERT_NE(app->campaign(), nullptr);
+    EXPECT_EQ(app->campaign_index, -1);
+    app->campaign()->sandbox_button()->press();
+    frames(1);
+    EXPECT_EQ(app->campaign(), nullptr);
+    EXPECT_NE(app->menu(), nullptr) << "the sandbox's roster";
+    app->menu()->campaign_requested.emit();
+    frames(1);
+    ASSERT_NE(app->campaign(), nullptr);
+    app->campaign()->editor_button()->press();
+    EXPECT_TRUE(app->is_transition_pending()) << "the editor's open step is under way";
+}
+
+TEST_F(GameAppTest, BackOnTheCampaignMenuGoesHomeAndQuitsFromThereOnlyIfThePlatformWould) {
+    // The setting that quits goes last: a tree that was asked to quit stays so.
+    for (const bool quit_on_back : {false, true}) {
+        SCOPED_TRACE(quit_on_back ? "quit-on-back on" : "quit-on-back off");
+        PlatformInfo::main().set_quit_on_go_back(quit_on_back);
+        start("");
+        CampaignMenu* menu = app->campaign();
+        ASSERT_NE(menu, nullptr);
+        menu->campaign_button()->press();
+        ASSERT_EQ(menu->page(), "campaign");
+        back();
+        EXPECT_EQ(menu->page(), "home");
+        EXPECT_FALSE(tree.quit_requested());
+        back();
+        EXPECT_EQ(tree.quit_requested(), quit_on_back);
+        EXPECT_EQ(app->campaign(), menu) << "back never rebuilds the menu";
+        leave();
+        EXPECT_EQ(PlatformInfo::main().quit_on_go_back(), quit_on_back);
+    }
+    PlatformInfo::main().set_quit_on_go_back(true);
 }
 
 }  // namespace
