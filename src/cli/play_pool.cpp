@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/level_solver.h"
+#include "platform/core/deferred_queue.h"
 
 namespace khv::cli {
 
@@ -71,6 +72,9 @@ bool parse_outcome(const std::string& line, long long& index, RoundPlayout::Outc
 }
 
 [[noreturn]] void work(const game::LevelDefinition& level, const RoundPlayout::Options& options, int in, int out) {
+    // Calls the caller had queued for the end of its frame came along with the fork; they are the caller's
+    // to run, not the first round's.
+    platform::DeferredQueue::main().clear();
     std::string pending, line;
     while (read_line(in, pending, line)) {
         std::istringstream s(line);
