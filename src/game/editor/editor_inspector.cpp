@@ -33,7 +33,8 @@ constexpr std::array<FieldInfo, 4> FIELDS = {{
 }  // namespace
 
 EditorInspector::EditorInspector(LevelEditor& editor) : HBoxContainer("Inspector"), _editor(editor) {
-    add_theme_constant_override("separation", 6);
+    // Tight enough that the row fits beside the sidebar in a 1280-wide view.
+    add_theme_constant_override("separation", 3);
     set_mouse_filter(MouseFilter::IGNORE);
     const float h = EditorStyle::CONTROL_HEIGHT;
     const int font = EditorStyle::FONT_SIZE;

@@ -462,7 +462,8 @@ void LevelCanvas::_input(InputEvent& event) {
             if (button->emulated_from_touch || button->pressed || button->button != MouseButton::LEFT) return;
             drag_point(local_to_world(to_local.xform(button->position)));
             end_drag();
-            event.set_handled();
+            // The release goes on to the controls' pass, which took the press to this canvas and must
+            // see it end; the canvas itself ignores releases there.
         }
         return;
     }
@@ -474,11 +475,12 @@ void LevelCanvas::_input(InputEvent& event) {
         if (touch->index != _pointer) return;
         if (touch->canceled) {
             cancel_drag();
+            event.set_handled();
         } else if (!touch->pressed) {
             drag_point(local_to_world(to_local.xform(touch->position)));
             end_drag();
+            // Left to the controls' pass as well, so it forgets which control took this finger.
         }
-        event.set_handled();
     }
 }
 

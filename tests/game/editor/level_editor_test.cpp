@@ -129,6 +129,21 @@ TEST_F(LevelEditorTest, UndoAndRedoRestoreDeepCopies) {
     EXPECT_EQ(editor->canvas()->selected_kind(), LevelCanvas::SELECT_NOTHING);
 }
 
+TEST_F(LevelEditorTest, ButtonsWorkRightAfterADragOnTheCanvas) {
+    start();
+    LevelCanvas* canvas = editor->canvas();
+    const Transform2D to_view = canvas->global_transform_with_canvas();
+    const Vec2 block = editor->draft().block_positions[0];
+    ui.click(to_view.xform(canvas->world_to_local(block)), true);
+    ui.move(to_view.xform(canvas->world_to_local(block + Vec2{60, 0})), true);
+    ui.click(to_view.xform(canvas->world_to_local(block + Vec2{60, 0})), false);
+    ASSERT_EQ(editor->draft().block_positions[0], (block + Vec2{60, 0}));
+    ASSERT_EQ(editor->undo_depth(), 1u);
+    // The controls saw the drag's release: the next click reaches the button it is on.
+    ui.tap(editor->undo_button()->global_rect().center());
+    EXPECT_EQ(editor->draft().block_positions[0], block);
+}
+
 TEST_F(LevelEditorTest, TypedTitleIsOneUndoStep) {
     start();
     ui.gui().set_focus(editor->title_field());
