@@ -83,7 +83,7 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
                 d.dog_kinds.assign(d.dog_positions.size(), "scout");
             else
                 d.dog_kinds.clear();
-            _editor.canvas()->queue_redraw();
+            _editor.canvas()->redraw();
         });
     });
     EditorStyle::label(content, tr("Выбери собаку на поле, затем её вид в панели слева."), 14)->set_autowrap(true);

@@ -229,7 +229,7 @@ void EditorSidebar::on_dog_kind(int item) {
     _editor.begin_edit();
     if (draft.dog_kinds.size() != draft.dog_positions.size()) draft.dog_kinds.assign(draft.dog_positions.size(), "scout");
     draft.dog_kinds[static_cast<size_t>(canvas->selected_index())] = dogs[static_cast<size_t>(item - 1)].id;
-    canvas->queue_redraw();
+    canvas->redraw();
     _editor.finish_edit();
 }
 

@@ -24,20 +24,46 @@ float grid_round(float v) { return std::floor(v / LevelCanvas::GRID_STEP + 0.5f)
 
 }  // namespace
 
+// Draws what changes while a drag runs: the dragged object and the selection's outline, over the
+// canvas's own picture, so a move re-records only this small picture.
+class LevelCanvas::Overlay : public CanvasItem {
+public:
+    explicit Overlay(LevelCanvas& owner) : CanvasItem("Overlay"), _owner(owner) {}
+
+protected:
+    void _draw(Canvas& canvas) override { _owner.paint_overlay(canvas); }
+
+private:
+    LevelCanvas& _owner;
+};
+
 LevelCanvas::LevelCanvas(std::string name) : Control(std::move(name)) {
-    set_clip_contents(true);
     set_cursor_shape(CursorShape::CROSS);
     set_focus_mode(FocusMode::NONE);
     set_process_input(true);
     auto backdrop = std::make_unique<Backdrop>();
     // A still picture: the backdrop and its ambient life never advance inside the editor.
     backdrop->set_process_mode(ProcessMode::DISABLED);
-    backdrop->set_draw_behind_parent(true);
-    _backdrop = add_child(std::move(backdrop));
+    // Only the backdrop reaches past the canvas's rectangle; everything else stands inside the world's
+    // letterboxed rectangle. So only the backdrop is clipped: clipping hundreds of objects again every
+    // frame would cost more than drawing them.
+    auto clip = std::make_unique<Control>("BackdropClip");
+    clip->set_clip_contents(true);
+    clip->set_mouse_filter(MouseFilter::IGNORE);
+    clip->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    clip->set_draw_behind_parent(true);
+    _backdrop = clip->add_child(std::move(backdrop));
+    add_child(std::move(clip));
+    _overlay = add_child(std::make_unique<Overlay>(*this));
     update_transform();
 }
 
 LevelCanvas::~LevelCanvas() = default;
+
+void LevelCanvas::redraw() {
+    queue_redraw();
+    if (_overlay != nullptr) _overlay->queue_redraw();
+}
 
 // --- The level and the settings ---
 
@@ -49,24 +75,24 @@ void LevelCanvas::set_draft(LevelDefinition* draft) {
         _selected_kind = SELECT_NOTHING;
         _selected_index = -1;
     }
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::set_tool(Tool tool) {
     cancel_drag();
     _tool = tool;
     tool_changed.emit();
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::set_grid_enabled(bool on) {
     _grid_enabled = on;
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::set_show_guides(bool on) {
     _show_guides = on;
-    queue_redraw();
+    redraw();
 }
 
 // --- Geometry ---
@@ -78,7 +104,7 @@ void LevelCanvas::update_transform() {
     _origin = (sz - bounds.size * _scale) * 0.5f - bounds.position * _scale;
     _backdrop->set_position(_origin);
     _backdrop->set_scale({_scale, _scale});
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::_resized() { update_transform(); }
@@ -162,7 +188,7 @@ void LevelCanvas::select(int kind, int index) {
     _selected_kind = kind;
     _selected_index = index;
     selection_changed.emit();
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::clear_selection() { select(SELECT_NOTHING, -1); }
@@ -193,7 +219,11 @@ void LevelCanvas::move_selected(Vec2 point) {
     const Vec2 centre = constrain_position(point + offset, selected_size());
     set_reference_point(_selected_kind, _selected_index, centre - offset);
     selection_changed.emit();
-    queue_redraw();
+    // While dragged, the object is drawn by the overlay alone: the rest of the picture stays as recorded.
+    if (is_dragging())
+        _overlay->queue_redraw();
+    else
+        redraw();
 }
 
 void LevelCanvas::set_selected_material(const std::string& id) {
@@ -210,7 +240,7 @@ void LevelCanvas::set_selected_material(const std::string& id) {
         _draft->dog_house_materials[i] = id;
     selection_changed.emit();
     edit_finished.emit();
-    queue_redraw();
+    redraw();
 }
 
 void LevelCanvas::set_selected_house_type(const std::string& id) {
@@ -286,12 +316,13 @@ bool LevelCanvas::press_at_world(Vec2 world, int pointer) {
     _selected_kind = kind;
     _selected_index = index;
     selection_changed.emit();
-    queue_redraw();
+    redraw();
     if (kind == SELECT_NOTHING) return false;
     edit_started.emit();
     _pointer = pointer;
     _drag_origin = world;
     _object_origin = reference_point(kind, index);
+    redraw();
     return true;
 }
 
@@ -399,7 +430,7 @@ void LevelCanvas::add_object(Vec2 world) {
     tool_changed.emit();
     selection_changed.emit();
     edit_finished.emit();
-    queue_redraw();
+    redraw();
 }
 
 // --- Dragging ---
@@ -414,6 +445,7 @@ void LevelCanvas::drag_point(Vec2 world) {
 
 void LevelCanvas::end_drag() {
     _pointer = NO_POINTER;
+    redraw();
     edit_finished.emit();
 }
 
@@ -426,11 +458,12 @@ void LevelCanvas::drag_to_world(Vec2 world, bool release) {
 void LevelCanvas::cancel_drag() {
     if (!is_dragging()) return;
     _pointer = NO_POINTER;
+    redraw();
     // Straight back, without snapping: the object stood exactly there.
     if (_selected_kind != SELECT_NOTHING) {
         set_reference_point(_selected_kind, _selected_index, _object_origin);
         selection_changed.emit();
-        queue_redraw();
+        redraw();
     }
     edit_finished.emit();
 }
@@ -516,12 +549,18 @@ void LevelCanvas::_draw(Canvas& canvas) {
     canvas.draw_line({235, 510}, {263, 451}, wood, 17.0f);
     canvas.draw_line({207, 451}, {263, 451}, Color::hex("765b4d"), 6.0f);
 
-    if (_draft != nullptr) paint_level(canvas, base);
+    if (_draft != nullptr)
+        paint_level(canvas, base, is_dragging() ? _selected_kind : SELECT_NOTHING, _selected_index);
+    canvas.reset_transform();
+}
 
+void LevelCanvas::paint_overlay(Canvas& canvas) const {
+    if (_draft == nullptr || _selected_kind == SELECT_NOTHING || _selected_index >= count_of(_selected_kind)) return;
+    const Transform2D base = Transform2D::from_parts(_origin, 0.0f, {_scale, _scale});
+    if (is_dragging()) paint_object(canvas, base, _selected_kind, _selected_index);
     canvas.set_transform(base);
-    if (_selected_kind != SELECT_NOTHING && _selected_index < count_of(_selected_kind))
-        canvas.draw_rect(object_box(_selected_kind, _selected_index).grown(7.0f), Color::hex("efa05a"), false,
-                         3.0f * px);
+    canvas.draw_rect(object_box(_selected_kind, _selected_index).grown(7.0f), Color::hex("efa05a"), false,
+                     3.0f / _scale);
     canvas.reset_transform();
 }
 

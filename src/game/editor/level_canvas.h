@@ -120,6 +120,9 @@ public:
     // Moves (and with `release`, ends) the current drag to a world point.
     void drag_to_world(Vec2 world, bool release);
 
+    // Asks for the whole picture (objects, grid, selection) to be recorded again.
+    void redraw();
+
     // --- Signals ---
     platform::Signal<> edit_started;
     platform::Signal<> edit_finished;
@@ -141,6 +144,8 @@ protected:
     Backdrop* _backdrop = nullptr;
 
 private:
+    class Overlay;
+    Overlay* _overlay = nullptr;
     void add_object(Vec2 world);
     void drag_point(Vec2 world);
     void end_drag();
@@ -150,7 +155,10 @@ private:
     void set_reference_point(int kind, int index, Vec2 point);
     int hit_test(Vec2 world, int* kind) const;
     int count_of(int kind) const;
-    void paint_level(platform::Canvas& canvas, const platform::Transform2D& base) const;
+    // Every object but the one named by `skip_kind`, `skip_index` (houses before all dogs).
+    void paint_level(platform::Canvas& canvas, const platform::Transform2D& base, int skip_kind, int skip_index) const;
+    void paint_object(platform::Canvas& canvas, const platform::Transform2D& base, int kind, int index) const;
+    void paint_overlay(platform::Canvas& canvas) const;
 
     LevelDefinition* _draft = nullptr;
     Tool _tool = Tool::SELECT;

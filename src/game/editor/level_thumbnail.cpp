@@ -9,6 +9,8 @@ LevelThumbnail::LevelThumbnail(std::string name) : LevelCanvas(std::move(name)) 
     set_grid_enabled(false);
     set_show_guides(false);
     set_mouse_filter(MouseFilter::IGNORE);
+    // Its view bounds may leave objects outside the picture.
+    set_clip_contents(true);
     set_process_input(false);
     set_cursor_shape(CursorShape::ARROW);
     set_custom_minimum_size(MINIMUM_SIZE);
