@@ -1,4 +1,4 @@
-// The editor's road end to end, under `play --headless --script`: from the sandbox to the editor, a
+// The editor's road end to end, under `play --headless --script`: from the main menu to the editor, a
 // two-dog yard built with the mouse, test-played and won, saved, reopened from the library, and the draft
 // recovered at the next start.
 #include <gtest/gtest.h>
@@ -14,7 +14,8 @@
 namespace khv::testing {
 namespace {
 
-constexpr const char* TO_EDITOR = "key Escape\nclick К песочнице\nclick Редактор\nexpect Редактор уровней\n";
+// From the home page of the main menu.
+constexpr const char* TO_EDITOR = "click Редактор\nexpect Редактор уровней\n";
 
 class EditorScriptTest : public ::testing::Test {
 protected:
