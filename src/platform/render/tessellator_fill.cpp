@@ -1,0 +1,476 @@
+// The tessellator's fills: points taken to the screen, convex and concave polygons, circles, their antialiased fringes.
+#include "platform/render/tessellator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/render/tessellator_kit.h"
+
+namespace khv::platform {
+
+using namespace tess;
+
+// ---------------------------------------------------------------------------------------------
+// Fills
+
+bool Tessellator::take_points(std::span<const Vec2> points) {
+#ifdef KHV_TESSELLATOR_SSE
+    if (points.size() >= 4) {
+        // Two points at a time through the transform, then every pair of neighbours four at a time:
+        // with no repeat and nothing infinite or not a number, nothing needs merging.
+        const int n = static_cast<int>(points.size());
+        _pts.reserve(points.size() + 4);
+        _pts.resize(points.size());
+        Vec2* p = _pts.data();
+        const bool finite = transform_wide(_xf, points.data(), n, p);
+        const __m128 same = _mm_set1_ps(SAME_POINT), zero = _mm_setzero_ps();
+        __m128 repeats = finite ? zero : _mm_castsi128_ps(_mm_set1_epi32(-1));
+        // The lanes past the end read the last point again; they are masked off below.
+        p[n] = p[n + 1] = p[n + 2] = p[n + 3] = p[n - 1];
+        for (int j = 0; j + 1 < n; j += 4) {
+            // Pairs (j + k, j + k + 1) for the lanes k with j + k + 1 < n.
+            const int valid = std::min(4, n - 1 - j);
+            const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+            const __m128 a = _mm_loadu_ps(&p[j].x), b = _mm_loadu_ps(&p[j + 2].x);
+            const __m128 c = _mm_loadu_ps(&p[j + 1].x), d = _mm_loadu_ps(&p[j + 3].x);
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_cmpngt_ps(l2, same)));
+        }
+        if (_mm_movemask_ps(repeats) == 0) return true;
+    }
+#endif
+    _pts.resize(points.size());
+    Vec2* out = _pts.data();
+    size_t n = 0;
+    float bad = 0.0f;
+    // Locals: the stores below could otherwise alias the transform and force reloads.
+    const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
+                oy = _xf.origin.y;
+    float lx = 0.0f, ly = 0.0f;
+    for (const Vec2& p : points) {
+        const float sx = ax * p.x + bx * p.y + ox, sy = ay * p.x + by * p.y + oy;
+        bad += sx * 0.0f + sy * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
+        const float dx = sx - lx, dy = sy - ly;
+        if (n == 0 || dx * dx + dy * dy > SAME_POINT) {
+            out[n++] = {sx, sy};
+            lx = sx;
+            ly = sy;
+        }
+    }
+    _pts.resize(n);
+    return bad == 0.0f;
+}
+
+#ifdef KHV_TESSELLATOR_SSE
+bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
+    // Four points at a time: transform them all, then look at every point's two edges at once. Any
+    // repeat (or a point that is not finite) sends the polygon to the one-by-one path, which merges.
+    const int n = static_cast<int>(points.size());
+    _pts.reserve(points.size() + 8);
+    _pts.resize(points.size());
+    Vec2* p = _pts.data();
+    // Points that are not finite are caught by the edge and area checks below.
+    transform_wide(_xf, points.data(), n, p);
+    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];  // wrap-around, past the end
+
+    // Lanes j = i .. i + 3 for the points 1 .. n - 2; their previous and next points exist.
+    const __m128 same = _mm_set1_ps(SAME_POINT), tol = _mm_set1_ps(25e-6f), zero = _mm_setzero_ps();
+    __m128 repeats = zero, lefts = zero, rights = zero, area = zero;
+    auto soa = [&](int at, __m128& x, __m128& y) {
+        const __m128 a = _mm_loadu_ps(&p[at].x), b = _mm_loadu_ps(&p[at + 2].x);
+        x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    for (int j = 1; j <= n - 2; j += 4) {
+        __m128 x0, y0, x1, y1, x2, y2;
+        soa(j - 1, x0, y0);
+        soa(j, x1, y1);
+        soa(j + 1, x2, y2);
+        const int valid = std::min(4, n - 1 - j);
+        const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+        const __m128 ex = _mm_sub_ps(x1, x0), ey = _mm_sub_ps(y1, y0), fx = _mm_sub_ps(x2, x1), fy = _mm_sub_ps(y2, y1);
+        const __m128 le = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+        const __m128 lf = _mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy));
+        // Not greater (a repeat, or not a number) in a live lane.
+        repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_or_ps(_mm_cmpngt_ps(le, same), _mm_cmpngt_ps(lf, same))));
+        const __m128 turn = _mm_sub_ps(_mm_mul_ps(ex, fy), _mm_mul_ps(ey, fx));
+        const __m128 real = _mm_and_ps(live, _mm_cmpgt_ps(_mm_mul_ps(turn, turn), _mm_mul_ps(tol, _mm_mul_ps(le, lf))));
+        lefts = _mm_or_ps(lefts, _mm_and_ps(real, _mm_cmpgt_ps(turn, zero)));
+        rights = _mm_or_ps(rights, _mm_and_ps(real, _mm_cmplt_ps(turn, zero)));
+        area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x1, y2), _mm_mul_ps(y1, x2))));
+    }
+    const Vec2 close = p[0] - p[n - 1];
+    if (_mm_movemask_ps(repeats) != 0 || !(close.length_squared() > SAME_POINT)) return false;
+    alignas(16) float sums[4];
+    _mm_store_ps(sums, area);
+    const float area2 = sums[0] + sums[1] + sums[2] + sums[3] + p[0].cross(p[1]) + p[n - 1].cross(p[0]);
+    _pts_ok = keep_polygon_shape(area2, _mm_movemask_ps(lefts) != 0, _mm_movemask_ps(rights) != 0,
+                                 p[n - 1] - p[n - 2], close, p[1] - p[0]);
+    return true;
+}
+#endif
+
+bool Tessellator::take_polygon(std::span<const Vec2> points) {
+#ifdef KHV_TESSELLATOR_SSE
+    if (points.size() >= 8 && take_polygon_wide(points)) return _pts_ok;
+#endif
+    _pts.resize(points.size());
+    Vec2* out = _pts.data();
+    const float ax = _xf.x_axis.x, ay = _xf.x_axis.y, bx = _xf.y_axis.x, by = _xf.y_axis.y, ox = _xf.origin.x,
+                oy = _xf.origin.y;
+    // Transform, merge repeats, and sum twice the area and the signs of the turns on the way, so the
+    // fill needs no second look at the points. A point that is not finite refuses the polygon
+    // (it would otherwise pass for a repeat and be merged away).
+    size_t n = 0;
+    float area2 = 0.0f, bad = 0.0f;
+    bool left = false, right = false;
+    Vec2 last, edge;
+    for (const Vec2& p : points) {
+        const Vec2 s{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy};
+        bad += s.x * 0.0f + s.y * 0.0f;  // stays 0 unless a coordinate is infinite or not a number
+        const Vec2 d = s - last;
+        if (n != 0 && !(d.length_squared() > SAME_POINT)) continue;
+        if (n >= 2) {
+            // Turns below about 0.3 degrees are rounding on dense outlines, not corners (compared
+            // squared: |turn| > 5e-3 |edge| |d|).
+            const float turn = edge.cross(d);
+            const bool real = turn * turn > 25e-6f * edge.length_squared() * d.length_squared();
+            left |= real & (turn > 0.0f);
+            right |= real & (turn < 0.0f);
+        }
+        if (n >= 1) area2 += last.cross(s);
+        out[n++] = s;
+        edge = d;
+        last = s;
+    }
+    while (n > 1 && (out[n - 1] - out[0]).length_squared() <= SAME_POINT) {
+        // The closing repeat of the first point: its turn was counted against the first point already.
+        area2 -= out[n - 2].cross(out[n - 1]);
+        --n;
+        if (n >= 2) edge = out[n - 1] - out[n - 2];
+    }
+    _pts.resize(n);
+    if (n < 3 || bad != 0.0f) return false;
+    area2 += out[n - 1].cross(out[0]);
+    return keep_polygon_shape(area2, left, right, edge, out[0] - out[n - 1], out[1] - out[0]);
+}
+
+
+void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
+    if (points.size() < 3) return;
+    if (!take_polygon(points)) return;
+    // Only convex outlines are thinned: leaving out points of one keeps it convex, so no edge can
+    // come to cross another.
+    const bool convex = _area2 > 0.0f ? !_turn_right : !_turn_left;
+    if (convex && wide_enough_to_thin()) {
+        const int n = static_cast<int>(_pts.size());
+        const int kept = thin_screen_points(n, true, 0.0f);
+        if (kept < n) {
+            _pts.resize(static_cast<size_t>(kept));
+            widen_to_area(_area2);
+        }
+    }
+    fill_screen(false, pack(color), false, true);
+}
+
+void Tessellator::fill_polygon(std::span<const Vec2> points, std::span<const Color> colors) {
+    if (points.size() < 3 || colors.empty()) return;
+    _pts.clear();
+    _cols.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec2 s = _xf.xform(points[i]);
+        if (!std::isfinite(s.x) || !std::isfinite(s.y)) return;
+        if (_pts.empty() || (s - _pts.back()).length_squared() > SAME_POINT) {
+            _pts.push_back(s);
+            _cols.push_back(pack(colors[std::min(i, colors.size() - 1)]));
+        }
+    }
+    fill_screen(true, 0, false);
+}
+
+void Tessellator::fill_circle(Vec2 center, float radius, Color color) {
+    if (!(radius > 0.0f)) return;
+    const float screen_r = radius * std::sqrt(std::fabs(_det));
+    const int n = circle_segments(std::max(screen_r, radius * _xf.max_scale() * 0.999f));
+    _pts.resize(n);
+    const float step = 2.0f * PI / static_cast<float>(n);
+    if (n < 12) {
+        // So few corners cut off a visible share of a small disc: the polygon is widened until it
+        // covers the disc's area (its corners then lie as far outside the circle as its edges inside).
+        radius *= std::sqrt(2.0f * PI / (static_cast<float>(n) * std::sin(step)));
+    }
+    // Rotate the unit step instead of calling sin and cos per point.
+    const float cs = std::cos(step), sn = std::sin(step);
+    float x = radius, y = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        _pts[i] = _xf.xform(center + Vec2{x, y});
+        const float nx = x * cs - y * sn;
+        y = x * sn + y * cs;
+        x = nx;
+    }
+    fill_screen(false, pack(color), true);
+}
+
+void Tessellator::triangulate(int n, float s, bool convex) {
+    _tri.clear();
+    if (convex) {
+        for (int i = 1; i + 1 < n; ++i) {
+            _tri.push_back(0);
+            _tri.push_back(i);
+            _tri.push_back(i + 1);
+        }
+        return;
+    }
+    // Ear clipping over a doubly linked ring of the polygon's vertices.
+    _prev.resize(n);
+    _next.resize(n);
+    for (int i = 0; i < n; ++i) {
+        _prev[i] = (i + n - 1) % n;
+        _next[i] = (i + 1) % n;
+    }
+    const Vec2* p = _pts.data();
+    // Points on a straight run add no area; they are dropped (without a triangle) wherever they turn up.
+    auto straight = [&](int a, int b, int c) {
+        const Vec2 e1 = p[b] - p[a], e2 = p[c] - p[b];
+        return std::fabs(e1.cross(e2)) <= 1e-5f * std::sqrt(e1.length_squared() * e2.length_squared());
+    };
+    int remaining = n;
+    int v = 0;
+    for (int i = 0, seen = 0; seen < n && remaining > 3; ++seen) {
+        const int a = _prev[i], c = _next[i];
+        if (straight(a, i, c)) {
+            _next[a] = c;
+            _prev[c] = a;
+            --remaining;
+        }
+        i = c;
+        v = c;
+    }
+    // Only reflex corners can lie inside an ear, so only they are tested: near-convex outlines with
+    // thousands of points stay fast. Entries that later turn convex or get clipped are skipped.
+    _reflex.clear();
+    _gone.assign(n, 0);
+    for (int i = 0, seen = 0; seen < remaining; ++seen, i = _next[i])
+        if (s * (p[i] - p[_prev[i]]).cross(p[_next[i]] - p[i]) < 0.0f) _reflex.push_back(i);
+    auto unlink = [&](int a, int b, int c) {
+        _next[a] = c;
+        _prev[c] = a;
+        _gone[b] = 1;
+        --remaining;
+    };
+    while (remaining > 3) {
+        bool clipped = false;
+        for (int tries = 0; tries < remaining; ++tries, v = _next[v]) {
+            const int a = _prev[v], c = _next[v];
+            const float turn = s * (p[v] - p[a]).cross(p[c] - p[v]);
+            if (straight(a, v, c)) {
+                // A point on a straight run adds no area: drop it without a triangle.
+                unlink(a, v, c);
+                v = c;
+                clipped = true;
+                break;
+            }
+            if (turn < 0.0f) continue;  // reflex
+            bool empty = true;
+            for (const int w : _reflex) {
+                if (_gone[w] || w == a || w == v || w == c) continue;
+                const Vec2 q = p[w];
+                if ((q - p[a]).length_squared() <= SAME_POINT || (q - p[v]).length_squared() <= SAME_POINT ||
+                    (q - p[c]).length_squared() <= SAME_POINT)
+                    continue;
+                if (point_in_triangle(q, p[a], p[v], p[c], s)) {
+                    empty = false;
+                    break;
+                }
+            }
+            if (!empty) continue;
+            _tri.push_back(a);
+            _tri.push_back(v);
+            _tri.push_back(c);
+            unlink(a, v, c);
+            v = c;
+            clipped = true;
+            break;
+        }
+        if (!clipped) {
+            // No clean ear: the polygon crosses itself. Clip the current vertex anyway, so the loop
+            // ends and the shape is still mostly covered.
+            const int a = _prev[v], c = _next[v];
+            _tri.push_back(a);
+            _tri.push_back(v);
+            _tri.push_back(c);
+            unlink(a, v, c);
+            v = c;
+        }
+    }
+    const int a = _prev[v], c = _next[v];
+    if (!straight(a, v, c)) {
+        _tri.push_back(a);
+        _tri.push_back(v);
+        _tri.push_back(c);
+    }
+}
+
+void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols) {
+    // Edge normals first (slot k holds edge k - 1, slot 0 the closing edge), then per point the
+    // mitre of its two edges' normals, capped at four fringe widths, gives its inner and outer vertex.
+    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    _lanes.resize(2 * stride);
+    float* nx = _lanes.data();
+    float* ny = nx + stride;
+    const uint32_t clear = transparent(color);
+#ifdef KHV_TESSELLATOR_SSE
+    // The points wrap around: edge k runs from point k to point k + 1 (mod n).
+    _pts.reserve(static_cast<size_t>(n) + 5);
+    Vec2* p = _pts.data();
+    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
+    const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), two = _mm_set1_ps(2.0f);
+    for (int i = 0; i < n; i += 4) {
+        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+        const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
+        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
+        const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        __m128 r = _mm_rsqrt_ps(l2);
+        r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, l2), _mm_mul_ps(r, r))));
+        _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
+        _mm_storeu_ps(ny + i + 1, _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dx, r)));
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    const __m128 f = _mm_set1_ps(feather), sixteenth = _mm_set1_ps(1.0f / 16.0f), four = _mm_set1_ps(4.0f),
+                 tiny = _mm_set1_ps(1e-6f);
+    alignas(16) float in_x[4], in_y[4], out_x[4], out_y[4];
+    for (int i = 0; i < n; i += 4) {
+        const __m128 ax = _mm_loadu_ps(nx + i), ay = _mm_loadu_ps(ny + i);
+        const __m128 bx = _mm_loadu_ps(nx + i + 1), by = _mm_loadu_ps(ny + i + 1);
+        const __m128 hx = _mm_mul_ps(half, _mm_add_ps(ax, bx)), hy = _mm_mul_ps(half, _mm_add_ps(ay, by));
+        const __m128 d2 = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
+        // |m| = 1 / |h| as m = h / |h|^2, capped at four: then m = 4 h / |h|.
+        __m128 rc = _mm_rcp_ps(d2);
+        rc = _mm_mul_ps(rc, _mm_sub_ps(two, _mm_mul_ps(d2, rc)));
+        __m128 rs = _mm_rsqrt_ps(d2);
+        rs = _mm_mul_ps(rs, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, d2), _mm_mul_ps(rs, rs))));
+        const __m128 long_mitre = _mm_cmplt_ps(d2, sixteenth);
+        const __m128 scale = _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
+        // A reversal (the normals cancel): no sensible mitre, use one side's normal.
+        const __m128 reversal = _mm_cmplt_ps(d2, tiny);
+        const __m128 mx = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx)));
+        const __m128 my = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
+        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+        const __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_store_ps(in_x, _mm_sub_ps(px, mx));
+        _mm_store_ps(in_y, _mm_sub_ps(py, my));
+        _mm_store_ps(out_x, _mm_add_ps(px, mx));
+        _mm_store_ps(out_y, _mm_add_ps(py, my));
+        const int lanes = std::min(4, n - i);
+        Vertex* v = vtx + 2 * i;
+        for (int k = 0; k < lanes; ++k) {
+            const uint32_t c = cols ? cols[i + k] : color;
+            v[2 * k] = {{in_x[k], in_y[k]}, c, {}};
+            v[2 * k + 1] = {{out_x[k], out_y[k]}, cols ? transparent(c) : clear, {}};
+        }
+    }
+#else
+    const Vec2* p = _pts.data();
+    for (int i = 0; i < n; ++i) {
+        const Vec2 u = unit_normal(p[i], p[i + 1 < n ? i + 1 : 0], 1.0f);
+        nx[i + 1] = u.x;
+        ny[i + 1] = u.y;
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    for (int i = 0; i < n; ++i) {
+        const Vec2 m = miter({nx[i], ny[i]}, {nx[i + 1], ny[i + 1]}, 4.0f) * feather;
+        const uint32_t c = cols ? cols[i] : color;
+        vtx[2 * i] = {p[i] - m, c, {}};
+        vtx[2 * i + 1] = {p[i] + m, cols ? transparent(c) : clear, {}};
+    }
+#endif
+}
+
+void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex, bool analysed) {
+    int n = static_cast<int>(_pts.size());
+    if (!analysed) {
+        while (n > 1 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;  // closing repeat
+        if (n < 3) return;
+        // One pass for the area and the turns: convex when every turn has the area's sign.
+        float area2 = 0.0f;
+        bool left = false, right = false;
+        Vec2 a = _pts[n - 2], b = _pts[n - 1];
+        for (int i = 0; i < n; ++i) {
+            const Vec2 c = _pts[i];
+            area2 += b.cross(c);
+            const float turn = (b - a).cross(c - b);
+            left |= turn > 0.0f;
+            right |= turn < 0.0f;
+            a = b;
+            b = c;
+        }
+        _area2 = area2;
+        _turn_left = left;
+        _turn_right = right;
+    }
+    if (n < 3) return;
+    if (!(std::fabs(_area2) > 2e-6f)) return;  // degenerate (also catches NaN)
+    const float s = _area2 > 0.0f ? 1.0f : -1.0f;
+    const bool convex = known_convex || (s > 0.0f ? !_turn_right : !_turn_left);
+    if (!convex) triangulate(n, s, false);
+    const size_t inside = convex ? 3 * static_cast<size_t>(n - 2) : _tri.size();
+
+    // A polygon too large for a batch with its fringe goes without one; beyond that it is not drawn.
+    if (static_cast<size_t>(n) > Mesh::MAX_BATCH_VERTICES) return;
+    const bool saved_aa = _aa;
+    if (2 * static_cast<size_t>(n) > Mesh::MAX_BATCH_VERTICES) _aa = false;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{_aa, saved_aa};
+    const int stride = _aa ? 2 : 1;
+    const size_t vstart = _mesh->vertices.size();
+    const int base = static_cast<int>(_mesh->begin(nullptr, static_cast<size_t>(stride) * n));
+    const uint32_t* cols = per_point ? _cols.data() : nullptr;
+    const size_t ib = _mesh->indices.size();
+    _mesh->indices.resize(ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0));
+    uint16_t* idx = _mesh->indices.data() + ib;
+    if (convex) {
+        for (int i = 1; i + 1 < n; ++i) {
+            *idx++ = static_cast<uint16_t>(base);
+            *idx++ = static_cast<uint16_t>(base + stride * i);
+            *idx++ = static_cast<uint16_t>(base + stride * (i + 1));
+        }
+    } else {
+        for (size_t i = 0; i < _tri.size(); ++i) *idx++ = static_cast<uint16_t>(base + stride * _tri[i]);
+    }
+    if (!_aa) {
+        _mesh->vertices.resize(vstart + n);
+        Vertex* vtx = _mesh->vertices.data() + vstart;
+        for (int i = 0; i < n; ++i) vtx[i] = {_pts[i], cols ? cols[i] : color, {}};
+        return;
+    }
+
+    // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
+    // outward normals, capped at four fringe widths.
+    _mesh->vertices.resize(vstart + 2 * n);
+    Vertex* vtx = _mesh->vertices.data() + vstart;
+    fringe_vertices(n, FEATHER * s, vtx, color, cols);
+    // Fringe quads wound like the inside.
+    const bool flip = s < 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const int ii = base + 2 * i, jj = i + 1 < n ? ii + 2 : base;
+        idx[0] = static_cast<uint16_t>(ii);
+        idx[1] = static_cast<uint16_t>(flip ? jj + 1 : ii + 1);
+        idx[2] = static_cast<uint16_t>(flip ? ii + 1 : jj + 1);
+        idx[3] = static_cast<uint16_t>(ii);
+        idx[4] = static_cast<uint16_t>(flip ? jj : jj + 1);
+        idx[5] = static_cast<uint16_t>(flip ? jj + 1 : jj);
+        idx += 6;
+    }
+}
+
+}  // namespace khv::platform

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the tessellator's parts share: its tolerances, colour helpers, fast reciprocals and the small
+// geometry of mitres, normals, areas and point tests. Internal to the tessellator's files.
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+#include "platform/math/transform2d.h"
+#include "platform/math/vec2.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define KHV_TESSELLATOR_SSE 1
+#endif
+
+namespace khv::platform::tess {
+
+constexpr float PI = std::numbers::pi_v<float>;
+// Points closer than this on screen (squared pixels) are one point.
+constexpr float SAME_POINT = 1e-6f;
+// Half the feather: the fringe spans half a pixel inside the edge and half outside.
+constexpr float FEATHER = 0.5f;
+
+inline uint32_t transparent(uint32_t rgba) { return rgba & 0x00FFFFFFu; }
+
+inline uint32_t scale_alpha(uint32_t rgba, float f) {
+    const float a = static_cast<float>(rgba >> 24) * f;
+    const uint32_t ai = static_cast<uint32_t>(std::clamp(a + 0.5f, 0.0f, 255.0f));
+    return (rgba & 0x00FFFFFFu) | (ai << 24);
+}
+
+// 1 / sqrt(x) and 1 / x to about 1e-7 relative: the hardware estimate refined by one Newton step,
+// several times cheaper than a square root and a division in the per-point loops.
+inline float inv_sqrt(float x) {
+#ifdef KHV_TESSELLATOR_SSE
+    const float y = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x)));
+    return y * (1.5f - 0.5f * x * y * y);
+#else
+    return 1.0f / std::sqrt(x);
+#endif
+}
+
+inline float reciprocal(float x) {
+#ifdef KHV_TESSELLATOR_SSE
+    const float y = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(x)));
+    return y * (2.0f - x * y);
+#else
+    return 1.0f / x;
+#endif
+}
+
+// Vertex miter of two unit outward normals, its length capped (a sharp corner's fringe may not
+// reach further than `cap` fringe widths). No square roots: |(n0 + n1) / 2|^2 = (1 + n0.n1) / 2.
+inline Vec2 miter(Vec2 n0, Vec2 n1, float cap) {
+    const Vec2 half{(n0.x + n1.x) * 0.5f, (n0.y + n1.y) * 0.5f};
+    const float d2 = half.x * half.x + half.y * half.y;
+    if (d2 < 1e-6f) return n1;  // a reversal: no sensible mitre, use one side's normal
+    // |m| = 1 / sqrt(d2); capping |m| at `cap` means d2 >= 1 / cap^2, where m = half * (cap / sqrt(d2)).
+    if (d2 * cap * cap >= 1.0f) return half * reciprocal(d2);
+    return half * (cap * inv_sqrt(d2));
+}
+
+inline Vec2 unit_normal(Vec2 from, Vec2 to, float s) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float l2 = dx * dx + dy * dy;
+    const float inv = l2 > 0.0f ? s * inv_sqrt(l2) : 0.0f;
+    return {dy * inv, -dx * inv};
+}
+
+inline float signed_area(const Vec2* p, int n) {
+    float a = 0.0f;
+    for (int i = 0, j = n - 1; i < n; j = i++) a += p[j].cross(p[i]);
+    return 0.5f * a;
+}
+
+#ifdef KHV_TESSELLATOR_SSE
+// Puts `n` points through `xf` into `out`, two at a time; true when every result is finite.
+inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec2* out) {
+    const __m128 xa = _mm_setr_ps(xf.x_axis.x, xf.x_axis.y, xf.x_axis.x, xf.x_axis.y);
+    const __m128 ya = _mm_setr_ps(xf.y_axis.x, xf.y_axis.y, xf.y_axis.x, xf.y_axis.y);
+    const __m128 o = _mm_setr_ps(xf.origin.x, xf.origin.y, xf.origin.x, xf.origin.y);
+    const float* src = &points[0].x;
+    const __m128 zero = _mm_setzero_ps();
+    __m128 bad = zero;
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        const __m128 q = _mm_loadu_ps(src + 2 * i);  // x0 y0 x1 y1
+        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o);
+        bad = _mm_add_ps(bad, _mm_mul_ps(t, zero));  // stays 0 unless something is not finite
+        _mm_storeu_ps(&out[i].x, t);
+    }
+    bool finite = _mm_movemask_ps(_mm_cmpneq_ps(bad, zero)) == 0;
+    for (; i < n; ++i) {
+        out[i] = xf.xform(points[i]);
+        finite &= std::isfinite(out[i].x) && std::isfinite(out[i].y);
+    }
+    return finite;
+}
+#endif
+
+inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {
+    // Inclusive of the edges: a vertex touching an ear's edge blocks it (keeps the ear clean).
+    return s * (b - a).cross(p - a) >= 0.0f && s * (c - b).cross(p - b) >= 0.0f && s * (a - c).cross(p - c) >= 0.0f;
+}
+
+}  // namespace khv::platform::tess
