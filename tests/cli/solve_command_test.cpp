@@ -77,6 +77,30 @@ TEST_F(SolveCommandTest, FindsAOneShotWinThatSimulateRepeatsWhateverTheNumberOfW
     EXPECT_EQ(timeless(parallel), timeless(first));
 }
 
+// A dog in a metal barrel outlasts any one cat: the search plays the whole grid of single shots, then
+// finds the win in the second stage, and the first of its shots alone does not win.
+TEST_F(SolveCommandTest, GoesToASecondShotOnlyWhenNoSingleShotWins) {
+    LevelDefinition barrel = lone_dog(3, 1);
+    barrel.dog_positions = {{900, 595}};
+    barrel.dog_house_materials = {"metal"};
+    barrel.dog_house_types = {"barrel"};
+    const std::string level = record(barrel, "barrel");
+    const auto two = outcome(run_khvostoboi("solve " + level + " --jobs 3 --random-plays 4"));
+    ASSERT_EQ(two["won"], true);
+    EXPECT_EQ(two["shots"], 2);
+    EXPECT_EQ(two["stars"], 2) << "par 1, won with one shot more";
+    ASSERT_EQ(two["sequence"].size(), 2u);
+    EXPECT_GT(two["plays"].get<size_t>(), cli::LevelSolver::candidate_shots("").size());
+
+    const std::string first = " --shot=" + two["sequence"][0].get<std::string>();
+    const std::string second = " --shot=" + two["sequence"][1].get<std::string>();
+    EXPECT_EQ(nlohmann::json::parse(run_khvostoboi("simulate " + level + first).out)["won"], false);
+    const auto both = nlohmann::json::parse(run_khvostoboi("simulate " + level + first + second).out);
+    EXPECT_EQ(both["won"], true);
+    EXPECT_EQ(both["shots_used"], 2);
+    EXPECT_EQ(timeless(outcome(run_khvostoboi("solve " + level + " --jobs 1 --random-plays 4"))), timeless(two));
+}
+
 TEST_F(SolveCommandTest, ABudgetCutIsTheSameEveryTimeAndReportsNoWin) {
     // Out of reach: a dog behind the slingshot, where no throw goes.
     LevelDefinition far = lone_dog(1, 1);
