@@ -213,7 +213,7 @@ void CampaignMenu::build_header(Control* column) {
     _language_picker->set_v_size_flags(SIZE_SHRINK_CENTER);
     CampaignMenuButton::dress(*_language_picker, CampaignMenuButton::Style::SECONDARY);
     _language_picker->add_theme_font_size_override("font_size", 17);
-    _language_picker->add_theme_font_weight_override("font", 700);
+    _language_picker->add_theme_font_weight_override("font", 600);
     _language_picker->set_custom_minimum_size(CampaignMenuButton::MINIMUM_SIZE);
     _language_picker->item_selected.connect(this, [this](int index) {
         if (index < 0 || index >= static_cast<int>(GameLocalization::SUPPORTED_LOCALES.size())) return;

@@ -172,11 +172,12 @@ TEST_F(GameAppTest, RestartOpensAFreshRoundOfTheSameMode) {
             frames(1);
         }
         for (int restart = 0; restart < 2; ++restart) {
-            GameRound* before = round();
-            before->restart();
+            // Compared by object id: a freed round's address may well be the next one's.
+            const platform::ObjectId before = round()->instance_id();
+            round()->restart();
             frames(1);
             ASSERT_NE(round(), nullptr);
-            EXPECT_NE(round(), before);
+            EXPECT_NE(round()->instance_id(), before);
             EXPECT_EQ(round()->campaign_mode, c.campaign);
             EXPECT_EQ(round()->editor_preview, c.preview);
             EXPECT_EQ(app->campaign_index, c.campaign_index);
@@ -285,9 +286,11 @@ TEST_F(GameAppTest, TheNextLevelOpensOnlyAfterAWin) {
     EXPECT_EQ(app->campaign_index, 2);
 
     win();
+    const platform::ObjectId won = round()->instance_id();
     round()->request_next();
     frames(1);
-    ASSERT_NE(round(), first);
+    ASSERT_NE(round(), nullptr);
+    EXPECT_NE(round()->instance_id(), won);
     EXPECT_EQ(app->campaign_index, 3);
     EXPECT_TRUE(round()->campaign_mode);
     EXPECT_EQ(round()->level.title, CampaignCatalog::LEVELS()[3].title);
@@ -554,6 +557,7 @@ TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
     start(profile_file());
     CampaignMenu* before = app->campaign();
     ASSERT_NE(before, nullptr);
+    const platform::ObjectId before_id = before->instance_id();
     before->show_page("rewards");
     app->change_language(" zh-TW ");
     app->change_language("de");
@@ -565,8 +569,8 @@ TEST_F(GameAppTest, ALanguageChangeIsAppliedSavedAndRebuildsTheScreen) {
     saved.load_data();
     EXPECT_EQ(saved.locale, "zh_CN");
     frames(1);
-    EXPECT_NE(app->campaign(), nullptr);
-    EXPECT_NE(app->campaign(), before) << "the menu is built again in the new language";
+    ASSERT_NE(app->campaign(), nullptr);
+    EXPECT_NE(app->campaign()->instance_id(), before_id) << "the menu is built again in the new language";
     EXPECT_FALSE(app->is_transition_pending());
     EXPECT_EQ(app->campaign()->page(), "rewards") << "on the page that was showing";
     EXPECT_TRUE(app->campaign()->language_picker()->has_focus());
