@@ -9,6 +9,7 @@
 #include "platform/ui/box_container.h"
 #include "platform/ui/check_button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/scroll_container.h"
 #include "platform/ui/spin_box.h"
 
 namespace khv::game {
@@ -71,7 +72,9 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
         });
     });
     EditorStyle::label(content, tr("Без своего состава используются герои песочницы."), 14)->set_autowrap(true);
-    _rows = content->create_child<VBoxContainer>("CatRows");
+    // Up to 20 rows: they scroll inside the dialog instead of pushing it past the screen.
+    _rows_scroll = content->create_child<ScrollContainer>("CatRowsScroll");
+    _rows = _rows_scroll->create_child<VBoxContainer>("CatRows");
 
     _dogs = ink_toggle(content, tr("Задать виды собак"), "OwnDogs");
     _dogs->set_custom_minimum_size({0, h});
@@ -141,8 +144,10 @@ void EditorRulesDialog::refresh() {
     _cats->set_pressed(!d.cat_sequence.empty(), true);
     _dogs->set_pressed(!d.dog_kinds.empty(), true);
     _dogs->set_disabled(d.dog_positions.empty());
-    _rows->set_visible(!d.cat_sequence.empty());
+    _rows_scroll->set_visible(!d.cat_sequence.empty());
     if (static_cast<int>(_cat_pickers.size()) != d.shots) rebuild_rows(std::max(d.shots, 0));
+    const float row = EditorStyle::dialog_control_height(_editor) + 4.0f;
+    _rows_scroll->set_custom_minimum_size({0, std::min(static_cast<float>(_cat_pickers.size()), 3.5f) * row});
     const auto& cats = CharacterCatalog::CATS();
     for (size_t s = 0; s < _cat_pickers.size(); ++s) {
         _cat_labels[s]->set_text(EditorStyle::fill(tr("Бросок %d"), {std::to_string(s + 1)}));

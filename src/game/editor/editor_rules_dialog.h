@@ -7,6 +7,7 @@
 
 namespace khv::platform {
 class CheckButton;
+class ScrollContainer;
 class SpinBox;
 }  // namespace khv::platform
 
@@ -43,6 +44,7 @@ private:
     platform::SpinBox* _par = nullptr;
     platform::CheckButton* _cats = nullptr;
     platform::CheckButton* _dogs = nullptr;
+    platform::ScrollContainer* _rows_scroll = nullptr;
     platform::VBoxContainer* _rows = nullptr;
     std::vector<TouchOptionButton*> _cat_pickers;
     std::vector<platform::Label*> _cat_labels;

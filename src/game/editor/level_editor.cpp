@@ -10,6 +10,7 @@
 #include "game/levels/level_library.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/timer.h"
+#include "platform/render/canvas_layer.h"
 #include "platform/input/input_event.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/button.h"
@@ -124,6 +125,11 @@ void LevelEditor::_enter_tree() {
     }
     _recovery_ready = true;
     visibility_changed.connect(this, [this] {
+        // The dialogs' layer is not a control: it follows the screen's visibility by hand.
+        _dialog_layer->set_visible(is_visible());
+        // Every text of the screen was made in the language of its building: after a change of language
+        // elsewhere the screen is built again around the same draft and history.
+        if (is_visible() && TranslationServer::singleton().locale() != _built_locale) on_language_changed();
         if (!is_visible()) {
             flush_recovery();
             if (is_dialog_open()) {
@@ -145,7 +151,7 @@ void LevelEditor::_notification(int what) {
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
         case NOTIFICATION_APPLICATION_PAUSED: flush_recovery(); break;
         case NOTIFICATION_TRANSLATION_CHANGED:
-            if (_recovery_ready) on_language_changed();
+            if (_recovery_ready && TranslationServer::singleton().locale() != _built_locale) on_language_changed();
             break;
         default: break;
     }
@@ -485,8 +491,6 @@ void LevelEditor::on_shots_changed(int shots) {
     finish_edit();
 }
 
-void LevelEditor::on_language_changed() {
-    refresh_screen();
-}
+void LevelEditor::on_language_changed() { rebuild_screen(); }
 
 }  // namespace khv::game

@@ -150,6 +150,8 @@ protected:
 private:
     // level_editor_screen.cpp: building the screen.
     void build_screen();
+    // Builds every control again in the active language, keeping the draft, the history and the tools.
+    void rebuild_screen();
     void build_header(platform::Control* column);
     void build_metadata_row(platform::Control* column);
     void update_margins();
@@ -183,6 +185,7 @@ private:
     bool _built = false;
     bool _title_editing = false;
     std::string _message;
+    std::string _built_locale;
 
     platform::Timer* _autosave = nullptr;
     platform::MarginContainer* _margins = nullptr;

@@ -11,6 +11,7 @@
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "platform/app/display_server.h"
+#include "platform/core/timer.h"
 #include "platform/render/canvas_layer.h"
 #include "platform/render/viewport.h"
 #include "platform/text/translation_server.h"
@@ -97,8 +98,42 @@ void LevelEditor::build_screen() {
     _library = _dialog_layer->add_child(std::make_unique<EditorLibraryDialog>(*this));
     _library->hide();
     update_margins();
-    // The dialogs' layer is not a control: it follows the screen's visibility by hand.
-    visibility_changed.connect(this, [this] { _dialog_layer->set_visible(is_visible()); });
+    _built_locale = TranslationServer::singleton().locale();
+}
+
+void LevelEditor::rebuild_screen() {
+    _canvas->cancel_drag();
+    finish_edit();
+    const LevelCanvas::Tool tool = _canvas->tool();
+    const bool grid = _canvas->grid_enabled();
+    const std::string material = _canvas->material_id;
+    const std::string house = _canvas->house_type;
+    // Nothing may reach the old controls while they go.
+    _margins = nullptr;
+    _canvas = nullptr;
+    _sidebar = nullptr;
+    _inspector = nullptr;
+    _rules = nullptr;
+    _library = nullptr;
+    _confirmation = nullptr;
+    _dialog_layer = nullptr;
+    _header = nullptr;
+    _title = nullptr;
+    _shots = nullptr;
+    _status = nullptr;
+    _play = _save = _undo_button = _redo_button = nullptr;
+    for (Node* child : std::vector<Node*>(children())) {
+        if (child == static_cast<Node*>(_autosave)) continue;
+        std::unique_ptr<Node> gone = remove_child(child);
+        gone.reset();
+    }
+    build_screen();
+    connect_canvas();
+    _canvas->set_tool(tool == LevelCanvas::Tool::BUILDING ? LevelCanvas::Tool::SELECT : tool);
+    _canvas->set_grid_enabled(grid);
+    _canvas->material_id = material;
+    _canvas->house_type = house;
+    refresh_screen();
 }
 
 void LevelEditor::build_header(Control* column) {

@@ -13,6 +13,7 @@
 #include "game/editor/editor_library_dialog.h"
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/editor_sidebar.h"
+#include "game/ui/game_localization.h"
 #include "game/ui/touch_option_button.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/check_button.h"
@@ -142,6 +143,25 @@ TEST_F(LevelEditorTest, ButtonsWorkRightAfterADragOnTheCanvas) {
     // The controls saw the drag's release: the next click reaches the button it is on.
     ui.tap(editor->undo_button()->global_rect().center());
     EXPECT_EQ(editor->draft().block_positions[0], block);
+}
+
+TEST_F(LevelEditorTest, ComesBackInTheLanguageChosenWhileItWasHidden) {
+    start();
+    nudge_block();
+    const LevelDefinition draft = editor->draft();
+    editor->hide();
+    GameLocalization::apply_locale("de");
+    editor->show();
+    ui.frames();
+    ASSERT_NE(editor->header_button("Menu"), nullptr);
+    EXPECT_EQ(editor->header_button("Menu")->text(), "Menü");
+    EXPECT_EQ(editor->title_field()->placeholder(), "Name des Hofs");
+    EXPECT_EQ(status(), "Geändert · Hunde: 3 · Hütten: 0 · Blöcke: 4");
+    EXPECT_EQ(editor->draft(), draft);
+    EXPECT_EQ(editor->undo_depth(), 1u);
+    // The rebuilt controls act on the same draft.
+    ui.tap(editor->undo_button()->global_rect().center());
+    EXPECT_EQ(editor->undo_depth(), 0u);
 }
 
 TEST_F(LevelEditorTest, TypedTitleIsOneUndoStep) {
