@@ -13,6 +13,7 @@
 #include "game/actors/wooden_block.h"
 #include "game/audio/background_music.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/dog_markers.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/slingshot.h"
 #include "game/ui/round_hud.h"
@@ -64,6 +65,8 @@ GameRound::GameRound(std::string name) : Node2D(std::move(name)) {
     _queue->set_position(QUEUE_POSITION);
     _camera = create_child<GameCamera>("Camera");
     _camera->set_position(CAMERA_HOME);
+    // Dogs out of sight get a marker at the view's edge.
+    create_child<DogMarkers>();
 }
 
 GameRound::~GameRound() = default;

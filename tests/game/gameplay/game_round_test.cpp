@@ -9,6 +9,7 @@
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/dog_markers.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/slingshot.h"
 #include "game/ui/round_hud.h"
@@ -241,6 +242,26 @@ TEST_F(GameRoundTest, TheQueueAndTheNamesFollowTheCatSequence) {
     ASSERT_EQ(round->state(), RoundState::READY);
     EXPECT_EQ(hud->loadouts, (std::vector<std::string>{"bomb", "zigzag"}));
     EXPECT_EQ(row_ids(), (std::vector<std::string>{"heavy"}));
+}
+
+TEST_F(GameRoundTest, ADogOutOfSightGetsAnEdgeMarkerWhileItIsInPlay) {
+    start(lone_dog_level(3));
+    frames(5);
+    auto* markers = dynamic_cast<DogMarkers*>(round->find_child("DogMarkers"));
+    ASSERT_NE(markers, nullptr);
+    EXPECT_TRUE(markers->markers().empty());
+    DogTarget* dog = nullptr;
+    for (Node* n : round->actors()->children())
+        if (auto* d = dynamic_cast<DogTarget*>(n)) dog = d;
+    ASSERT_NE(dog, nullptr);
+    dog->set_global_position({1750, 450});
+    frames(2);
+    ASSERT_EQ(markers->markers().size(), 1u);
+    EXPECT_LT(markers->markers()[0].at.x, 1280.0f);
+    EXPECT_GT(markers->markers()[0].direction.x, 0.9f);
+    dog->set_global_position({1150, 560});
+    frames(2);
+    EXPECT_TRUE(markers->markers().empty());
 }
 
 TEST_F(GameRoundTest, LosingTheFocusPausesOnlyWhilePlaying) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/rect2.h"
+#include "platform/math/vec2.h"
+#include "platform/render/node_2d.h"
+
+namespace khv::game {
+
+// Small markers at the edge of the round's view, one toward every dog not yet knocked out whose body
+// lies outside the view (thrown past the edge, or out of sight at the largest zoom-out): a disc with
+// the dog's face and an arrow pointing where it is. A child of the round at the world origin; each frame
+// it reads the dogs under its sibling "Actors" and the view, and redraws only when the markers change.
+class DogMarkers : public platform::Node2D {
+public:
+    static constexpr int DRAW_LAYER = 4;        // above the actors, below the bursts
+    static constexpr float RADIUS = 15.0f;      // screen px: the disc
+    static constexpr float EDGE_INSET = 26.0f;  // screen px from the view's edge to the disc's centre
+    static constexpr float DOG_REACH = 28.0f;   // world px: a dog this near the view is still seen
+
+    struct Dog {
+        platform::Vec2 position;  // world px
+        platform::Color fur, accent;
+        std::string kind;
+    };
+    struct Marker {
+        platform::Vec2 at;         // world px: the disc's centre, inside the view
+        platform::Vec2 direction;  // unit, toward the dog
+        platform::Color fur, accent;
+        std::string kind;
+        bool operator==(const Marker&) const = default;
+    };
+
+    explicit DogMarkers(std::string name = "DogMarkers");
+
+    // The markers for `dogs` seen through `view` (world px) at `zoom` screen px per world px.
+    static std::vector<Marker> markers_for(const std::vector<Dog>& dogs, const platform::Rect2& view, float zoom);
+    const std::vector<Marker>& markers() const { return _markers; }
+
+protected:
+    void _ready() override;
+    void _process(double delta) override;
+    void _draw(platform::Canvas& canvas) override;
+
+private:
+    std::vector<Marker> _markers;
+    float _zoom = 1.0f;
+};
+
+}  // namespace khv::game
