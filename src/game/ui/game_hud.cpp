@@ -195,12 +195,13 @@ void GameHUD::build() {
     auto* cat_texts = pass_through(cat_row->create_child<VBoxContainer>());
     cat_texts->set_v_size_flags(SIZE_SHRINK_CENTER);
     cat_texts->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
-    cat_texts->add_theme_constant_override("separation", 2);
-    _now = text_label(cat_texts, 17, 800);
+    // The two lines' boxes already hold their ink (Nastaliq's included), so they touch box to box.
+    cat_texts->add_theme_constant_override("separation", 0);
+    _now = text_label(cat_texts, NOW_FONT_SIZE, 800);
     _now->set_ellipsis(true);
     _now->set_max_lines(1);
     _now->set_custom_minimum_size({CARD_TEXT_WIDTH, 0});
-    _status = text_label(cat_texts, 14, 600, TEAL);
+    _status = text_label(cat_texts, STATUS_FONT_SIZE, 600, TEAL);
     _status->set_autowrap(true);
     _status->set_max_lines(2);
     _status->set_ellipsis(true);
@@ -288,6 +289,17 @@ void GameHUD::_exit_tree() {
     if (tree()) GuiManager::of(*tree()).remove_modal(_overlay);
 }
 
+void GameHUD::fit_cat_texts() {
+    // The footer is one slim row in the ground band: where a script's lines stand taller than its
+    // room (Nastaliq's ink reaches far above and below), both lines step down a size at a time.
+    const float room = FOOTER_HEIGHT - 6.0f;  // the card's margins above and below
+    for (int step = 0; step <= 4; ++step) {
+        _now->add_theme_font_size_override("font_size", NOW_FONT_SIZE - step);
+        _status->add_theme_font_size_override("font_size", STATUS_FONT_SIZE - step);
+        if (_now->minimum_size().y + _status->minimum_size().y <= room) break;
+    }
+}
+
 void GameHUD::keep_focus_in_overlay() {
     if (!tree()) return;
     GuiManager& gui = GuiManager::of(*tree());
@@ -363,6 +375,7 @@ void GameHUD::set_loadout(const CharacterDefinition& cat, const CharacterDefinit
     _help_portrait->set_definition(cat);
     _cat_portrait->set_definition(cat);
     _now->set_text(fill(tr("Сейчас: %s"), {tr(cat.display_name)}));
+    fit_cat_texts();
     _help_name->set_text(tr(cat.display_name));
     _help_description->set_text(cat.description.empty() ? std::string() : tr(cat.description));
     close_help();
@@ -384,6 +397,7 @@ void GameHUD::set_ability_state(AbilityState state) {
         case AbilityState::WAITING: text = tr_noop("Подождём, пока всё уляжется…"); break;
     }
     _status->set_text(tr(text));
+    fit_cat_texts();
     _ability_button->set_disabled(state != AbilityState::READY);
 }
 
@@ -517,6 +531,11 @@ void GameHUD::rebuild_hints() {
     std::string label = has_ability ? tr(_cat->ability_action) : std::string();
     if (!_touch_ui) label += "  ·  " + key;
     _ability_button->set_text(label);
+    // Its label steps down in size where the script's ink would make the button taller than its row.
+    for (int size = 18; size >= 14; --size) {
+        _ability_button->add_theme_font_size_override("font_size", size);
+        if (_ability_button->minimum_size().y <= 56.0f) break;
+    }
     std::string hint;
     if (_touch_ui && has_ability) {
         hint = tr("Нажми кнопку способности в полёте, до удара.");

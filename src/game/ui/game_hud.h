@@ -44,6 +44,8 @@ public:
     // The footer's height in view units: with the bottom margin it fits the ground band below the yard
     // (100 units at the camera's home), leaving room for the slingshot's foot.
     static constexpr float FOOTER_HEIGHT = 64.0f;
+    static constexpr int NOW_FONT_SIZE = 17;     // the footer's "Сейчас: %s" line
+    static constexpr int STATUS_FONT_SIZE = 14;  // the footer's ability status line
     // Width of the current-cat card's name and status column, view units.
     static constexpr float CARD_TEXT_WIDTH = 200.0f;
     // The reward notice names this many new rewards and counts the rest as "+N".
@@ -141,6 +143,8 @@ public:
 
 protected:
     void _enter_tree() override;
+    // Steps the footer's name and status lines down in size until both fit the footer's height.
+    void fit_cat_texts();
     // Lets go of a focus that lies behind the overlay, so no key reaches a control under it.
     void keep_focus_in_overlay();
     void _exit_tree() override;

@@ -109,6 +109,8 @@ FontFace::InkExtent FontFace::ink_extent(uint32_t glyph) const {
     if (hb_font_get_glyph_extents(_hb_font, glyph, &extents)) {
         ink.top = std::max(0, static_cast<int>(extents.y_bearing));
         ink.bottom = std::max(0, -static_cast<int>(extents.y_bearing + extents.height));
+        ink.left = static_cast<int>(extents.x_bearing);
+        ink.right = static_cast<int>(extents.x_bearing + extents.width);
     }
     _ink.emplace(glyph, ink);
     return ink;

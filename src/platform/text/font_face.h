@@ -47,11 +47,14 @@ public:
     int descent() const { return _descent; }
     int line_gap() const { return _line_gap; }
 
-    // The glyph's inked height in font units: how far it reaches above and below the baseline
-    // (positive up and down; 0 for a blank glyph). Remembered per glyph.
+    // The glyph's ink in font units: how far it reaches above and below the baseline (positive up and
+    // down; 0 for a blank glyph), and from the pen to its left and right edges (x right; a stroke
+    // that sweeps back behind the pen has a negative left). Remembered per glyph.
     struct InkExtent {
         int top = 0;
         int bottom = 0;
+        int left = 0;
+        int right = 0;
     };
     InkExtent ink_extent(uint32_t glyph) const;
 

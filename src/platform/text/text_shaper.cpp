@@ -308,14 +308,17 @@ PlacedLine place_line(const Paragraph& p, std::size_t a, std::size_t b, const Te
         }
     }
     // A line is as tall as the interface face's metrics, or as the ink of its glyphs where they reach
-    // further (Arabic and Nastaliq marks, Devanagari vowel signs): scripts whose fonts declare very tall
-    // metrics for rare stacks do not spread every line apart.
+    // further (Arabic and Nastaliq marks and swashes, Devanagari vowel signs), taken from each glyph's
+    // real extent: scripts whose fonts declare very tall metrics for rare stacks do not spread every
+    // line apart, and a face whose strokes reach past what it declares (Nastaliq) still fits its line.
+    // The same holds across: ink that sweeps past the first pen or the last advance widens the line.
     if (fallback_metrics) {
         const float scale = style.size / static_cast<float>(fallback_metrics->units_per_em());
         line.ascent = fallback_metrics->ascent() * scale;
         line.descent = fallback_metrics->descent() * scale;
     }
     float x = 0.0f;
+    float ink_left = 0.0f, ink_right = 0.0f;
     for (const Piece& piece : pieces) {
         const FontFace* face = piece.run->face;
         const float scale = face ? style.size / static_cast<float>(face->units_per_em()) : 0.0f;
@@ -325,17 +328,23 @@ PlacedLine place_line(const Paragraph& p, std::size_t a, std::size_t b, const Te
             line.glyphs.push_back({face, g.glyph, Vec2{x + g.dx, -g.dy}, source});
             if (face && face != fallback_metrics) {
                 const FontFace::InkExtent ink = face->ink_extent(g.glyph);
-                // A little air above the tallest mark and below the deepest descender, but never more
-                // than the face itself declares.
-                line.ascent = std::max(line.ascent, std::min(ink.top * scale + g.dy + style.size * 0.08f,
-                                                             face->ascent() * scale));
-                line.descent = std::max(line.descent, std::min(ink.bottom * scale - g.dy + style.size * 0.08f,
-                                                               face->descent() * scale));
+                // A little air above the tallest mark and below the deepest descender.
+                line.ascent = std::max(line.ascent, ink.top * scale + g.dy + style.size * 0.08f);
+                line.descent = std::max(line.descent, ink.bottom * scale - g.dy + style.size * 0.08f);
+                if (ink.right > ink.left) {
+                    ink_left = std::min(ink_left, x + g.dx + ink.left * scale);
+                    ink_right = std::max(ink_right, x + g.dx + ink.right * scale);
+                }
             }
             x += g.advance;
         }
     }
-    line.width = x;
+    // Ink behind the first pen moves the line right by as much; ink past the last advance widens it.
+    const float lead = -ink_left;
+    if (lead > 0.0f) {
+        for (TextLayout::Glyph& glyph : line.glyphs) glyph.origin.x += lead;
+    }
+    line.width = std::max(x, ink_right) + std::max(lead, 0.0f);
     return line;
 }
 

@@ -322,22 +322,28 @@ TEST_F(TextShaperTest, LinesHoldTheirGlyphsInkWithAnEvenRhythm) {
         const TextLayout layout = set(c.text, s);
         ASSERT_GE(layout.lines.size(), 2u) << c.language;
         const float pitch = layout.lines[1].baseline - layout.lines[0].baseline;
-        EXPECT_LT(pitch, s.size * 2.6f) << c.language;
+        // Nastaliq's strokes truly reach over three ems from top to bottom; the others stay nearer.
+        EXPECT_LT(pitch, s.size * (std::string_view(c.language) == "ur" ? 3.3f : 2.6f)) << c.language;
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
             const auto& line = layout.lines[i];
             if (i > 0) {
                 EXPECT_NEAR(line.baseline - layout.lines[i - 1].baseline, pitch, 0.01f) << c.language;
             }
-            // The ink stays within the line's box, widened by what the face itself allows past it.
+            // The ink stays within the line's box, whatever the face declares; the scripts set in a
+            // face of their own keep it within the line's width too (Nastaliq's swashes reach back
+            // past the pen).
             const float top = line.baseline - line.ascent, bottom = line.baseline + line.descent;
+            const bool own_face = std::string_view(c.language) != "ru";
             for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) {
                 const auto& glyph = layout.glyphs[g];
                 const auto ink = glyph.face->ink_extent(glyph.glyph);
                 const float scale = s.size / static_cast<float>(glyph.face->units_per_em());
-                const float up = std::min(ink.top * scale, glyph.origin.y - line.baseline + glyph.face->ascent() * scale);
-                const float down = std::min(ink.bottom * scale, line.baseline - glyph.origin.y + glyph.face->descent() * scale);
-                EXPECT_GE(glyph.origin.y - up, top - 0.01f) << c.language << " glyph " << g;
-                EXPECT_LE(glyph.origin.y + down, bottom + 0.01f) << c.language << " glyph " << g;
+                EXPECT_GE(glyph.origin.y - ink.top * scale, top - 0.01f) << c.language << " glyph " << g;
+                EXPECT_LE(glyph.origin.y + ink.bottom * scale, bottom + 0.01f) << c.language << " glyph " << g;
+                if (own_face && ink.right > ink.left) {
+                    EXPECT_GE(glyph.origin.x + ink.left * scale, line.left - 0.01f) << c.language << " glyph " << g;
+                    EXPECT_LE(glyph.origin.x + ink.right * scale, line.left + line.width + 0.01f) << c.language << " glyph " << g;
+                }
             }
         }
     }
