@@ -129,6 +129,12 @@ TEST_F(EndToEndTest, AWinIsInTheProfileAfterTheRoad) {
     EXPECT_NE(profile_text().find("\"stars\":3"), std::string::npos) << profile_text();
 }
 
+TEST_F(EndToEndTest, BackLeadsFromAPageToTheHomePageAndFromThereOutOfTheGame) {
+    const CommandResult r = play("click Кампания\nkey Back\nexpect Играть  ›\nkey Back\nwait 0.1\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("road.txt:5: wait: the game has quit"), std::string::npos) << r.err;
+}
+
 TEST_F(EndToEndTest, ALockedLevelCardRefusesAPress) {
     // Where the locked card's button is, as the campaign page shows on a first start.
     const CommandResult tree = run_khvostoboi("ui-tree --screen campaign");
