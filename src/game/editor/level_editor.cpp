@@ -150,6 +150,11 @@ void LevelEditor::_notification(int what) {
         case NOTIFICATION_WM_WINDOW_FOCUS_OUT:
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
         case NOTIFICATION_APPLICATION_PAUSED: flush_recovery(); break;
+        case NOTIFICATION_WM_SIZE_CHANGED:
+            // The view keeps its size in its own units while the window's pixels change: whether the
+            // screen takes its finger-sized form is asked again here.
+            if (_built) update_margins();
+            break;
         case NOTIFICATION_TRANSLATION_CHANGED:
             if (_recovery_ready && TranslationServer::singleton().locale() != _built_locale) on_language_changed();
             break;
@@ -322,8 +327,13 @@ void LevelEditor::record_preview_win(const LevelDefinition* tested, int shots_us
         if (shots.is_number_integer() && shots.get<int>() <= shots_used) return;
     }
     const bool saved_and_clean = !_current_path.empty() && !is_dirty();
+    // A win that cannot be proven (an unknown hero, shots out of range) must not wipe the mark held.
+    const nlohmann::json held = _draft.author_completion;
     _draft.record_author_completion(shots_used, cat_id, dog_id);
-    if (!_draft.is_author_completed()) return;
+    if (!_draft.is_author_completed()) {
+        _draft.author_completion = held;
+        return;
+    }
     ErrorCode failure = ErrorCode::SUCCESS;
     if (saved_and_clean) {
         const LevelLibrary::SaveResult result = LevelLibrary::save_level(_draft, _current_path);

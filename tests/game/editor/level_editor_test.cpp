@@ -217,6 +217,22 @@ TEST_F(LevelEditorTest, AutosaveWritesOnceAfterTheLastOfABurst) {
     EXPECT_FALSE(editor->is_recovery_queued());
 }
 
+TEST_F(LevelEditorTest, FailedRecoveryWriteShowsUntilAWriteSucceeds) {
+    // A folder stands where the recovery file should be: the write cannot replace it.
+    std::filesystem::create_directories(recovery());
+    start();
+    nudge_block();
+    seconds(0.7);
+    EXPECT_TRUE(editor->recovery_failed());
+    EXPECT_TRUE(status().starts_with("Не удалось автоматически сохранить черновик · Есть изменения")) << status();
+    // Editing goes on; once the file can be written the prefix goes.
+    std::filesystem::remove_all(recovery());
+    nudge_block();
+    seconds(0.7);
+    EXPECT_FALSE(editor->recovery_failed());
+    EXPECT_TRUE(status().starts_with("Есть изменения")) << status();
+}
+
 TEST_F(LevelEditorTest, AutosaveWaitsForADragToEnd) {
     start();
     nudge_block();
@@ -394,6 +410,9 @@ TEST_F(LevelEditorTest, WonTestMarksTheAuthorsCompletion) {
     editor->record_preview_win(&tested, 4, cat, dog);
     EXPECT_EQ(editor->draft().author_completion["shots"], 3);
     editor->record_preview_win(&tested, 2, cat, dog);
+    EXPECT_EQ(editor->draft().author_completion["shots"], 2);
+    // A win that cannot be proven keeps the mark the draft holds.
+    editor->record_preview_win(&tested, 1, "no such cat", dog);
     EXPECT_EQ(editor->draft().author_completion["shots"], 2);
     // A change of gameplay drops the mark; undo brings it back.
     nudge_block();
