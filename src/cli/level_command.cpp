@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
+#include "game/editor/level_layout_review.h"
 #include "game/levels/level_definition.h"
 #include "game/levels/level_exchange.h"
 #include "game/levels/level_library.h"
@@ -128,13 +130,31 @@ int run_import(const std::string& path) {
     return 0;
 }
 
+// One line per issue, "CODE KIND INDEX<TAB>text" in the review's order with the text in Russian, then the
+// count. A review that ran succeeds whatever it found.
+int run_review(const std::string& path) {
+    std::string problem;
+    const std::optional<LevelDefinition> level = read_level_file(path, problem);
+    if (!level) return fail(problem);
+    if (const std::string rule = level->validity_problem(); !rule.empty()) return fail(rule);
+    khv::platform::TranslationServer& translations = khv::platform::TranslationServer::singleton();
+    translations.set_locale(translations.source_locale());
+    const std::vector<khv::game::LevelLayoutReview::Issue> issues = khv::game::LevelLayoutReview::inspect(*level);
+    for (const auto& issue : issues) {
+        std::printf("%.*s %d %d\t%s\n", static_cast<int>(issue.code.size()), issue.code.data(), issue.kind,
+                    issue.index, khv::game::LevelLayoutReview::describe(issue).c_str());
+    }
+    std::printf("%zu\n", issues.size());
+    return 0;
+}
+
 int run_level(std::span<const std::string> args) {
     const std::string action = args.empty() ? "" : args[0];
     const bool optional_file = action == "decode";
     if ((args.size() != 2 && !(optional_file && args.size() == 1))) {
         std::fprintf(stderr,
                      "usage: khvostoboi level validate FILE | fingerprint FILE | encode FILE | "
-                     "decode [FILE|-] | import FILE|-\n");
+                     "decode [FILE|-] | import FILE|- | review FILE\n");
         return 2;
     }
     const std::string file = args.size() == 2 ? args[1] : "-";
@@ -143,11 +163,12 @@ int run_level(std::span<const std::string> args) {
     if (action == "encode") return run_encode(file);
     if (action == "decode") return run_decode(file);
     if (action == "import") return run_import(file);
+    if (action == "review") return run_review(file);
     std::fprintf(stderr, "khvostoboi level: unknown action \"%s\"\n", action.c_str());
     return 2;
 }
 
 }  // namespace
 
-KHV_COMMAND(level, "level validate|fingerprint|encode FILE, level decode [FILE|-], level import FILE|-",
-            "Checks, fingerprints, encodes, decodes and imports levels", run_level);
+KHV_COMMAND(level, "level validate|fingerprint|encode|review FILE, level decode [FILE|-], level import FILE|-",
+            "Checks, fingerprints, encodes, decodes, reviews and imports levels", run_level);

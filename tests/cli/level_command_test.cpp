@@ -130,5 +130,37 @@ TEST_F(LevelCommandTest, ImportSavesCodesAndFilesToTheLibrary) {
     EXPECT_EQ(run_khvostoboi("level frobnicate x").exit_code, 2);
 }
 
+TEST_F(LevelCommandTest, ReviewListsEachIssueInOrderWithItsRussianTextThenTheCount) {
+    // Dog 1 stands 40 px from dog 0 (overlap); block 1 floats; both as a record and as an exchange file.
+    LevelDefinition level;
+    level.title = "Проверка";
+    level.dog_positions = {{800.0f, 595.0f}, {840.0f, 595.0f}};
+    level.block_positions = {{600.0f, 600.0f}, {1000.0f, 300.0f}};
+    level.block_sizes = {{40.0f, 40.0f}, {40.0f, 40.0f}};
+    const std::string expected =
+        "overlap 0 1\tСобака 2 · Объекты пересекаются: раздвинь их, чтобы избежать резкого толчка на старте.\n"
+        "unsupported 1 1\tБлок 2 · Не видно опоры: объект может упасть до первого броска.\n"
+        "2\n";
+    for (const std::string& file : {write("r.json", LevelRecord::text(level)),
+                                    write("r.khblevel", LevelExchange::document(level))}) {
+        const CommandResult r = run_khvostoboi("level review " + quoted(file));
+        EXPECT_EQ(r.exit_code, 0) << file << ": " << r.err;
+        EXPECT_EQ(r.out, expected) << file;
+    }
+    const CommandResult clean = run_khvostoboi("level review " + quoted(LevelLibrary::builtin_path("level_01")));
+    EXPECT_EQ(clean.exit_code, 0) << clean.err;
+    EXPECT_FALSE(clean.out.empty());
+
+    LevelDefinition invalid = level;
+    invalid.shots = 0;
+    for (const std::string& file : {write("bad.json", LevelRecord::text(invalid)), write("junk.khblevel", "{"),
+                                    _dir.path() + "/missing.khblevel"}) {
+        const CommandResult r = run_khvostoboi("level review " + quoted(file));
+        EXPECT_EQ(r.exit_code, 1) << file;
+        EXPECT_TRUE(r.out.empty()) << file;
+        EXPECT_FALSE(r.err.empty()) << file;
+    }
+}
+
 }  // namespace
 }  // namespace khv::testing
