@@ -31,8 +31,9 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         ctx.error = error;
         return false;
     }
-    if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm") {
-        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm)";
+    if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" && dialog != "buildings" &&
+        dialog != "review") {
+        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review)";
         return false;
     }
     std::string error;
@@ -69,6 +70,8 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     platform::GuiManager::of(ctx.tree).update_layout();
     if (dialog == "rules") editor->rules_dialog()->open();
     if (dialog == "library") editor->library_dialog()->open();
+    if (dialog == "buildings") editor->open_building_palette();
+    if (dialog == "review") editor->open_review();
     if (dialog == "confirm") {
         editor->draft().title += " ";
         editor->request_new_level();

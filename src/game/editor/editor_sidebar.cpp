@@ -80,17 +80,19 @@ void EditorSidebar::build() {
     _dog_picker = picker(_dog_panel, "DogKind");
     _dog_picker->item_selected.connect(this, [this](int item) { on_dog_kind(item); });
 
-    // Ready-made buildings and the layout review are not part of this editor yet: their buttons stay,
-    // switched off, where the player will find them.
     _buildings = EditorStyle::button(_column, tr("Готовые постройки"), "Buildings", true);
     _buildings->set_toggle_mode(true);
     _buildings->set_tooltip_text(tr("Готовые постройки"));
     _buildings->set_custom_minimum_size({0, h});
-    _buildings->set_disabled(true);
+    // The toggle shows the tool, not the press: the palette decides whether the tool comes on.
+    _buildings->pressed.connect(this, [this] {
+        _editor.open_building_palette();
+        sync();
+    });
     _review = EditorStyle::button(_column, tr("Проверить двор"), "Review");
     _review->set_tooltip_text(tr("Проверить двор"));
     _review->set_custom_minimum_size({0, h});
-    _review->set_disabled(true);
+    _review->pressed.connect(this, [this] { _editor.open_review(); });
 
     caption(tr_noop("МАТЕРИАЛ"));
     _material = picker(_column, "Material");

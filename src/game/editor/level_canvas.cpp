@@ -5,6 +5,7 @@
 
 #include "game/actors/dog_house.h"
 #include "game/data/character_catalog.h"
+#include "game/editor/building_templates.h"
 #include "game/world/backdrop.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
@@ -361,10 +362,24 @@ void LevelCanvas::add_object(Vec2 world) {
     const int weights = static_cast<int>(d.weight_positions.size());
     constexpr int LIMIT = LevelDefinition::MAX_OBJECTS;
     switch (_tool) {
-        case Tool::BUILDING:
-            // Ready-made buildings are placed by the building palette's tool, which this editor does not
-            // offer yet; a tap with it changes nothing.
+        case Tool::BUILDING: {
+            // The whole building or nothing: a refused place leaves the tool on for another tap.
+            const LevelDefinition building = BuildingTemplates::at_position(building_index, snapped(world));
+            if (const std::string error = BuildingTemplates::placement_error(d, building); !error.empty()) {
+                placement_rejected.emit(error);
+                return;
+            }
+            edit_started.emit();
+            BuildingTemplates::append_to(d, building);
+            _selected_kind = count_of(SELECT_BLOCK) > 0 ? SELECT_BLOCK : SELECT_NOTHING;
+            _selected_index = _selected_kind == SELECT_BLOCK ? count_of(SELECT_BLOCK) - 1 : -1;
+            _tool = Tool::SELECT;
+            tool_changed.emit();
+            selection_changed.emit();
+            edit_finished.emit();
+            queue_redraw();
             return;
+        }
         case Tool::DOG:
         case Tool::DOG_HOUSE:
             if (dogs >= LIMIT) return;

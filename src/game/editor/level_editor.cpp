@@ -136,6 +136,7 @@ void LevelEditor::_enter_tree() {
                 _confirmation->close();
                 _rules->close();
                 _library->close();
+                close_editor_dialogs();
             }
         }
     });
@@ -434,7 +435,7 @@ std::string LevelEditor::compose_status() const {
 
 bool LevelEditor::is_dialog_open() const {
     return (_confirmation != nullptr && _confirmation->is_open()) || (_rules != nullptr && _rules->is_open()) ||
-           (_library != nullptr && _library->is_open());
+           (_library != nullptr && _library->is_open()) || is_editor_dialog_open();
 }
 
 void LevelEditor::_input(InputEvent& event) {

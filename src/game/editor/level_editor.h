@@ -28,11 +28,13 @@ class Timer;
 
 namespace khv::game {
 
+class BuildingPalette;
 class EditorInspector;
 class EditorLibraryDialog;
 class EditorRulesDialog;
 class EditorSidebar;
 class LevelCanvas;
+class LevelReviewDialog;
 
 // The screen on which the player builds a level. It holds the one draft being edited and everything
 // around it: an undo history of deep copies (up to 60 steps), whether the draft differs from what was
@@ -114,6 +116,14 @@ public:
     void refresh_screen();
     // The player's "Заменить" of the replacement confirmation.
     void confirm_replacement();
+    // Cancels a drag, finishes the edit and opens the ready-made building palette.
+    void open_building_palette();
+    // Cancels a drag, finishes the edit and opens the layout review of the draft.
+    void open_review();
+    // A building chosen in the palette: arms the canvas's building tool for it.
+    void choose_building(int index);
+    // A hint chosen in the review: the select tool, and that object selected.
+    void select_object(int kind, int index);
 
     // --- Parts of the screen ---
     LevelCanvas* canvas() const { return _canvas; }
@@ -121,6 +131,8 @@ public:
     EditorInspector* inspector() const { return _inspector; }
     EditorRulesDialog* rules_dialog() const { return _rules; }
     EditorLibraryDialog* library_dialog() const { return _library; }
+    BuildingPalette* building_palette() const { return _palette; }
+    LevelReviewDialog* review_dialog() const { return _review; }
     platform::ConfirmationDialog* confirmation() const { return _confirmation; }
     platform::LineEdit* title_field() const { return _title; }
     platform::SpinBox* shots_field() const { return _shots; }
@@ -154,6 +166,10 @@ private:
     void rebuild_screen();
     void build_header(platform::Control* column);
     void build_metadata_row(platform::Control* column);
+    // level_editor_dialogs.cpp: the building palette, the review and the exchange dialog.
+    void build_dialogs();
+    bool is_editor_dialog_open() const;
+    void close_editor_dialogs();
     void update_margins();
     void sync_controls();
     void refresh_action_state();
@@ -194,6 +210,8 @@ private:
     EditorInspector* _inspector = nullptr;
     EditorRulesDialog* _rules = nullptr;
     EditorLibraryDialog* _library = nullptr;
+    BuildingPalette* _palette = nullptr;
+    LevelReviewDialog* _review = nullptr;
     platform::ConfirmationDialog* _confirmation = nullptr;
     platform::CanvasLayer* _dialog_layer = nullptr;
     platform::Control* _header = nullptr;

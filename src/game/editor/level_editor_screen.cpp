@@ -97,6 +97,7 @@ void LevelEditor::build_screen() {
     _rules->hide();
     _library = _dialog_layer->add_child(std::make_unique<EditorLibraryDialog>(*this));
     _library->hide();
+    build_dialogs();
     update_margins();
     _built_locale = TranslationServer::singleton().locale();
 }

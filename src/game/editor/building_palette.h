@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/signal.h"
+#include "platform/ui/accept_dialog.h"
+
+namespace khv::platform {
+class Button;
+}
+
+namespace khv::game {
+
+// "Готовые постройки": one card per ready-made building, its picture filled by the building, its title
+// and its hint. Pressing a card closes the dialog and emits `building_selected`; the editor then arms the
+// canvas's building tool. Built once when it enters the tree.
+class BuildingPalette : public platform::AcceptDialog {
+public:
+    BuildingPalette();
+
+    // Opens the dialog centred, 760 x 600 or 40 px less than the view when the view is smaller.
+    void show_palette();
+    const std::vector<platform::Button*>& cards() const { return _cards; }
+
+    // The template index of the pressed card.
+    platform::Signal<int> building_selected;
+
+protected:
+    void _enter_tree() override;
+
+private:
+    void build();
+    std::vector<platform::Button*> _cards;
+};
+
+}  // namespace khv::game

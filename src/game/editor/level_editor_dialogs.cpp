@@ -1,0 +1,62 @@
+// The editor's dialogs that act on the whole draft: the ready-made building palette, the layout review
+// and the level exchange.
+#include <memory>
+
+#include "game/editor/building_palette.h"
+#include "game/editor/building_templates.h"
+#include "game/editor/editor_style.h"
+#include "game/editor/level_canvas.h"
+#include "game/editor/level_editor.h"
+#include "game/editor/level_review_dialog.h"
+#include "platform/render/canvas_layer.h"
+#include "platform/text/translation_server.h"
+
+namespace khv::game {
+
+using namespace platform;
+
+void LevelEditor::build_dialogs() {
+    _palette = _dialog_layer->add_child(std::make_unique<BuildingPalette>());
+    _palette->hide();
+    _palette->building_selected.connect(this, [this](int index) { choose_building(index); });
+    _review = _dialog_layer->add_child(std::make_unique<LevelReviewDialog>());
+    _review->hide();
+    _review->object_requested.connect(this, [this](int kind, int index) { select_object(kind, index); });
+    _review->play_requested.connect(this, [this] { request_play(); });
+}
+
+bool LevelEditor::is_editor_dialog_open() const {
+    return (_palette != nullptr && _palette->is_open()) || (_review != nullptr && _review->is_open());
+}
+
+void LevelEditor::close_editor_dialogs() {
+    if (_palette != nullptr) _palette->close();
+    if (_review != nullptr) _review->close();
+}
+
+void LevelEditor::open_building_palette() {
+    _canvas->cancel_drag();
+    finish_edit();
+    _palette->show_palette();
+}
+
+void LevelEditor::open_review() {
+    _canvas->cancel_drag();
+    finish_edit();
+    _review->show_review(_draft);
+}
+
+void LevelEditor::choose_building(int index) {
+    _canvas->clear_selection();
+    _canvas->building_index = index;
+    _canvas->set_tool(LevelCanvas::Tool::BUILDING);
+    show_message(EditorStyle::fill(tr("%s · Нажми на свободное место поля. Постройку можно отменить целиком."),
+                                   {BuildingTemplates::title(index)}));
+}
+
+void LevelEditor::select_object(int kind, int index) {
+    _canvas->set_tool(LevelCanvas::Tool::SELECT);
+    _canvas->select(kind, index);
+}
+
+}  // namespace khv::game
