@@ -1,5 +1,6 @@
 // khvostoboi ui-tree [--screen NAME] [--locale L] [--size WxH]: prints the visible controls of one screen
-// of the game, built from the player's profile as the game would show it, without writing the profile.
+// of the game, built from the player's profile (and the editor's recovery draft) as the game would show
+// it, without writing either.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/args.h"
@@ -14,6 +16,7 @@
 #include "cli/script_driver.h"
 #include "game/app/game_app.h"
 #include "game/data/player_profile.h"
+#include "game/levels/editor_draft_store.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/scene_tree.h"
 #include "platform/io/files.h"
@@ -61,6 +64,10 @@ const std::vector<Screen>& screens() {
              app.show_sandbox();
              return true;
          }},
+        {"editor", [](GameApp& app) {
+             app.show_editor();
+             return true;
+         }},
     };
     return all;
 }
@@ -83,7 +90,7 @@ int run_ui_tree(std::span<const std::string> words) {
     for (const Screen& s : screens())
         if (s.name == screen_name) screen = &s;
     if (screen == nullptr) {
-        std::fprintf(stderr, "khvostoboi ui-tree: unknown screen '%s'; screens: home campaign rating rewards roster\n",
+        std::fprintf(stderr, "khvostoboi ui-tree: unknown screen '%s'; screens: home campaign rating rewards roster editor\n",
                      screen_name.c_str());
         return 2;
     }
@@ -100,10 +107,15 @@ int run_ui_tree(std::span<const std::string> words) {
     }
     const std::string own = game::PlayerProfile::DEFAULT_PATH();
     const std::string copy = platform::Files::join(scratch.path(), "profile.json");
-    for (const std::string suffix : {std::string(), std::string(game::PlayerProfile::BACKUP_SUFFIX)}) {
-        if (!platform::Files::is_file(own + suffix)) continue;
-        if (platform::Files::copy_file(own + suffix, copy + suffix) != platform::ErrorCode::SUCCESS) {
-            std::fprintf(stderr, "khvostoboi ui-tree: cannot read the profile '%s'\n", (own + suffix).c_str());
+    const std::string own_draft = game::EditorDraftStore::DEFAULT_PATH();
+    const std::string draft = platform::Files::join(scratch.path(), "editor_draft.json");
+    const std::pair<std::string, std::string> copies[] = {
+        {own, copy}, {own + std::string(game::PlayerProfile::BACKUP_SUFFIX), copy + std::string(game::PlayerProfile::BACKUP_SUFFIX)},
+        {own_draft, draft}};
+    for (const auto& [from, to] : copies) {
+        if (!platform::Files::is_file(from)) continue;
+        if (platform::Files::copy_file(from, to) != platform::ErrorCode::SUCCESS) {
+            std::fprintf(stderr, "khvostoboi ui-tree: cannot read '%s'\n", from.c_str());
             return 1;
         }
     }
@@ -113,7 +125,7 @@ int run_ui_tree(std::span<const std::string> words) {
     platform::Viewport::of(tree).set_screen_size({static_cast<float>(w), static_cast<float>(h)});
     auto shell = std::make_unique<GameApp>();
     shell->profile_path = copy;
-    shell->editor_recovery_path = platform::Files::join(scratch.path(), "editor_draft.json");
+    shell->editor_recovery_path = draft;
     shell->start_locale = locale.value_or("");
     GameApp* app = tree.root()->add_child(std::move(shell));
     ScriptDriver driver(tree, stdout, stderr);
@@ -132,7 +144,7 @@ int run_ui_tree(std::span<const std::string> words) {
 }  // namespace khv::cli
 
 // The command's name has a dash, which KHV_COMMAND's identifier cannot hold.
-static const khv::cli::CommandRegistration khv_command_ui_tree({"ui-tree", "ui-tree [--screen home|campaign|rating|rewards|roster] [--locale L] [--size WxH]",
+static const khv::cli::CommandRegistration khv_command_ui_tree({"ui-tree", "ui-tree [--screen home|campaign|rating|rewards|roster|editor] [--locale L] [--size WxH]",
             "Prints the visible controls of a screen (class, text, state, screen px), built from the player's "
             "profile without writing it",
             khv::cli::run_ui_tree});

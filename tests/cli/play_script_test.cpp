@@ -72,7 +72,7 @@ TEST_F(PlayScriptTest, UiTreePrintsAScreenAndLeavesTheProfileAsItWas) {
     std::ofstream(profile, std::ios::binary) << stored;
     const auto written = std::filesystem::last_write_time(profile);
 
-    for (const char* screen : {"home", "roster"}) {
+    for (const char* screen : {"home", "campaign", "roster", "editor"}) {
         const CommandResult r = run_khvostoboi(std::string("ui-tree --screen ") + screen + " --size 640x360");
         ASSERT_EQ(r.exit_code, 0) << screen << r.err;
         // The first line is the screen's root control, filling the view.

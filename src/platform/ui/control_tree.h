@@ -27,7 +27,7 @@ public:
         std::string text;
         bool disabled = false;
         bool pressed = false;  // a press is being held on it
-        bool focused = false;
+        bool focused = false;  // has the keyboard focus; for a pop-up item, is the highlighted one
         bool checked = false;  // a toggle that is on, or a checked menu item
         Rect2 screen_rect;     // screen pixels, the bounding box of the control as drawn
         // The part of screen_rect inside the screen and every clipping control above; empty when

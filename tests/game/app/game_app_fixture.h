@@ -21,8 +21,6 @@
 
 namespace khv::game {
 
-using platform::PlatformInfo;
-
 constexpr std::string_view SAVE_WARNING = "Не удалось записать прогресс. Результат сохранён до закрытия игры.";
 
 // The shell under a real tree, run in fixed steps, with the data folder pointed at a temporary one.
@@ -83,7 +81,7 @@ protected:
         frames(2);
         ASSERT_EQ(round()->state(), RoundState::WON);
     }
-    void back() { PlatformInfo::main().deliver_go_back_request(tree); }
+    void back() { platform::PlatformInfo::main().deliver_go_back_request(tree); }
     // The first node of type T under `root`, in tree order.
     template <class T>
     static T* find_under(platform::Node* root) {
