@@ -135,11 +135,12 @@ public:
         return !crowded(fa->GetBody()) && !crowded(fb->GetBody());
     }
 
-    // A moving body that already has MAX_CONTACTS_PER_BODY contacts takes no new one until some end.
-    // Ordinary yards never come near it; a pile of hundreds of bodies on one point would otherwise make
-    // every pair a contact, and the solve of one step would take longer than many frames.
+    // Once the world holds more than CROWD_PAIRS contacts, a moving body that already has
+    // MAX_CONTACTS_PER_BODY contacts takes no new one until some end. Ordinary yards never come near
+    // either bound; a pile of hundreds of bodies on one point would otherwise make every pair a contact,
+    // and the solve of one step would take longer than many frames.
     static bool crowded(const b2Body* body) {
-        if (body->GetType() == b2_staticBody) return false;
+        if (body->GetType() == b2_staticBody || body->GetWorld()->GetContactCount() <= CROWD_PAIRS) return false;
         int count = 0;
         for (const b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next)
             if (++count >= MAX_CONTACTS_PER_BODY) return true;

@@ -41,8 +41,11 @@ public:
     static constexpr float DEFAULT_GRAVITY = 980.0f;  // px/s², downward (+y)
     static constexpr int VELOCITY_ITERATIONS = 30;
     static constexpr int POSITION_ITERATIONS = 10;
-    // The most contacts a moving body takes part in (counted as Box2D counts them: pairs whose enlarged
-    // bounding boxes overlap); a new pair with a body that has them all waits until one ends.
+    // Once the world holds more than CROWD_PAIRS contacts (counted as Box2D counts them: pairs whose
+    // enlarged bounding boxes overlap), a moving body takes part in at most MAX_CONTACTS_PER_BODY of them;
+    // a new pair with a body that has them all waits until one ends. The worst yard that spreads its 600
+    // bodies has about 1700 contacts and at most 16 on one body, the campaign's yards under 50 and 13.
+    static constexpr int CROWD_PAIRS = 4000;
     static constexpr int MAX_CONTACTS_PER_BODY = 32;
     // A step that starts with more touching contacts than CROWD_CONTACTS (the worst yard that spreads its
     // 600 bodies has about 450, the campaign's yards under 30) is solved with the fewer iterations below,

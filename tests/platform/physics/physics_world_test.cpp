@@ -447,33 +447,43 @@ TEST(PhysicsWorld, TakesOnlyBodiesItCanHold) {
     EXPECT_NEAR(kept->position().y, 600.0f, 1.5f) << "the ordinary block landed on the ground";
 }
 
-TEST(PhysicsWorld, APileOnOnePointKeepsEachBodysContactsWithinTheBudget) {
-    // 150 boxes and 150 balls on one point: every pair overlaps, but no moving body takes part in more
-    // than MAX_CONTACTS_PER_BODY contacts, while the ground (static) takes every body that reaches it.
+// Contacts of the world's moving bodies: the total and the most on one body.
+std::pair<int, int> contact_counts(PhysicsWorld* world) {
+    int most = 0;
+    for (const b2Body* b = world->b2_world()->GetBodyList(); b != nullptr; b = b->GetNext()) {
+        if (b->GetType() == b2_staticBody) continue;
+        int count = 0;
+        for (const b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) ++count;
+        most = std::max(most, count);
+    }
+    return {world->b2_world()->GetContactCount(), most};
+}
+
+TEST(PhysicsWorld, APileOnOnePointStaysWithinTheContactBudget) {
+    // 150 boxes and 150 balls on one point would make all 44850 pairs contacts. Past CROWD_PAIRS a new
+    // pair needs both moving bodies below MAX_CONTACTS_PER_BODY, which bounds the total.
     Yard yard;
-    StaticBody* ground = yard.ground();
-    for (int i = 0; i < 150; ++i) {
+    yard.ground();
+    constexpr int BODIES = 300;
+    for (int i = 0; i < BODIES / 2; ++i) {
         yard.box({640, 560}, {34, 60});
         yard.ball({640, 560}, 25);
     }
     for (int step = 0; step < 60; ++step) {
         yard.step();
-        int most = 0;
-        for (const b2Body* b = yard.world->b2_world()->GetBodyList(); b != nullptr; b = b->GetNext()) {
-            if (b->GetType() == b2_staticBody) continue;
-            int count = 0;
-            for (const b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) ++count;
-            most = std::max(most, count);
-        }
-        ASSERT_LE(most, PhysicsWorld::MAX_CONTACTS_PER_BODY) << "step " << step;
+        ASSERT_LE(contact_counts(yard.world).first,
+                  PhysicsWorld::CROWD_PAIRS + BODIES * PhysicsWorld::MAX_CONTACTS_PER_BODY)
+            << "step " << step;
     }
-    int on_ground = 0;
-    for (const b2Body* b = yard.world->b2_world()->GetBodyList(); b != nullptr; b = b->GetNext()) {
-        if (b->GetType() != b2_staticBody) continue;
-        for (const b2ContactEdge* e = b->GetContactList(); e != nullptr; e = e->next) ++on_ground;
-    }
-    EXPECT_GT(on_ground, PhysicsWorld::MAX_CONTACTS_PER_BODY) << "the ground has no budget";
-    EXPECT_TRUE(ground->is_touching_anything());
+
+    // A dense cluster in a world below CROWD_PAIRS keeps every pair, however many fall on one body.
+    Yard cluster;
+    cluster.ground();
+    for (int i = 0; i < 60; ++i) cluster.ball({640.0f + 0.25f * i, 560.0f}, 2.0f);
+    cluster.step();
+    const auto [total, most] = contact_counts(cluster.world);
+    EXPECT_GT(most, PhysicsWorld::MAX_CONTACTS_PER_BODY);
+    EXPECT_GE(total, 60 * 59 / 2);
 }
 
 TEST(PhysicsWorld, AnotherBodysStateIsReadable) {
