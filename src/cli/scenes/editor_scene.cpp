@@ -3,6 +3,7 @@
 // object; --dialog rules | library | confirm opens one of the editor's dialogs. No file is read or
 // written except the level named.
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
+#include "game/levels/level_library.h"
 #include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
@@ -51,7 +53,14 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
             ctx.error = problem;
             return false;
         }
-        editor->replace_draft(std::move(*level), {});
+        // One of the game's own yards opens as the library dialog opens it: its title translated.
+        std::error_code ignored;
+        const std::filesystem::path given(*level_source);
+        const std::string builtin = game::LevelLibrary::builtin_path(given.stem().string());
+        if (std::filesystem::equivalent(given, builtin, ignored))
+            editor->open_level(builtin);
+        else
+            editor->replace_draft(std::move(*level), {});
     }
     if (!select.empty()) {
         const size_t colon = select.find(':');

@@ -57,6 +57,7 @@ void EditorSidebar::build() {
     auto caption = [&](std::string_view text) {
         Label* l = EditorStyle::label(_column, tr(text), 13, 800);
         l->add_theme_color_override("font_color", LevelEditor::TEAL);
+        l->set_autowrap(true);
         return l;
     };
     auto picker = [&](Control* parent, std::string_view name) {
@@ -76,7 +77,7 @@ void EditorSidebar::build() {
 
     _dog_panel = _column->create_child<VBoxContainer>("DogPanel");
     _dog_panel->set_mouse_filter(MouseFilter::PASS);
-    EditorStyle::label(_dog_panel, tr("Вид выбранной собаки"), 14, 700);
+    EditorStyle::label(_dog_panel, tr("Вид выбранной собаки"), 14, 700)->set_autowrap(true);
     _dog_picker = picker(_dog_panel, "DogKind");
     _dog_picker->item_selected.connect(this, [this](int item) { on_dog_kind(item); });
 
@@ -128,6 +129,10 @@ void EditorSidebar::build() {
 
     _selection = EditorStyle::label(_column, {}, 14, 700, "Selection");
     _selection->set_autowrap(true);
+    // The column keeps its width in every language: buttons cut their texts with an ellipsis (their
+    // tooltips hold the whole text) and labels wrap.
+    for (Button* b : {_rules, _buildings, _review, static_cast<Button*>(_grid)}) b->set_clip_text(true);
+    _rules->set_tooltip_text(tr("Правила двора"));
     fill_pickers();
 }
 

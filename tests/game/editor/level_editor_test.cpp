@@ -22,6 +22,9 @@
 #include "game/levels/level_fixtures.h"
 #include "game/levels/level_library.h"
 #include "platform/io/files.h"
+#include "platform/render/viewport.h"
+#include "platform/text/text_server.h"
+#include "platform/ui/control_tree.h"
 #include "platform/ui/button.h"
 #include "platform/ui/confirmation_dialog.h"
 #include "platform/ui/label.h"
@@ -529,6 +532,49 @@ TEST_F(LevelEditorTest, SelectionShowsInTheSidebarAndInspector) {
     inspector->field(EditorInspector::X)->set_value(2000);
     EXPECT_EQ(editor->draft().block_positions[0].x, 1228.0f);
     EXPECT_EQ(inspector->field(EditorInspector::X)->value(), 1228);
+}
+
+}  // namespace
+}  // namespace khv::game
+
+namespace khv::game {
+namespace {
+
+// The screen keeps inside the view in every language, at desktop size and in the finger-sized form of a
+// phone: nothing is pushed past the right or bottom edge by a long word, and the sidebar keeps its width.
+TEST(LevelEditorLayout, FitsTheViewInEveryLanguageAndSize) {
+    std::string error;
+    ASSERT_TRUE(platform::TextServer::singleton().load_fonts(&error)) << error;
+    test::TempFolder folder;
+    for (const Vec2 screen : {Vec2{1280, 720}, Vec2{640, 360}}) {
+        for (std::string_view locale : GameLocalization::SUPPORTED_LOCALES) {
+            SCOPED_TRACE(std::string(locale) + " at " + std::to_string(static_cast<int>(screen.x)));
+            platform::testing::UiFixture ui;
+            platform::Viewport::of(ui.tree).set_screen_size(screen);
+            GameLocalization::apply_locale(std::string(locale));
+            auto made = std::make_unique<LevelEditor>();
+            made->recovery_path = folder / "draft.json";
+            LevelEditor* editor = ui.tree.root()->add_child(std::move(made));
+            ui.frames(2);
+            const Rect2 view = editor->viewport_rect();
+            for (const Control* c : {static_cast<const Control*>(editor->canvas()),
+                                     static_cast<const Control*>(editor->inspector()),
+                                     static_cast<const Control*>(editor->redo_button()),
+                                     static_cast<const Control*>(editor->play_button()),
+                                     static_cast<const Control*>(editor->status_label())}) {
+                // Screen-space rectangles through the screen's own scale.
+                const Transform2D xf = c->global_transform_with_canvas();
+                const Vec2 end = xf.xform(c->size());
+                const Vec2 start = xf.xform({0, 0});
+                EXPECT_GE(std::min(start.x, end.x), -0.5f) << ControlTree::class_name(*c);
+                EXPECT_LE(std::max(start.x, end.x), view.size.x + 0.5f) << ControlTree::class_name(*c);
+                EXPECT_LE(std::max(start.y, end.y), view.size.y + 0.5f) << ControlTree::class_name(*c);
+            }
+            EXPECT_NEAR(editor->sidebar()->size().x, EditorSidebar::WIDTH, 0.5f);
+            ui.tree.root()->remove_child(editor).reset();
+        }
+    }
+    GameLocalization::apply_locale("ru");
 }
 
 }  // namespace
