@@ -175,8 +175,7 @@ bool ScriptDriver::execute(const Command& c, bool frame_after, std::string& why)
         return true;
     }
     if (c.verb == "tap") {
-        _input.press_mouse(c.from);
-        _input.release_mouse(c.from);
+        _input.tap(c.from);
         frames(after);
         return true;
     }

@@ -23,7 +23,8 @@ namespace khv::cli {
 //   click TEXT           presses and releases the left button on the centre of the one visible,
 //                        enabled control that shows TEXT (fails when none does, when several do, or
 //                        when something else lies over that point)
-//   tap X,Y              presses and releases the left button at a point, screen px
+//   tap X,Y              a finger touches a point (screen px) and lifts, with the mouse events the
+//                        system makes up from the touch
 //   drag X1,Y1 X2,Y2 [S] holds the left button from one point to the other over S seconds (0.5)
 //   key NAME             presses a key for one frame ("Escape", "Space", "E", "Back" for the system
 //                        back button)

@@ -75,6 +75,43 @@ void ScriptedInput::mouse_button(Vec2 screen_px, bool pressed) {
     for (auto& e : events) dispatch_input_event(_tree, *e);
 }
 
+void ScriptedInput::deliver(const SDL_Event& ev) {
+    std::vector<std::unique_ptr<InputEvent>> events;
+    _translator.translate(ev, Viewport::of(_tree), 1.0f, events);
+    for (auto& e : events) dispatch_input_event(_tree, *e);
+}
+
+void ScriptedInput::tap(Vec2 screen_px) {
+    const Vec2 screen = Viewport::of(_tree).screen_size();
+    for (const bool down : {true, false}) {
+        SDL_Event mouse{};
+        if (down) {
+            mouse.type = SDL_MOUSEMOTION;
+            mouse.motion.which = SDL_TOUCH_MOUSEID;
+            mouse.motion.x = whole_px(screen_px.x);
+            mouse.motion.y = whole_px(screen_px.y);
+            deliver(mouse);
+        }
+        mouse = {};
+        mouse.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        mouse.button.which = SDL_TOUCH_MOUSEID;
+        mouse.button.button = SDL_BUTTON_LEFT;
+        mouse.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        mouse.button.clicks = 1;
+        mouse.button.x = whole_px(screen_px.x);
+        mouse.button.y = whole_px(screen_px.y);
+        deliver(mouse);
+        SDL_Event finger{};
+        finger.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        finger.tfinger.fingerId = 1;
+        finger.tfinger.x = screen.x > 0 ? screen_px.x / screen.x : 0.0f;
+        finger.tfinger.y = screen.y > 0 ? screen_px.y / screen.y : 0.0f;
+        finger.tfinger.pressure = down ? 1.0f : 0.0f;
+        deliver(finger);
+    }
+    _mouse = screen_px;
+}
+
 void ScriptedInput::press_key(Key k) { key(k, true); }
 
 void ScriptedInput::release_key(Key k) { key(k, false); }

@@ -6,6 +6,8 @@
 #include "platform/input/key.h"
 #include "platform/math/vec2.h"
 
+union SDL_Event;
+
 namespace khv::platform {
 
 class SceneTree;
@@ -26,6 +28,9 @@ public:
     // The left button goes down or up at `screen_px` (after a motion there, as a real pointer gets).
     void press_mouse(Vec2 screen_px);
     void release_mouse(Vec2 screen_px);
+    // One finger touches the screen at `screen_px` and lifts again, as SDL delivers it: the mouse events
+    // it makes up from the touch (marked so) come first, then the finger's own.
+    void tap(Vec2 screen_px);
     // A key goes down or up (no auto-repeat); the layout's key code is the one of a US layout.
     void press_key(Key key);
     void release_key(Key key);
@@ -35,6 +40,7 @@ public:
 private:
     void mouse_button(Vec2 screen_px, bool pressed);
     void key(Key key, bool pressed);
+    void deliver(const SDL_Event& event);
 
     SceneTree& _tree;
     SdlEventTranslator _translator;

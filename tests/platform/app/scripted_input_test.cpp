@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,40 @@ TEST_F(ScriptedInputTest, APressAndReleaseInScreenPixelsClicksTheButtonThere) {
     input.move_mouse({1000, 1000});
     input.release_mouse({1000, 1000});
     EXPECT_EQ(presses, 1);
+}
+
+// Keeps the touches and the made-up mouse presses that reach the tree's first input pass.
+class TouchLog : public Node {
+public:
+    TouchLog() { set_process_input(true); }
+    std::vector<std::string> seen;
+
+protected:
+    void _input(InputEvent& event) override {
+        if (auto* touch = dynamic_cast<InputEventScreenTouch*>(&event))
+            seen.push_back(std::string(touch->pressed ? "finger down " : "finger up ") + std::to_string(touch->index) + " " +
+                           std::to_string(std::lround(touch->position.x)) + "," +
+                           std::to_string(std::lround(touch->position.y)));
+        if (auto* button = dynamic_cast<InputEventMouseButton*>(&event))
+            seen.push_back(std::string(button->pressed ? "mouse down" : "mouse up") +
+                           (button->emulated_from_touch ? " from touch" : ""));
+    }
+};
+
+TEST_F(ScriptedInputTest, ATapIsAFingersTouchWithTheMouseEventsMadeUpFromIt) {
+    auto* log = tree.root()->create_child<TouchLog>();
+    auto* button = tree.root()->create_child<Button>("Играть");
+    button->set_offset(Side::LEFT, 100);
+    button->set_offset(Side::TOP, 100);
+    button->set_offset(Side::RIGHT, 300);
+    button->set_offset(Side::BOTTOM, 150);
+    int presses = 0;
+    button->pressed.connect(button, [&presses] { ++presses; });
+    frame();
+    input.tap({400, 250});
+    EXPECT_EQ(presses, 1) << "buttons act on the mouse events made up from a touch";
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"mouse down from touch", "finger down 0 200,125", "mouse up from touch",
+                                                   "finger up 0 200,125"}));
 }
 
 TEST_F(ScriptedInputTest, KeysCarryTheirPlaceAndLayoutCodeAndTheBackKeyIsTheBackRequest) {
