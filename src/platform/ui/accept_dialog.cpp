@@ -11,6 +11,7 @@
 #include "platform/ui/gui_manager.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel_container.h"
+#include "platform/ui/scroll_container.h"
 
 namespace khv::platform {
 
@@ -27,9 +28,14 @@ AcceptDialog::AcceptDialog(std::string name) : Control(std::move(name)) {
     _title_label = _column->create_child<Label>("", "Title");
     _title_label->set_autowrap(true);
     _title_label->add_theme_font_weight_override("font", 900);
-    _text_label = _column->create_child<Label>("", "Text");
+    // The text and the callers' controls scroll when the card would not fit the view (long words,
+    // tall scripts, a phone held sideways); the title and the buttons stay in sight.
+    _body = _column->create_child<ScrollContainer>("Body");
+    _body_column = _body->create_child<VBoxContainer>("BodyColumn");
+    _body_column->add_theme_constant_override("separation", 14);
+    _text_label = _body_column->create_child<Label>("", "Text");
     _text_label->set_autowrap(true);
-    _content = _column->create_child<VBoxContainer>("Content");
+    _content = _body_column->create_child<VBoxContainer>("Content");
     _buttons = _column->create_child<HBoxContainer>("Buttons");
     _buttons->set_alignment(BoxAlignment::END);
     _buttons->add_theme_constant_override("separation", 12);
@@ -100,6 +106,12 @@ void AcceptDialog::cancel() {
 }
 
 void AcceptDialog::_layout_children() {
+    // The body asks for its content's height, or for what is left of the view once the rest of the
+    // card is counted (never less than a few lines).
+    const float natural = _body_column->minimum_size().y;
+    if (_body->custom_minimum_size().y != natural) _body->set_custom_minimum_size({0, natural});
+    const float over = _card->minimum_size().y - (size().y - 24);
+    if (over > 0) _body->set_custom_minimum_size({0, std::max(48.0f, natural - over)});
     const Vec2 min = _card->minimum_size();
     const float w = std::min(std::max(_card_size.x, min.x), std::max(min.x, size().x - 24));
     _card->set_custom_minimum_size({w, 0});

@@ -11,12 +11,14 @@ class Button;
 class HBoxContainer;
 class Label;
 class PanelContainer;
+class ScrollContainer;
 class VBoxContainer;
 
 // A modal message: it dims everything under it and shows a card with a title, a text and an OK
 // button, centred at the size given to popup_centered. Escape and the system back request close it
 // (`canceled`); the OK button closes it and emits `confirmed`. While it is open only it takes input.
-// It covers its parent's rectangle: put it at the top of a screen, or under a canvas layer.
+// It covers its parent's rectangle: put it at the top of a screen, or under a canvas layer. A card
+// taller than that rectangle keeps its title and buttons and scrolls the text and content between.
 class AcceptDialog : public Control {
 public:
     explicit AcceptDialog(std::string name = {});
@@ -60,6 +62,8 @@ private:
     VBoxContainer* _column;
     Label* _title_label;
     Label* _text_label;
+    ScrollContainer* _body;
+    VBoxContainer* _body_column;
     VBoxContainer* _content;
     HBoxContainer* _buttons;
     Button* _ok;

@@ -201,6 +201,34 @@ TEST(LineEdit, EditsWithinItsLimitAndSwallowsTypedActionKeys) {
     EXPECT_TRUE(ui.key(Key::E, {}, 'e'));
 }
 
+TEST(AcceptDialog, ACardTallerThanTheViewScrollsItsBodyAndKeepsTitleAndButtons) {
+    // Twenty rows of content would make a card over 1000 units tall in a 720-unit view.
+    UiFixture ui;
+    auto* screen = ui.tree.root()->create_child<Control>();
+    screen->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+    auto* dialog = screen->create_child<AcceptDialog>();
+    dialog->set_title("Настройки");
+    dialog->set_text("Много строк");
+    for (int i = 0; i < 20; ++i) dialog->content()->create_child<Button>("Ряд")->set_custom_minimum_size({200, 48});
+    dialog->popup_centered({420, 0});
+    ui.frames(2);
+    const Rect2 view = screen->global_rect();
+    const Rect2 ok = dialog->ok_button()->global_rect();
+    EXPECT_GE(ok.position.y, view.position.y);
+    EXPECT_LE(ok.end().y, view.end().y) << "the OK button stays on screen";
+    auto* scroll = dynamic_cast<ScrollContainer*>(dialog->content()->parent()->parent());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->max_scroll(), 0.0f);
+    // A short dialog does not scroll.
+    auto* small = screen->create_child<AcceptDialog>();
+    small->set_text("Коротко");
+    small->popup_centered({420, 0});
+    ui.frames(2);
+    auto* small_scroll = dynamic_cast<ScrollContainer*>(small->content()->parent()->parent());
+    ASSERT_NE(small_scroll, nullptr);
+    EXPECT_EQ(small_scroll->max_scroll(), 0.0f);
+}
+
 TEST(AcceptDialog, EscapeAndTheBackRequestCloseIt) {
     UiFixture ui;
     auto* screen = ui.tree.root()->create_child<Control>();
