@@ -49,7 +49,7 @@ bool EditorStyle::compact(const Control& control) {
 
 float EditorStyle::ui_scale(const Control& control) { return compact(control) ? COMPACT_SCALE : 1.0f; }
 
-float EditorStyle::dialog_control_height(const Control& control) { return CONTROL_HEIGHT * ui_scale(control); }
+float EditorStyle::dialog_control_height(const Control& /*control*/) { return CONTROL_HEIGHT; }
 
 void EditorStyle::style_button(Button* button, bool highlighted) {
     const Color normal = highlighted ? LevelEditor::ORANGE : LevelEditor::TEAL;
@@ -97,9 +97,10 @@ Label* EditorStyle::label(Control* parent, const std::string& text, int font_siz
 }
 
 Vec2 EditorStyle::dialog_size(const Control& inside, Vec2 wanted) {
-    const Rect2 view = inside.viewport_rect();
-    if (view.size.x <= 0.0f) return wanted;
-    return {std::min(wanted.x, view.size.x - 40.0f), wanted.y > 0.0f ? std::min(wanted.y, view.size.y - 40.0f) : 0.0f};
+    // The dialogs' layer is drawn larger on small touch screens, so the room is the view divided by that.
+    const Vec2 room = inside.viewport_rect().size / ui_scale(inside);
+    if (room.x <= 0.0f) return wanted;
+    return {std::min(wanted.x, room.x - 40.0f), wanted.y > 0.0f ? std::min(wanted.y, room.y - 40.0f) : 0.0f};
 }
 
 }  // namespace khv::game

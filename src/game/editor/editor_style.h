@@ -35,7 +35,7 @@ public:
     // by this).
     static constexpr float COMPACT_SCALE = 1.3f;
     static float ui_scale(const platform::Control& control);
-    // The dialogs are not scaled with the screen: their controls grow on small touch screens instead.
+    // The height of a dialog's buttons and fields (the dialogs' layer is scaled like the screen).
     static float dialog_control_height(const platform::Control& control);
 
     // A button with the editor's look; `highlighted` for the orange actions.

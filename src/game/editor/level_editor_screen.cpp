@@ -230,6 +230,11 @@ void LevelEditor::update_margins() {
     set_scale({k, k});
     set_offset(Side::RIGHT, room.x > 0.0f ? -(room.x - room.x / k) : 0.0f);
     set_offset(Side::BOTTOM, room.y > 0.0f ? -(room.y - room.y / k) : 0.0f);
+    // The dialogs grow the same way about the view's centre, where they stand.
+    if (_dialog_layer != nullptr) {
+        _dialog_layer->set_scale({k, k});
+        _dialog_layer->set_offset(room * 0.5f * (1.0f - k));
+    }
     // There the heading and the hint give their room to the controls.
     for (const char* name : {"Hint", "Heading"})
         if (Control* c = dynamic_cast<Control*>(find_child(name, true))) c->set_visible(k == 1.0f);

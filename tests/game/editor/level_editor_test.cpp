@@ -571,6 +571,14 @@ TEST(LevelEditorLayout, FitsTheViewInEveryLanguageAndSize) {
                 EXPECT_LE(std::max(start.y, end.y), view.size.y + 0.5f) << ControlTree::class_name(*c);
             }
             EXPECT_NEAR(editor->sidebar()->size().x, EditorSidebar::WIDTH, 0.5f);
+            // The dialogs grow with the screen and still take the player's taps where they are drawn.
+            editor->rules_dialog()->open();
+            ui.frames();
+            Button* close = editor->rules_dialog()->ok_button();
+            const Vec2 at = close->global_transform_with_canvas().xform(close->size() * 0.5f);
+            EXPECT_TRUE(view.has_point(at));
+            ui.tap(at);
+            EXPECT_FALSE(editor->rules_dialog()->is_open());
             ui.tree.root()->remove_child(editor).reset();
         }
     }
