@@ -21,6 +21,7 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr double MAX_WAIT_SECONDS = 3600.0;
 constexpr double DEFAULT_DRAG_SECONDS = 0.5;
+constexpr int WAIT_FOR_FRAMES = 60 * 60;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -92,7 +93,7 @@ std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::strin
         if (c.verb == "wait") {
             if (!parse_number(rest, c.seconds) || c.seconds < 0 || c.seconds > MAX_WAIT_SECONDS)
                 return fail("wait wants seconds from 0 to 3600, got '" + std::string(rest) + "'");
-        } else if (c.verb == "click" || c.verb == "expect" || c.verb == "expect-not" || c.verb == "expect-focus" ||
+        } else if (c.verb == "wait-for" || c.verb == "click" || c.verb == "expect" || c.verb == "expect-not" || c.verb == "expect-focus" ||
                    c.verb == "type") {
             c.text = unquote(rest);
             if (c.text.empty()) return fail(c.verb + " wants a text");
@@ -167,6 +168,21 @@ bool ScriptDriver::execute(const Command& c, bool frame_after, std::string& why)
     const int after = frame_after ? 1 : 0;
     if (c.verb == "wait") {
         frames(static_cast<int>(std::ceil(c.seconds / FRAME_SECONDS - 1e-9)));
+        return true;
+    }
+    if (c.verb == "wait-for") {
+        auto shown = [&] {
+            for (const auto& e : controls())
+                if (e.text == c.text && e.visible_rect.size.x > 0) return true;
+            return false;
+        };
+        for (int n = 0; !shown(); ++n) {
+            if (n >= WAIT_FOR_FRAMES || _tree.quit_requested()) {
+                why = "no visible control showed " + quoted(c.text) + " within 60 s";
+                return false;
+            }
+            frames(1);
+        }
         return true;
     }
     if (c.verb == "click") {

@@ -20,6 +20,7 @@ namespace khv::cli {
 // Plays a script against a running tree in fixed 1/60 s steps, one command a line:
 //
 //   wait S               runs S game seconds of frames
+//   wait-for TEXT        runs frames until a visible control shows TEXT (fails after 60 game seconds)
 //   click TEXT           presses and releases the left button on the centre of the one visible,
 //                        enabled control that shows TEXT (fails when none does, when several do, or
 //                        when something else lies over that point)

@@ -65,8 +65,7 @@ TEST_F(EndToEndTest, ThePlayersRoadsThroughTheGame) {
          "wait 0.5\n"
          "# The cat rests at (280, 471); pulled back by (-100, 45) it clears the yard.\n"
          "drag 280,471 180,516 0.3\n"
-         "wait 5\n"
-         "expect Победа за кошками!\n"
+         "wait-for Победа за кошками!\n"
          "click В главное меню\n"
          "expect Продолжить  ›\n"
          "click Кампания\n"
@@ -124,7 +123,7 @@ TEST_F(EndToEndTest, ThePlayersRoadsThroughTheGame) {
 }
 
 TEST_F(EndToEndTest, AWinIsInTheProfileAfterTheRoad) {
-    const CommandResult r = play("click Играть  ›\nwait 0.5\ndrag 280,471 180,516 0.3\nwait 5\nexpect Победа за кошками!\n");
+    const CommandResult r = play("click Играть  ›\nwait 0.5\ndrag 280,471 180,516 0.3\nwait-for Победа за кошками!\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(profile_text().find("\"stars\":3"), std::string::npos) << profile_text();
 }

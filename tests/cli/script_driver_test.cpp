@@ -5,12 +5,14 @@
 #include <stdio.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
+#include "platform/ui/label.h"
 #include "platform/ui/panel.h"
 
 namespace khv::cli {
@@ -26,9 +28,13 @@ class FrameCounter : public platform::Node {
 public:
     FrameCounter() { set_process(true); }
     int frames = 0;
+    std::function<void()> on_frame;
 
 protected:
-    void _process(double) override { ++frames; }
+    void _process(double) override {
+        ++frames;
+        if (on_frame) on_frame();
+    }
 };
 
 // A screen of buttons on a 2x screen, and a driver whose output is kept in memory.
@@ -196,6 +202,25 @@ TEST_F(ScriptDriverTest, AFailedCommandNamesItsLineAndStopsTheScript) {
     tree.request_quit();
     EXPECT_FALSE(run("wait 1"));
     EXPECT_NE(errors().find("s.txt:1: wait: the game has quit"), std::string::npos);
+}
+
+TEST_F(ScriptDriverTest, WaitForRunsFramesUntilTheTextShowsAndNoLonger) {
+    // A label that appears on the 45th frame from now.
+    auto* late = place(screen->create_child<platform::Label>("Победа"), {0, 600, 200, 40});
+    late->hide();
+    const int start = counter->frames;
+    counter->on_frame = [&] {
+        if (counter->frames - start == 45) late->show();
+    };
+    EXPECT_TRUE(run("wait-for Победа"));
+    EXPECT_EQ(counter->frames - start, 45);
+    EXPECT_TRUE(run("wait-for Победа")) << errors();
+    EXPECT_EQ(counter->frames - start, 45) << "shown already: no frame runs";
+
+    EXPECT_FALSE(run("wait-for Поражение"));
+    EXPECT_NE(errors().find("s.txt:1: wait-for: no visible control showed \"Поражение\" within 60 s"), std::string::npos)
+        << errors();
+    EXPECT_EQ(counter->frames - start, 45 + 3600);
 }
 
 TEST_F(ScriptDriverTest, TreePrintsTheVisibleControls) {
