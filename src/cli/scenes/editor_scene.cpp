@@ -1,7 +1,8 @@
 // Screenshot scene "editor": the level editor screen with a draft: the first yard, or --level FILE (a
 // level record, an exchange file or campaign:N); --select KIND:INDEX (dog, block, weight) selects an
-// object; --dialog rules | library | confirm opens one of the editor's dialogs. No file is read or
-// written except the level named.
+// object; --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
+// editor's dialogs (import: the exchange dialog holding the draft's code in import mode). No file is read
+// or written except the level named.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,12 +14,14 @@
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
+#include "game/editor/level_exchange_dialog.h"
 #include "game/levels/level_library.h"
 #include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
 #include "platform/ui/confirmation_dialog.h"
 #include "platform/ui/gui_manager.h"
+#include "platform/ui/text_edit.h"
 
 namespace {
 
@@ -34,8 +37,8 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         return false;
     }
     if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" && dialog != "buildings" &&
-        dialog != "review") {
-        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review)";
+        dialog != "review" && dialog != "exchange" && dialog != "import") {
+        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review, exchange, import)";
         return false;
     }
     std::string error;
@@ -81,6 +84,14 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     if (dialog == "library") editor->library_dialog()->open();
     if (dialog == "buildings") editor->open_building_palette();
     if (dialog == "review") editor->open_review();
+    if (dialog == "exchange" || dialog == "import") editor->open_exchange();
+    if (dialog == "import") {
+        game::LevelExchangeDialog* exchange = editor->exchange_dialog();
+        const std::string code = exchange->code_field()->text();
+        exchange->set_sharing(false);
+        exchange->code_field()->set_text(code);
+        exchange->validate_code();
+    }
     if (dialog == "confirm") {
         editor->draft().title += " ";
         editor->request_new_level();

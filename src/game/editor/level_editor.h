@@ -34,6 +34,7 @@ class EditorLibraryDialog;
 class EditorRulesDialog;
 class EditorSidebar;
 class LevelCanvas;
+class LevelExchangeDialog;
 class LevelReviewDialog;
 
 // The screen on which the player builds a level. It holds the one draft being edited and everything
@@ -124,6 +125,11 @@ public:
     void choose_building(int index);
     // A hint chosen in the review: the select tool, and that object selected.
     void select_object(int kind, int index);
+    // Cancels a drag, finishes the edit and opens the exchange dialog on the draft.
+    void open_exchange();
+    // A level from the exchange dialog: through the replacement guard, saved to a new library file and
+    // made the draft; a failed save is shown here and in the dialog, which opens again.
+    void request_import(const LevelDefinition& level);
 
     // --- Parts of the screen ---
     LevelCanvas* canvas() const { return _canvas; }
@@ -133,6 +139,7 @@ public:
     EditorLibraryDialog* library_dialog() const { return _library; }
     BuildingPalette* building_palette() const { return _palette; }
     LevelReviewDialog* review_dialog() const { return _review; }
+    LevelExchangeDialog* exchange_dialog() const { return _exchange; }
     platform::ConfirmationDialog* confirmation() const { return _confirmation; }
     platform::LineEdit* title_field() const { return _title; }
     platform::SpinBox* shots_field() const { return _shots; }
@@ -212,6 +219,7 @@ private:
     EditorLibraryDialog* _library = nullptr;
     BuildingPalette* _palette = nullptr;
     LevelReviewDialog* _review = nullptr;
+    LevelExchangeDialog* _exchange = nullptr;
     platform::ConfirmationDialog* _confirmation = nullptr;
     platform::CanvasLayer* _dialog_layer = nullptr;
     platform::Control* _header = nullptr;

@@ -161,8 +161,7 @@ void LevelEditor::build_header(Control* column) {
     _save = add("Сохранить", "Save");
     _save->pressed.connect(this, [this] { save_level(false); });
     add(tr_noop("Копия"), "Copy")->pressed.connect(this, [this] { save_level(true); });
-    // The exchange dialog is not part of this editor yet; its button stays, switched off.
-    add(tr_noop("Обмен"), "Exchange")->set_disabled(true);
+    add(tr_noop("Обмен"), "Exchange")->pressed.connect(this, [this] { open_exchange(); });
     _play = add(tr_noop("Испытать  →"), "Play", true);
     _play->pressed.connect(this, [this] { request_play(); });
 }

@@ -106,7 +106,7 @@ TEST_F(LevelEditorDialogsTest, TheReviewListsTwelveHintsInOrderAndAHintSelectsIt
     ASSERT_EQ(review->issues().size(), 15u);
     ASSERT_EQ(review->issue_buttons().size(), 12u);
     EXPECT_EQ(review->message_label()->text(),
-              "15 подсказок. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.\n"
+              "Подсказок: 15. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.\n"
               "Показаны первые 12 подсказок. Исправь их и проверь двор снова.");
     EXPECT_EQ(review->issue_buttons()[0]->text(), "Собака 1 · Не видно опоры: объект может упасть до первого броска.");
     EXPECT_EQ(review->issue_buttons()[11]->text(), "Собака 12 · Не видно опоры: объект может упасть до первого броска.");
