@@ -73,8 +73,9 @@ int run_play(std::span<const std::string> words) {
     khv::platform::Application::Options options;
     options.headless = headless;
     options.frames = frames.value_or(-1);
-    khv::platform::Application app(options);
-    return app.run(std::move(game));
+    // In the browser a windowed run never returns and the page keeps the application: off this stack.
+    auto app = std::make_unique<khv::platform::Application>(options);
+    return app->run(std::move(game));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <cstdio>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "platform/app/display_server.h"
 #include "platform/app/input_dispatch.h"
 #include "platform/app/platform_info.h"
@@ -20,6 +24,7 @@ namespace khv::platform {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // The refresh rate of the display the window is on, in Hz (60 when the system does not say).
 double refresh_rate(SDL_Window* window) {
     SDL_DisplayMode mode;
@@ -28,6 +33,7 @@ double refresh_rate(SDL_Window* window) {
         return mode.refresh_rate;
     return 60.0;
 }
+#endif
 
 }  // namespace
 
@@ -58,108 +64,143 @@ int Application::run_headless() {
     return 0;
 }
 
-int Application::run_windowed() {
-    DisplayServer& display = DisplayServer::main();
-    auto* window = static_cast<SDL_Window*>(display.native_window());
-    // The renderer must go before the window it draws into.
-    auto renderer_ptr = std::make_unique<SdlRenderer>(window, _options.vsync);
-    SdlRenderer& renderer = *renderer_ptr;
-    if (!renderer.is_valid()) {
-        std::fprintf(stderr, "khvostoboi: cannot create a renderer: %s\n", SDL_GetError());
-        renderer_ptr.reset();
-        display.close_window();
-        return 1;
+// The state of a windowed run and one frame of it. The desktop calls frame() in a loop; the browser
+// calls it from its animation frames and never returns to the caller of run().
+struct Application::WindowedLoop {
+    WindowedLoop(Application& app, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
+        : app(app), tree(*app._tree), window(window), renderer(std::move(renderer)), viewport(Viewport::of(tree)),
+          loop(tree), display(DisplayServer::main()), platform(PlatformInfo::main()) {
+        last = SDL_GetPerformanceCounter();
+        ratio = pixel_ratio();
     }
-    Viewport& viewport = Viewport::of(*_tree);
-    MainLoop loop(*_tree);
-    CanvasRenderer canvas;
-    Mesh mesh;
-    SdlEventTranslator translator;
-    std::vector<std::unique_ptr<InputEvent>> events;
-    PlatformInfo& platform = PlatformInfo::main();
 
-    auto pixel_ratio = [&] {
+    float pixel_ratio() const {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(window, &ww, &wh);
         return ww > 0 ? display.window_size().x / static_cast<float>(ww) : 1.0f;
-    };
-    auto close_request = [&] {
-        _tree->notify_application(NOTIFICATION_WM_CLOSE_REQUEST);
-        if (platform.auto_accept_quit()) _tree->request_quit();
-    };
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    long long frame = 0;
-    float ratio = pixel_ratio();
-    // The window must show a fresh frame after it was resized or uncovered, even when nothing changed.
-    bool must_present = true;
-    while (!_tree->quit_requested()) {
-        const Uint64 frame_start = SDL_GetPerformanceCounter();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            events.clear();
-            switch (ev.type) {
-                case SDL_QUIT: close_request(); break;
-                case SDL_APP_WILLENTERBACKGROUND: _tree->notify_application(NOTIFICATION_APPLICATION_PAUSED); break;
-                case SDL_APP_DIDENTERFOREGROUND: _tree->notify_application(NOTIFICATION_APPLICATION_RESUMED); break;
-                case SDL_WINDOWEVENT:
-                    switch (ev.window.event) {
-                        case SDL_WINDOWEVENT_EXPOSED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                        case SDL_WINDOWEVENT_RESTORED: must_present = true; break;
-                        case SDL_WINDOWEVENT_SIZE_CHANGED:
-                            must_present = true;
-                            viewport.set_screen_size(display.window_size());
-                            ratio = pixel_ratio();
-                            _tree->notify_application(NOTIFICATION_WM_SIZE_CHANGED);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                            _tree->notify_application(NOTIFICATION_WM_WINDOW_FOCUS_IN);
-                            _tree->notify_application(NOTIFICATION_APPLICATION_FOCUS_IN);
-                            break;
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                            translator.cancel_touches(events);
-                            Input::main().release_all();
-                            _tree->notify_application(NOTIFICATION_WM_WINDOW_FOCUS_OUT);
-                            _tree->notify_application(NOTIFICATION_APPLICATION_FOCUS_OUT);
-                            break;
-                        case SDL_WINDOWEVENT_CLOSE: close_request(); break;
-                        default: break;
-                    }
-                    break;
-                default:
-                    translator.translate(ev, viewport, ratio, events);
-                    break;
-            }
-            for (auto& e : events) dispatch_input_event(*_tree, *e);
+    }
+    void close_request() {
+        tree.notify_application(NOTIFICATION_WM_CLOSE_REQUEST);
+        if (platform.auto_accept_quit()) tree.request_quit();
+    }
+    void handle(const SDL_Event& ev) {
+        events.clear();
+        switch (ev.type) {
+            case SDL_QUIT: close_request(); break;
+            case SDL_APP_WILLENTERBACKGROUND: tree.notify_application(NOTIFICATION_APPLICATION_PAUSED); break;
+            case SDL_APP_DIDENTERFOREGROUND: tree.notify_application(NOTIFICATION_APPLICATION_RESUMED); break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED: must_present = true; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        must_present = true;
+                        viewport.set_screen_size(display.window_size());
+                        ratio = pixel_ratio();
+                        tree.notify_application(NOTIFICATION_WM_SIZE_CHANGED);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        tree.notify_application(NOTIFICATION_WM_WINDOW_FOCUS_IN);
+                        tree.notify_application(NOTIFICATION_APPLICATION_FOCUS_IN);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        translator.cancel_touches(events);
+                        Input::main().release_all();
+                        tree.notify_application(NOTIFICATION_WM_WINDOW_FOCUS_OUT);
+                        tree.notify_application(NOTIFICATION_APPLICATION_FOCUS_OUT);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE: close_request(); break;
+                    default: break;
+                }
+                break;
+            default: translator.translate(ev, viewport, ratio, events); break;
         }
+        for (auto& e : events) dispatch_input_event(tree, *e);
+    }
+    // Runs one frame: events, the tree's step, drawing. False once the run is over.
+    bool frame() {
+        if (tree.quit_requested()) return false;
+        frame_start = SDL_GetPerformanceCounter();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) handle(ev);
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
         // The frame's mesh is built and drawn while the physics world solves the frame's last step on
         // its own thread, so it shows the world as it was before that step.
         loop.begin_frame(dt);
-        canvas.build(*_tree, mesh);
+        canvas.build(tree, mesh);
         // A frame like the one on screen is neither drawn nor presented: a still menu or a paused round
         // leaves the drawing threads asleep.
         const bool draw = must_present || canvas.changed();
-        if (draw) renderer.render(mesh, _options.clear_color);
+        if (draw) renderer->render(mesh, app._options.clear_color);
         loop.end_frame();
-        if (draw) renderer.present();
+        if (draw) renderer->present();
         must_present = false;
-        ++_frames_drawn_or_skipped[draw ? 0 : 1];
-        if (_options.frames >= 0 && ++frame >= _options.frames) break;
+        ++app._frames_drawn_or_skipped[draw ? 0 : 1];
+        if (app._options.frames >= 0 && ++frame_count >= app._options.frames) return false;
+        return !tree.quit_requested();
+    }
+
+    Application& app;
+    SceneTree& tree;
+    SDL_Window* window;
+    std::unique_ptr<SdlRenderer> renderer;
+    Viewport& viewport;
+    MainLoop loop;
+    DisplayServer& display;
+    PlatformInfo& platform;
+    CanvasRenderer canvas;
+    Mesh mesh;
+    SdlEventTranslator translator;
+    std::vector<std::unique_ptr<InputEvent>> events;
+    Uint64 last = 0;
+    Uint64 frame_start = 0;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    long long frame_count = 0;
+    float ratio = 1.0f;
+    // The window must show a fresh frame after it was resized or uncovered, even when nothing changed.
+    bool must_present = true;
+};
+
+int Application::run_windowed() {
+    DisplayServer& display = DisplayServer::main();
+    auto* window = static_cast<SDL_Window*>(display.native_window());
+    // The renderer must go before the window it draws into.
+    auto renderer = std::make_unique<SdlRenderer>(window, _options.vsync);
+    if (!renderer->is_valid()) {
+        std::fprintf(stderr, "khvostoboi: cannot create a renderer: %s\n", SDL_GetError());
+        renderer.reset();
+        display.close_window();
+        return 1;
+    }
+#if defined(__EMSCRIPTEN__)
+    // The browser owns the loop: frames run from its animation frames and this call never returns, so
+    // the run's state lives on the heap for the page's lifetime (the application object with it).
+    auto* run = new WindowedLoop(*this, window, std::move(renderer));
+    emscripten_set_main_loop_arg(
+        [](void* state) {
+            if (!static_cast<WindowedLoop*>(state)->frame()) emscripten_cancel_main_loop();
+        },
+        run, 0, 1);
+    return 0;
+#else
+    auto run = std::make_unique<WindowedLoop>(*this, window, std::move(renderer));
+    while (run->frame()) {
         // Frames keep to the display's rate even where presenting does not wait for it (a software
         // renderer, a skipped frame): the rest of the frame's time is spent waiting for input, which
         // ends the wait at once.
         const double period = 1.0 / refresh_rate(window);
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frame_start) / freq;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - run->frame_start) / run->freq;
         if (const int wait_ms = static_cast<int>((period - spent) * 1000.0); wait_ms >= 1)
             SDL_WaitEventTimeout(nullptr, wait_ms);
     }
-    renderer_ptr.reset();
+    run->renderer.reset();
+    run.reset();
     display.close_window();
     return 0;
+#endif
 }
 
 }  // namespace khv::platform

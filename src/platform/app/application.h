@@ -34,7 +34,8 @@ public:
 
     // Adds `root` under the tree's root and runs until the tree asks to quit (or the frames run out).
     // Returns the process exit code: 0, or 1 when a window was wanted and could not be made while a
-    // display is there.
+    // display is there. In the browser a windowed run never returns (the page drives the frames), so the
+    // application must outlive the call: allocate it on the heap there.
     int run(std::unique_ptr<Node> root);
 
     SceneTree& tree() { return *_tree; }
@@ -46,7 +47,10 @@ public:
     long long frames_skipped() const { return _frames_drawn_or_skipped[1]; }
 
 private:
+    struct WindowedLoop;
     int run_headless();
+    // In the browser this hands the frames to the page's animation loop and returns without waiting:
+    // the process lives on in the page.
     int run_windowed();
 
     Options _options;

@@ -2,6 +2,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 
@@ -128,7 +134,25 @@ Vec2 DisplayServer::screen_size() const {
     return {static_cast<float>(mode.w), static_cast<float>(mode.h)};
 }
 
-Rect2 DisplayServer::safe_area() const { return {{0, 0}, screen_size()}; }
+Rect2 DisplayServer::safe_area() const {
+#if defined(__EMSCRIPTEN__)
+    // The page fills the browser's view, so the window is the screen; the page states the insets of the
+    // notch and the rounded corners (CSS pixels), which scale to the window's pixels.
+    if (_window != nullptr) {
+        const Vec2 size = window_size();
+        int css_w = 1, css_h = 1;
+        SDL_GetWindowSize(win(_window), &css_w, &css_h);
+        const float scale = css_w > 0 ? size.x / static_cast<float>(css_w) : 1.0f;
+        auto inset = [&](int side) {
+            const double css = EM_ASM_DOUBLE({ return Module["safeAreaInset"] ? Module["safeAreaInset"]($0) : 0; }, side);
+            return std::max(0.0f, static_cast<float>(css) * scale);
+        };
+        const float top = inset(0), right = inset(1), bottom = inset(2), left = inset(3);
+        return {{left, top}, {std::max(0.0f, size.x - left - right), std::max(0.0f, size.y - top - bottom)}};
+    }
+#endif
+    return {{0, 0}, screen_size()};
+}
 
 bool DisplayServer::is_touchscreen_available() const {
     if (!_video_started) return false;

@@ -7,6 +7,9 @@
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace khv::platform {
 
@@ -39,6 +42,13 @@ std::string PlatformInfo::system_locale() {
 bool PlatformInfo::has_feature(std::string_view f) {
 #if defined(__EMSCRIPTEN__)
     if (f == "web") return true;
+    // A touch-first device: the page's main pointer is a finger (phones, tablets), not a mouse.
+    if (f == "mobile") {
+        static const bool touch_first = EM_ASM_INT({
+            return typeof matchMedia == "function" && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+        }) != 0;
+        return touch_first;
+    }
 #endif
 #if defined(__ANDROID__)
     if (f == "android" || f == "mobile") return true;

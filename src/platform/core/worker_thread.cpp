@@ -16,6 +16,11 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::start(std::function<void()> job) {
     wait();
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no threads: the job runs here and is done when start returns.
+    job();
+    return;
+#endif
     if (!_thread.joinable()) _thread = std::thread([this] { _run(); });
     {
         std::lock_guard lock(_mutex);

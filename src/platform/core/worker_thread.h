@@ -9,7 +9,8 @@ namespace khv::platform {
 
 // One thread of its own that runs one job at a time for its owner, so the owner's thread can do other
 // work meanwhile. The thread starts with the first job and ends with the object. Not for sharing: one
-// owner thread calls everything.
+// owner thread calls everything. In the browser build there are no threads: start() runs the job on
+// the calling thread before it returns.
 class WorkerThread {
 public:
     WorkerThread() = default;

@@ -14,8 +14,25 @@
 
 #include "platform/core/environment.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 namespace khv::platform {
 namespace {
+
+// Marks an operation that may change files: in the browser the per-user folder lives in the page's
+// storage, which the page writes back after every such operation (the page coalesces the requests of
+// one frame), so a closed tab loses nothing. Elsewhere the system keeps the files and this does nothing.
+struct ChangeNote {
+#if defined(__EMSCRIPTEN__)
+    ~ChangeNote() {
+        EM_ASM({
+            if (Module["persistFiles"]) Module["persistFiles"]();
+        });
+    }
+#endif
+};
 
 constexpr std::size_t CHUNK = 64 * 1024;
 
@@ -187,6 +204,7 @@ std::optional<std::string> Files::read_text(const std::string& path, std::size_t
 }
 
 ErrorCode Files::write_file(const std::string& path, std::string_view data, bool sync) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     FileDescriptor fd(open_retrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!fd.valid()) return ErrorCode::FILE_CANT_OPEN;
@@ -197,6 +215,7 @@ ErrorCode Files::write_file(const std::string& path, std::string_view data, bool
 }
 
 ErrorCode Files::write_new_file(const std::string& path, std::string_view data) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     constexpr int FLAGS = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     int opened = open_retrying(path.c_str(), FLAGS, 0666);
@@ -235,11 +254,13 @@ void Files::sync_folder(const std::string& path) {
 }
 
 ErrorCode Files::rename_file(const std::string& from, const std::string& to) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(from) || !usable_path(to)) return ErrorCode::INVALID_PARAMETER;
     return ::rename(from.c_str(), to.c_str()) == 0 ? ErrorCode::SUCCESS : ErrorCode::FILE_CANT_RENAME;
 }
 
 ErrorCode Files::copy_file(const std::string& from, const std::string& to) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(from) || !usable_path(to)) return ErrorCode::INVALID_PARAMETER;
     FileDescriptor source(open_retrying(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.valid()) return ErrorCode::FILE_CANT_COPY;
@@ -268,12 +289,14 @@ ErrorCode Files::copy_file(const std::string& from, const std::string& to) {
 }
 
 ErrorCode Files::remove_file(const std::string& path) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     if (::unlink(path.c_str()) == 0) return ErrorCode::SUCCESS;
     return errno == ENOENT ? ErrorCode::FILE_NOT_FOUND : ErrorCode::FILE_CANT_REMOVE;
 }
 
 ErrorCode Files::make_folder(const std::string& path) {
+    [[maybe_unused]] const ChangeNote note;
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     std::error_code error;
     std::filesystem::create_directories(path, error);

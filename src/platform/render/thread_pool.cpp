@@ -5,6 +5,10 @@
 namespace khv::platform {
 
 ThreadPool::ThreadPool(int threads) {
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no threads: every task runs on the calling thread.
+    threads = 1;
+#endif
     const int workers = std::max(0, threads - 1);
     _workers.reserve(static_cast<size_t>(workers));
     for (int i = 0; i < workers; ++i) _workers.emplace_back([this] { worker(); });

@@ -50,14 +50,24 @@ std::string FontLibrary::file_name(Role role, int weight) {
         case Role::URDU: return bold ? "NotoNastaliqUrdu-Bold.ttf" : "NotoNastaliqUrdu-Regular.ttf";
         case Role::DEVANAGARI: return bold ? "NotoSansDevanagari-Bold.ttf" : "NotoSansDevanagari-Regular.ttf";
         case Role::BENGALI: return bold ? "NotoSansBengali-Bold.ttf" : "NotoSansBengali-Regular.ttf";
+#if defined(__EMSCRIPTEN__)
+        // The browser build ships the two faces it uses cut out of the collection, each one file.
+        case Role::CJK_SC: return bold ? "NotoSansCJKsc-Bold.otf" : "NotoSansCJKsc-Regular.otf";
+        case Role::CJK_JP: return bold ? "NotoSansCJKjp-Bold.otf" : "NotoSansCJKjp-Regular.otf";
+#else
         case Role::CJK_SC:
         case Role::CJK_JP: return bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
+#endif
         case Role::COUNT: break;
     }
     return {};
 }
 
 int FontLibrary::face_index(Role role) {
+#if defined(__EMSCRIPTEN__)
+    (void)role;
+    return 0;
+#endif
     // The Noto Sans CJK collection holds JP, KR, SC, TC, HK in that order.
     if (role == Role::CJK_JP) return 0;
     if (role == Role::CJK_SC) return 2;

@@ -1,0 +1,88 @@
+// Page glue of the browser build, run inside game.js before the program starts. It knows the platform's
+// conventions (where the per-user folder lives, what the program asks of the page), not the game.
+Module["preRun"] = Module["preRun"] || [];
+Module["preRun"].push(function () {
+  // The per-user folder ($HOME/.local/share/<name>) lives in the browser's IndexedDB: it is read back
+  // before the program starts and written back after every change the program makes.
+  var base = "/home/web_user/.local/share";
+  FS.mkdirTree(base);
+  FS.mount(IDBFS, {}, base);
+  addRunDependency("user-storage");
+  FS.syncfs(true, function (error) {
+    if (error) console.warn("the saved files could not be read back from the browser's storage:", error);
+    removeRunDependency("user-storage");
+  });
+});
+
+(function () {
+  // Writes every change of one frame back in one go, after the program's frame has finished, so a
+  // write and the rename that follows it travel together.
+  var scheduled = false, running = false, again = false;
+  Module["filesSynced"] = 0;
+  function sync() {
+    scheduled = false;
+    if (running) { again = true; return; }
+    running = true;
+    FS.syncfs(false, function (error) {
+      running = false;
+      if (error) console.warn("saving to the browser's storage failed:", error);
+      else Module["filesSynced"]++;
+      if (again) { again = false; schedule(); }
+    });
+  }
+  function schedule() {
+    if (scheduled) return;
+    scheduled = true;
+    setTimeout(sync, 0);
+  }
+  Module["persistFiles"] = schedule;
+  // A tab being hidden or closed writes back what is pending.
+  addEventListener("pagehide", function () { if (scheduled) sync(); });
+
+  // Sound may start only after the first tap or key: every audio context made by the program is
+  // resumed on each gesture until it runs.
+  var contexts = [];
+  ["AudioContext", "webkitAudioContext"].forEach(function (name) {
+    var Original = window[name];
+    if (typeof Original != "function") return;
+    var Wrapped = function (options) {
+      var context = new Original(options);
+      contexts.push(context);
+      return context;
+    };
+    Wrapped.prototype = Original.prototype;
+    window[name] = Wrapped;
+  });
+  function unlock() {
+    contexts.forEach(function (context) {
+      if (context.state == "suspended") context.resume();
+    });
+  }
+  ["pointerdown", "touchend", "keydown", "mousedown"].forEach(function (type) {
+    addEventListener(type, unlock, { capture: true });
+  });
+  Module["audioContexts"] = contexts;
+
+  // The insets of the notch and the rounded corners, in CSS pixels: 0 top, 1 right, 2 bottom, 3 left.
+  var probe = null;
+  Module["safeAreaInset"] = function (side) {
+    if (!probe) {
+      probe = document.createElement("div");
+      probe.style.cssText = "position:fixed;left:0;top:0;visibility:hidden;pointer-events:none;" +
+        "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+      document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    return parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]) || 0;
+  };
+
+  // Frames the program has run, and when the first one ran (ms since the page began to load).
+  Module["frames"] = 0;
+  var request = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = function (callback) {
+    return request(function (time) {
+      if (Module["frames"]++ == 0) Module["firstFrameAt"] = performance.now();
+      callback(time);
+    });
+  };
+})();
