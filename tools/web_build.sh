@@ -3,8 +3,10 @@
 # page); prints that folder as the last line. The libraries come from tools/web_deps.sh (cached outside
 # the clone), so only the game itself compiles here.
 set -euo pipefail
+trap 'echo "web_build: failed (exit $?): $BASH_COMMAND" >&2' ERR
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 prefix=$("$root_dir/tools/web_deps.sh" | tail -1)
+[ -f "$prefix/.complete" ] || { echo "web_build: tools/web_deps.sh gave no library prefix" >&2; exit 1; }
 # Emscripten 3.1.6 under Node 20: Debian's acorn and friends, and no global fetch.
 export NODE_PATH=/usr/share/nodejs
 export NODE_OPTIONS=--no-experimental-fetch

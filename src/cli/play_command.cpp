@@ -12,7 +12,31 @@
 #include "platform/core/node.h"
 #include "platform/text/text_server.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+#include "platform/core/scene_tree.h"
+#endif
+
 namespace {
+
+#if defined(__EMSCRIPTEN__)
+// Tells the page when the first screen first takes input (the page's load-time figure), then rests.
+class InteractiveWatch : public khv::platform::Node {
+public:
+    explicit InteractiveWatch(const khv::game::GameApp* app) : Node("InteractiveWatch"), _app(app) { set_process(true); }
+
+protected:
+    void _process(double) override {
+        if (!_app->takes_input()) return;
+        EM_ASM({ Module["interactiveAt"] = performance.now(); });
+        set_process(false);
+    }
+
+private:
+    const khv::game::GameApp* _app;
+};
+#endif
 
 int run_play(std::span<const std::string> words) {
     const uint64_t started_us = khv::platform::monotonic_usec();
@@ -75,6 +99,9 @@ int run_play(std::span<const std::string> words) {
     options.frames = frames.value_or(-1);
     // In the browser a windowed run never returns and the page keeps the application: off this stack.
     auto app = std::make_unique<khv::platform::Application>(options);
+#if defined(__EMSCRIPTEN__)
+    app->tree().root()->add_child(std::make_unique<InteractiveWatch>(game.get()));
+#endif
     return app->run(std::move(game));
 }
 

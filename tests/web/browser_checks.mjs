@@ -1,0 +1,216 @@
+// End-to-end checks of the browser version in headless Chromium (tools/web_test.sh serves the page and
+// runs this). Each check opens its own browser context, so each starts as a first visit with empty
+// storage. Prints one line per check and the page's figures; exits 1 when a check failed.
+import fs from "node:fs";
+import path from "node:path";
+
+const { chromium } = await import(path.join(process.env.NODE_PATH, "playwright-core/index.mjs"));
+const URL_BASE = process.env.KHV_WEB_URL;
+const DATA_DIR = "/home/web_user/.local/share/khvostoboi";
+// Where the first yard's cat rests in a 1280x720 view, and a pull that wins the yard with one shot.
+const CAT = { x: 280, y: 471 };
+const PULL = { x: -100, y: 45 };
+// The counters of the round's top bar ("Cats: 4 • Dogs: 2") at 1280x720.
+const COUNTERS = { x: 600, y: 34, width: 210, height: 40 };
+
+const browser = await chromium.launch({
+  executablePath: "/usr/bin/chromium",
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+});
+const figures = {};
+// KHV_WEB_SHOTS=DIR keeps the screenshots the checks look at, to be looked at by a person too.
+const SHOTS = process.env.KHV_WEB_SHOTS;
+async function keep(page, name) {
+  if (SHOTS) {
+    fs.mkdirSync(SHOTS, { recursive: true });
+    await page.screenshot({ path: path.join(SHOTS, name + ".png") });
+  }
+}
+const failures = [];
+
+// A context and page that collect console errors and uncaught exceptions.
+async function open({ locale = "ru-RU", viewport = { width: 1280, height: 720 }, touch = false, scale = 1 } = {}) {
+  const context = await browser.newContext({
+    locale, viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+  });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on("console", (m) => { if (m.type() === "error") page.errors.push(m.text()); });
+  page.on("pageerror", (e) => page.errors.push(String(e)));
+  return { context, page };
+}
+
+async function waitInteractive(page, timeout = 30000) {
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.interactiveAt > 0, null, { timeout });
+}
+
+// Pixel statistics of a screenshot (decoded by the browser itself): distinct colours (4 bits a channel)
+// and, against a second screenshot, the share of pixels that differ by more than a little.
+const helper = await (await browser.newContext()).newPage();
+async function pixels(png, other = null, region = null) {
+  return helper.evaluate(async ({ a, b, region }) => {
+    const decode = async (b64) => {
+      const blob = await (await fetch("data:image/png;base64," + b64)).blob();
+      const bitmap = await createImageBitmap(blob);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = canvas.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      const r = region || { x: 0, y: 0, width: bitmap.width, height: bitmap.height };
+      return g.getImageData(r.x, r.y, r.width, r.height).data;
+    };
+    const pa = await decode(a);
+    const colours = new Set();
+    for (let i = 0; i < pa.length; i += 4) colours.add((pa[i] >> 4) << 8 | (pa[i + 1] >> 4) << 4 | pa[i + 2] >> 4);
+    let changed = 0;
+    if (b) {
+      const pb = await decode(b);
+      for (let i = 0; i < pa.length; i += 4) {
+        const d = Math.abs(pa[i] - pb[i]) + Math.abs(pa[i + 1] - pb[i + 1]) + Math.abs(pa[i + 2] - pb[i + 2]);
+        if (d > 24) changed++;
+      }
+    }
+    return { colours: colours.size, changed: changed / (pa.length / 4) };
+  }, { a: png.toString("base64"), b: other ? other.toString("base64") : null, region });
+}
+
+async function check(name, body) {
+  try {
+    await body();
+    console.log(`ok    ${name}`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL  ${name}\n      ${String(error && error.stack || error).split("\n").join("\n      ")}`);
+  }
+}
+
+function expect(condition, what) {
+  if (!condition) throw new Error(what);
+}
+
+// Frame times (requestAnimationFrame deltas, ms) over `count` frames of the page.
+async function frameTimes(page, count) {
+  return page.evaluate((count) => new Promise((resolve) => {
+    const deltas = [];
+    let last = null;
+    const tick = (t) => {
+      if (last !== null) deltas.push(t - last);
+      last = t;
+      if (deltas.length < count) requestAnimationFrame(tick); else resolve(deltas);
+    };
+    requestAnimationFrame(tick);
+  }), count);
+}
+
+async function mouseDrag(page, from, to, seconds) {
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  const steps = Math.max(2, Math.round(seconds * 60));
+  for (let i = 1; i <= steps; i++) {
+    await page.mouse.move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    await page.waitForTimeout(1000 / 60);
+  }
+  await page.mouse.up();
+}
+
+async function touchDrag(page, from, to, seconds) {
+  const cdp = await page.context().newCDPSession(page);
+  const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: point(from) });
+  const steps = Math.max(2, Math.round(seconds * 60));
+  for (let i = 1; i <= steps; i++) {
+    const p = { x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps };
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: point(p) });
+    await page.waitForTimeout(1000 / 60);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
+await check("a first visit shows the splash, then the home page, with no console error", async () => {
+  const { context, page } = await open();
+  await page.goto(URL_BASE);
+  await page.waitForFunction(() => typeof Module !== "undefined" && Module.frames >= 3, null, { timeout: 30000 });
+  const splash = await page.screenshot();
+  await waitInteractive(page);
+  figures.web_first_interactive_ms = await page.evaluate(() => Module.interactiveAt);
+  await page.waitForTimeout(1000);
+  const home = await page.screenshot();
+  if (SHOTS) fs.writeFileSync(path.join(SHOTS, "splash.png"), splash);
+  await keep(page, "home");
+  const a = await pixels(splash), b = await pixels(home, splash);
+  expect(a.colours >= 16, `the splash frame is blank (${a.colours} colours)`);
+  expect(b.colours >= 16, `the home page is blank (${b.colours} colours)`);
+  expect(b.changed > 0.2, `the home page looks like the splash (${(b.changed * 100).toFixed(1)}% of pixels differ)`);
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("the first visit speaks the browser's language", async () => {
+  for (const [locale, title] of [["ru-RU", "Хвостобой"], ["de-DE", "Schweifschlacht"], ["en-US", "Tail Brawl"]]) {
+    const { context, page } = await open({ locale });
+    await page.goto(URL_BASE);
+    await waitInteractive(page);
+    await keep(page, "first_visit_" + locale);
+    const shown = await page.title();
+    expect(shown === title, `${locale}: the title is "${shown}", not "${title}"`);
+    await context.close();
+  }
+});
+
+await check("a mouse drag launches the cat and wins the first yard; the win survives a reload", async () => {
+  const { context, page } = await open();
+  await page.goto(URL_BASE + "?level=0");
+  await waitInteractive(page);
+  await page.waitForTimeout(500);
+  const before = await page.screenshot({ clip: COUNTERS });
+  await page.waitForTimeout(1000);
+  const still = await page.screenshot({ clip: COUNTERS });
+  expect((await pixels(still, before)).changed === 0, "the round's counters change with nobody playing");
+  const synced = await page.evaluate(() => Module.filesSynced);
+  await mouseDrag(page, CAT, { x: CAT.x + PULL.x, y: CAT.y + PULL.y }, 0.3);
+  // The flight and the win: the page's frame times over 600 frames of the round.
+  const deltas = await frameTimes(page, 600);
+  deltas.sort((x, y) => x - y);
+  figures.web_round_p99_ms = deltas[Math.floor(deltas.length * 0.99)];
+  await keep(page, "mouse_won");
+  const after = await page.screenshot({ clip: COUNTERS });
+  expect((await pixels(after, before)).changed > 0.01, "the counters did not change: no cat was launched");
+  await page.waitForFunction((n) => Module.filesSynced > n, synced, { timeout: 10000 });
+  const saved = await page.evaluate((dir) => FS.readFile(dir + "/profile.json", { encoding: "utf8" }), DATA_DIR);
+  expect(JSON.parse(saved).results.first_throw, "the profile records no win of the first yard: " + saved);
+  await page.reload();
+  await waitInteractive(page);
+  await keep(page, "mouse_reloaded");
+  const back = await page.evaluate((dir) => FS.readFile(dir + "/profile.json", { encoding: "utf8" }), DATA_DIR);
+  const result = JSON.parse(back).results.first_throw;
+  expect(result && result.stars >= 1, "after a reload the profile has lost the win: " + back);
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("a touch drag on a phone-sized screen launches the cat", async () => {
+  const { context, page } = await open({ viewport: { width: 640, height: 360 }, touch: true, scale: 2 });
+  await page.goto(URL_BASE + "?level=0");
+  await waitInteractive(page);
+  await keep(page, "touch_before");
+  expect(await page.evaluate(() => matchMedia("(pointer: coarse)").matches), "the phone's pointer is not coarse");
+  await page.waitForTimeout(500);
+  const clip = { x: COUNTERS.x / 2, y: COUNTERS.y / 2, width: COUNTERS.width / 2, height: COUNTERS.height / 2 };
+  const before = await page.screenshot({ clip });
+  await page.waitForTimeout(1000);
+  expect((await pixels(await page.screenshot({ clip }), before)).changed === 0, "the counters change with nobody playing");
+  await touchDrag(page, { x: CAT.x / 2, y: CAT.y / 2 }, { x: (CAT.x + PULL.x) / 2, y: (CAT.y + PULL.y) / 2 }, 0.3);
+  await page.waitForTimeout(2500);
+  await keep(page, "touch_launched");
+  const after = await page.screenshot({ clip });
+  expect((await pixels(after, before)).changed > 0.01, "the counters did not change: no cat was launched");
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await browser.close();
+for (const name of ["web_first_interactive_ms", "web_round_p99_ms"])
+  if (figures[name] !== undefined) console.log(`${name}: ${figures[name].toFixed(1)}`);
+if (failures.length) {
+  console.log(`${failures.length} browser check(s) failed`);
+  process.exit(1);
+}
