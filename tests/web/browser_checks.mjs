@@ -174,13 +174,17 @@ await check("a mouse drag launches the cat and wins the first yard; the win surv
   await keep(page, "mouse_won");
   const after = await page.screenshot({ clip: COUNTERS });
   expect((await pixels(after, before)).changed > 0.01, "the counters did not change: no cat was launched");
-  await page.waitForFunction((n) => Module.filesSynced > n, synced, { timeout: 10000 });
   const saved = await page.evaluate((dir) => FS.readFile(dir + "/profile.json", { encoding: "utf8" }), DATA_DIR);
   expect(JSON.parse(saved).results.first_throw, "the profile records no win of the first yard: " + saved);
+  // The page writes its files back to IndexedDB on its own; the reload below tells whether it did.
+  await page.waitForFunction((n) => Module.filesSynced > n, synced, { timeout: 10000 }).catch(() => {});
   await page.reload();
   await waitInteractive(page);
   await keep(page, "mouse_reloaded");
-  const back = await page.evaluate((dir) => FS.readFile(dir + "/profile.json", { encoding: "utf8" }), DATA_DIR);
+  const back = await page.evaluate((dir) => {
+    try { return FS.readFile(dir + "/profile.json", { encoding: "utf8" }); } catch (e) { return null; }
+  }, DATA_DIR);
+  expect(back !== null, "after a reload there is no profile file");
   const result = JSON.parse(back).results.first_throw;
   expect(result && result.stars >= 1, "after a reload the profile has lost the win: " + back);
   expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
