@@ -1,8 +1,8 @@
 // Screenshot scene "editor": the level editor screen with a draft: the first yard, or --level FILE (a
 // level record, an exchange file or campaign:N); --select KIND:INDEX (dog, block, weight) selects an
 // object; --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
-// editor's dialogs (import: the exchange dialog holding the draft's code in import mode). No file is read
-// or written except the level named.
+// editor's dialogs (import: the exchange dialog holding the draft's code in import mode), and --dialog
+// material the material picker's list. No file is read or written except the level named.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,11 +12,13 @@
 #include "cli/screenshot_scene.h"
 #include "game/editor/editor_library_dialog.h"
 #include "game/editor/editor_rules_dialog.h"
+#include "game/editor/editor_sidebar.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/level_exchange_dialog.h"
 #include "game/levels/level_library.h"
 #include "game/ui/game_localization.h"
+#include "game/ui/touch_option_button.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
 #include "platform/ui/confirmation_dialog.h"
@@ -37,8 +39,8 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         return false;
     }
     if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" && dialog != "buildings" &&
-        dialog != "review" && dialog != "exchange" && dialog != "import") {
-        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review, exchange, import)";
+        dialog != "review" && dialog != "exchange" && dialog != "import" && dialog != "material") {
+        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review, exchange, import, material)";
         return false;
     }
     std::string error;
@@ -92,6 +94,8 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         exchange->code_field()->set_text(code);
         exchange->validate_code();
     }
+    // The material picker's list, open.
+    if (dialog == "material") editor->sidebar()->material_picker()->show_popup();
     if (dialog == "confirm") {
         editor->draft().title += " ";
         editor->request_new_level();
@@ -102,5 +106,5 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(editor, "the level editor with a draft [--level FILE] [--select dog:N] [--dialog rules|library|confirm]",
+KHV_SCREENSHOT_SCENE(editor, "the level editor with a draft [--level FILE] [--select dog:N] [--dialog rules|library|confirm|buildings|review|material]",
                      build_editor_scene);

@@ -40,6 +40,7 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
 
     EditorStyle::label(content, tr("Окружение"), 16, 700);
     _biome = content->create_child<TouchOptionButton>("Biome");
+    EditorStyle::fit_list(_biome, editor);
     _biome->set_custom_minimum_size({0, h});
     _biome->item_selected.connect(this, [this](int item) {
         if (_editor.is_syncing() || item < 0 || item >= static_cast<int>(LevelDefinition::BIOMES.size())) return;
@@ -117,6 +118,7 @@ void EditorRulesDialog::rebuild_rows(int count) {
         label->set_custom_minimum_size({110, 0});
         label->set_vertical_alignment(VerticalAlignment::CENTER);
         auto* picker = row->create_child<TouchOptionButton>("Cat");
+        EditorStyle::fit_list(picker, _editor);
         picker->set_h_size_flags(SIZE_EXPAND_FILL);
         picker->set_custom_minimum_size({0, h});
         picker->item_selected.connect(this, [this, s](int item) {

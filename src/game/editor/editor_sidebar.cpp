@@ -62,6 +62,7 @@ void EditorSidebar::build() {
     };
     auto picker = [&](Control* parent, std::string_view name) {
         auto* p = parent->create_child<TouchOptionButton>(std::string(name));
+        EditorStyle::fit_list(p, _editor);
         p->set_custom_minimum_size({0, h});
         p->set_clip_text(true);
         return p;

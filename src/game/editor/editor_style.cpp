@@ -8,6 +8,8 @@
 #include "platform/render/viewport.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/option_button.h"
+#include "platform/ui/popup_menu.h"
 
 namespace khv::game {
 
@@ -68,6 +70,13 @@ void EditorStyle::style_button(Button* button, bool highlighted) {
     button->add_theme_color_override("font_disabled_color", Color::hex("7d8f86"));
     button->add_theme_font_weight_override("font", 700);
     button->set_cursor_shape(CursorShape::POINTING_HAND);
+}
+
+void EditorStyle::fit_list(OptionButton* picker, const Control& screen) {
+    if (!compact(screen)) return;
+    PopupMenu* list = picker->popup_menu();
+    list->add_theme_font_size_override("font_size", 26);
+    list->add_theme_constant_override("v_separation", 30);
 }
 
 void EditorStyle::style_switch(Button* toggle) {

@@ -11,6 +11,7 @@ namespace khv::platform {
 class Button;
 class Control;
 class Label;
+class OptionButton;
 }  // namespace khv::platform
 
 namespace khv::game {
@@ -42,6 +43,9 @@ public:
     static platform::Button* button(platform::Control* parent, const std::string& text, std::string_view name = {},
                                     bool highlighted = false);
     static void style_button(platform::Button* button, bool highlighted);
+    // A picker whose open list has finger-sized rows on small touch screens (the lists open in the
+    // toolkit's own layer, which the screen's scale does not reach); `screen` tells which form is wanted.
+    static void fit_list(platform::OptionButton* picker, const platform::Control& screen);
     // A switch with a light background and the editor's ink for its text.
     static void style_switch(platform::Button* toggle);
     // A label in the editor's ink that lets the pointer through.
