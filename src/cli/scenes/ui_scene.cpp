@@ -79,9 +79,11 @@ Half build_half(Control* half) {
     cut_button->set_custom_minimum_size({130, 44});
     auto* on = switches->create_child<CheckButton>(tr("Рывок"));
     on->set_pressed(true, true);
-    switches->create_child<CheckButton>(tr("Взрыв"));
+    auto* middle = switches->create_child<CheckButton>(tr("Взрыв"));
     auto* off = switches->create_child<CheckButton>(tr("Порыв"));
     off->set_disabled(true);
+    // In long-worded languages the row is wider than the panel: the switches' labels give way first.
+    for (Button* b : {static_cast<Button*>(on), static_cast<Button*>(middle), static_cast<Button*>(off)}) b->set_clip_text(true);
 
     auto* grid = column->create_child<GridContainer>();
     grid->set_columns(2);

@@ -1,6 +1,7 @@
 #include "platform/ui/box_container.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 namespace khv::platform {
@@ -31,17 +32,44 @@ void BoxContainer::_layout_children() {
     const float total = _vertical ? size().y : size().x;
     const float across = _vertical ? size().x : size().y;
 
-    // Every child gets its minimum; expanding children then share what is left by their ratios. A
-    // child whose share would be below its minimum keeps its minimum and leaves the sharing.
+    // Every child gets what it prefers (its minimum, or its whole text where it could cut it); when
+    // that does not fit, the children that can be cut are capped at one common length, the longest
+    // giving way first and none below its minimum, before anything overflows. Expanding children then share what is left by their
+    // ratios; a child whose share would be below its length keeps its length and leaves the sharing.
     std::vector<float> lengths(kids.size());
+    std::vector<float> minimums(kids.size());
     std::vector<bool> expanding(kids.size());
     float used = sep * static_cast<float>(kids.size() - 1);
+    float extra = 0;
     for (size_t i = 0; i < kids.size(); ++i) {
         const Vec2 m = kids[i]->minimum_size();
-        lengths[i] = _vertical ? m.y : m.x;
+        const Vec2 p = kids[i]->preferred_size();
+        minimums[i] = _vertical ? m.y : m.x;
+        lengths[i] = _vertical ? p.y : p.x;
+        extra += lengths[i] - minimums[i];
         used += lengths[i];
         const int flags = _vertical ? kids[i]->v_size_flags() : kids[i]->h_size_flags();
         expanding[i] = (flags & SIZE_EXPAND) != 0;
+    }
+    if (used > total && extra > 0) {
+        const std::vector<float> wanted = lengths;
+        const float fixed = used - std::accumulate(wanted.begin(), wanted.end(), 0.0f);
+        const auto length_at = [&](float cap) {
+            float sum = fixed;
+            for (size_t i = 0; i < kids.size(); ++i) sum += std::max(minimums[i], std::min(wanted[i], cap));
+            return sum;
+        };
+        // The longest cap that still fits, by halving: the lengths grow with the cap.
+        float lo = 0, hi = *std::max_element(wanted.begin(), wanted.end());
+        for (int step = 0; step < 24; ++step) {
+            const float mid = (lo + hi) / 2;
+            (length_at(mid) <= total ? lo : hi) = mid;
+        }
+        used = fixed;
+        for (size_t i = 0; i < kids.size(); ++i) {
+            lengths[i] = std::max(minimums[i], std::min(wanted[i], lo));
+            used += lengths[i];
+        }
     }
     const float room = std::max(0.0f, total - used);
     bool any_expand = std::find(expanding.begin(), expanding.end(), true) != expanding.end();
@@ -52,7 +80,7 @@ void BoxContainer::_layout_children() {
             for (size_t i = 0; i < kids.size(); ++i) {
                 if (!sharing[i]) continue;
                 ratio_sum += kids[i]->stretch_ratio();
-                const Vec2 m = kids[i]->minimum_size();
+                const Vec2 m = kids[i]->preferred_size();
                 min_sum += _vertical ? m.y : m.x;
             }
             if (ratio_sum <= 0) break;
@@ -60,7 +88,7 @@ void BoxContainer::_layout_children() {
             bool changed = false;
             for (size_t i = 0; i < kids.size(); ++i) {
                 if (!sharing[i]) continue;
-                const Vec2 m = kids[i]->minimum_size();
+                const Vec2 m = kids[i]->preferred_size();
                 const float min_len = _vertical ? m.y : m.x;
                 const float share = pool * kids[i]->stretch_ratio() / ratio_sum;
                 if (share < min_len) {

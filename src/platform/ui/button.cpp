@@ -113,6 +113,13 @@ Vec2 Button::_get_minimum_size() const {
             content.y + box.content_margin[1] + box.content_margin[3]};
 }
 
+Vec2 Button::_get_preferred_size() const {
+    const Vec2 m = _get_minimum_size();
+    if (_text.empty()) return m;
+    // A cut text adds back what its ellipsis took away.
+    return {m.x + std::max(0.0f, _label->preferred_size().x - _label->minimum_size().x), m.y};
+}
+
 void Button::_layout_children() {
     _label->add_theme_font_size_override("font_size", theme_font_size());
     _label->add_theme_font_weight_override("font", theme_font_weight());

@@ -50,6 +50,7 @@ public:
 
 protected:
     Vec2 _get_minimum_size() const override;
+    Vec2 _get_preferred_size() const override;
     void _gui_input(InputEvent& event) override;
     void _draw(Canvas& canvas) override;
     void _layout_children() override;

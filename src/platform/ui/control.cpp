@@ -81,6 +81,12 @@ void Control::set_custom_minimum_size(Vec2 size) {
     update_minimum_size();
 }
 
+Vec2 Control::preferred_size() const {
+    const Vec2 m = minimum_size();
+    const Vec2 content = _get_preferred_size();
+    return {std::max(m.x, content.x), std::max(m.y, content.y)};
+}
+
 Vec2 Control::minimum_size() const {
     if (g_in_layout && !_minimum_dirty && _cached_minimum.x >= 0) return _cached_minimum;
     const Vec2 content = _get_minimum_size();

@@ -69,6 +69,10 @@ public:
     void set_custom_minimum_size(Vec2 size);
     // The larger of the custom minimum size and what the content needs.
     Vec2 minimum_size() const;
+    // The size the control would take given room: its minimum, or more for one that can cut its
+    // content short (a label or button that ends in an ellipsis wants its whole text). Rows hand it
+    // out while they can and shrink such controls toward their minimum before they overflow.
+    Vec2 preferred_size() const;
     // Call when what `_get_minimum_size` answers changed; the containers above re-layout.
     void update_minimum_size();
 
@@ -187,6 +191,8 @@ public:
 protected:
     // What the content needs at least (text, children); the custom minimum size is applied on top.
     virtual Vec2 _get_minimum_size() const { return {}; }
+    // The content's size with room to spare; the minimum's content unless the control can be cut.
+    virtual Vec2 _get_preferred_size() const { return _get_minimum_size(); }
     // Input over this control or, for keys and text, while it has the focus. Positions are in the
     // control's own frame. Call accept_event() to consume.
     virtual void _gui_input(InputEvent& /*event*/) {}

@@ -118,6 +118,17 @@ Vec2 Label::_get_minimum_size() const {
     return {std::ceil(layout->size.x), std::ceil(layout->size.y)};
 }
 
+Vec2 Label::_get_preferred_size() const {
+    // A one-line text that may be cut would rather show whole.
+    if (!_ellipsis || _wrap || _text.empty()) return _get_minimum_size();
+    TextStyle whole = style_for_width(0);
+    whole.max_width = 0.0f;
+    whole.ellipsis = false;
+    const auto layout = TextServer::singleton().layout(_text, whole);
+    if (!layout) return _get_minimum_size();
+    return {std::ceil(layout->size.x), _get_minimum_size().y};
+}
+
 void Label::_resized() {
     if (_wrap) update_minimum_size();
 }

@@ -46,6 +46,7 @@ public:
 
 protected:
     Vec2 _get_minimum_size() const override;
+    Vec2 _get_preferred_size() const override;
     void _draw(Canvas& canvas) override;
     void _resized() override;
 

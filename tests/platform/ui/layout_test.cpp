@@ -3,6 +3,7 @@
 #include "platform/render/canvas_layer.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
+#include "platform/ui/button.h"
 #include "platform/ui/center_container.h"
 #include "platform/ui/flow_container.h"
 #include "platform/ui/grid_container.h"
@@ -47,6 +48,38 @@ TEST(BoxContainer, SharesRoomByExpandFlagsAndRatiosWithSeparation) {
     ui.frames();
     EXPECT_FLOAT_EQ(three->size().x, 320);
     EXPECT_LE(one->size().x, 10.5f);
+}
+
+TEST(BoxContainer, ARowTooNarrowCutsItsLongestLabelsFirstInsteadOfOverflowing) {
+    UiFixture ui;
+    auto* row = ui.tree.root()->create_child<HBoxContainer>();
+    row->add_theme_constant_override("separation", 10);
+    row->set_anchors_and_offsets_preset(LayoutPreset::TOP_LEFT);
+    row->set_offset(Side::BOTTOM, 50);
+    auto* fixed = block(row, {60, 20});
+    std::vector<Button*> cut;
+    for (const char* text : {"Да", "Рывок", "Нажми E рядом с собаками, чтобы их заморозить."}) {
+        cut.push_back(row->create_child<Button>(text));
+        cut.back()->set_clip_text(true);
+    }
+    const float whole_short = cut[1]->preferred_size().x, whole_long = cut[2]->preferred_size().x;
+    ASSERT_GT(whole_long, whole_short + 100);
+    // With room to spare every text shows whole.
+    row->set_offset(Side::RIGHT, 60 + 30 + cut[0]->preferred_size().x + whole_short + whole_long + 40);
+    ui.frames();
+    for (Button* b : cut) EXPECT_NEAR(b->size().x, b->preferred_size().x, 1.0f) << b->text();
+    // Short of room the longest text gives way alone; the short ones stay whole and nothing overflows.
+    const float width = 60 + 30 + cut[0]->preferred_size().x + whole_short + whole_long / 2;
+    row->set_offset(Side::RIGHT, width);
+    ui.frames();
+    EXPECT_GE(cut[1]->size().x, whole_short - 1.0f);
+    EXPECT_LT(cut[2]->size().x, whole_long - 50);
+    EXPECT_LE(cut[2]->rect().right(), width + 0.5f);
+    EXPECT_EQ(fixed->size().x, 60);
+    // Far too narrow: each cut text is down to its minimum, then the row overflows as before.
+    row->set_offset(Side::RIGHT, 100);
+    ui.frames();
+    for (Button* b : cut) EXPECT_NEAR(b->size().x, b->minimum_size().x, 1.0f) << b->text();
 }
 
 TEST(BoxContainer, MirrorsRowsInRightToLeftButNotColumns) {
