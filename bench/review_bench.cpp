@@ -16,8 +16,9 @@ namespace {
 using khv::game::LevelDefinition;
 using khv::game::LevelLayoutReview;
 
-// 200 columns of one dog on a block under a weight: nothing overlaps, so every pair is compared, and
-// everything stands or rests on something, so support spreads through every body.
+// Twenty columns of ten blocks stacked from the ground, each resting on the one below, so support spreads
+// through ten layers and every solid body is tried as a support for every other; dogs in a grid above the
+// columns (too many to keep apart) and weights hanging between them.
 LevelDefinition spread_level() {
     LevelDefinition level;
     level.title = "Большой двор";
@@ -25,13 +26,14 @@ LevelDefinition spread_level() {
     level.block_positions.clear();
     level.block_sizes.clear();
     for (int i = 0; i < LevelDefinition::MAX_OBJECTS; ++i) {
-        const float x = 404.0f + static_cast<float>(i % 20) * 41.5f + 20.0f;
+        const float column = static_cast<float>(i % 20);
         const float row = static_cast<float>(i / 20);
-        level.block_positions.push_back({x, 610.0f - row * 6.0f});
-        level.block_sizes.push_back({40.0f, 20.0f - row * 0.5f});
-        level.dog_positions.push_back({x, 400.0f - row * 4.0f});
-        level.weight_positions.push_back({x, 290.0f + row});
+        const float x = 424.0f + column * 42.0f;
+        level.block_positions.push_back({x, 610.0f - row * 20.0f});
+        level.block_sizes.push_back({40.0f, 20.0f});
         level.block_materials.push_back(i % 2 ? "stone" : "metal");
+        level.dog_positions.push_back({x, 380.0f - row * 12.0f});
+        level.weight_positions.push_back({x + 21.0f, 300.0f + row});
     }
     return level;
 }
