@@ -15,6 +15,8 @@ export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
 export PKG_CONFIG_PATH=
 build="$root_dir/build/web"
 if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q "KHV_WEB_PREFIX:PATH=$prefix\$" "$build/CMakeCache.txt"; then
+  # Another library prefix: what the last configure found there is stale.
+  rm -f "$build/CMakeCache.txt"
   emcmake cmake -S "$root_dir" -B "$build" -DCMAKE_BUILD_TYPE=Release -DKHV_WEB_PREFIX="$prefix" \
     -DCMAKE_FIND_ROOT_PATH="$prefix" >&2
 fi

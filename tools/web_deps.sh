@@ -85,7 +85,7 @@ for lib in "${libs[@]}"; do
   version_of[$lib]="$v"
 done
 
-emcc_version=$(emcc --version 2>/dev/null | head -1)
+emcc_version=$(emcc --version 2>/dev/null | sed -n 1p)
 key_text="$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-64) $emcc_version"
 for lib in "${libs[@]}"; do key_text+=" ${source_of[$lib]}=${version_of[$lib]}"; done
 key=$(printf '%s' "$key_text" | sha256sum | cut -c1-16)
@@ -107,7 +107,7 @@ fetch() { # LIB -> prints the unpacked source folder
   mkdir -p "$dir"
   (cd "$dir" && apt_src apt-get "$list" source --download-only "$name=${version_of[$lib]}" >/dev/null 2>&1)
   local dsc
-  dsc=$(ls "$dir"/*.dsc | head -1)
+  dsc=$(ls "$dir"/*.dsc | sed -n 1p)
   (cd "$dir" && dpkg-source --no-check -x "$dsc" unpacked >/dev/null 2>&1)
   echo "$dir/unpacked"
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Cuts the game's fonts down to what the browser build can show, with HarfBuzz's hb-subset.
 
-The kept characters are every character of the content (catalogs, levels, characters, houses), printable
-ASCII and Latin-1, and the punctuation and symbols that code builds into texts. The CJK collection is cut
-into its two faces the game uses (simplified Chinese and Japanese), one file each.
+The kept characters are every character of the content (catalogs, levels, characters, houses) and of the
+sources (texts built in code, such as the languages' own names), printable ASCII and Latin-1, and common
+punctuation and symbols. The CJK collection is cut into its two faces the game uses (simplified Chinese
+and Japanese), one file each. The fonts are looked for under /usr/share/fonts, or under $FONT_ROOT.
 
-Usage: web_fonts.py CONTENT_DIR OUT_DIR [FONT_ROOT...]
+Usage: web_fonts.py OUT_DIR TEXT_DIR...
 """
 import os
 import subprocess
@@ -29,17 +30,17 @@ FACES = [
     ("NotoSansCJKsc-Bold.otf", "NotoSansCJK-Bold.ttc", 2),
 ]
 
-TEXT_SUFFIXES = (".po", ".json", ".txt")
+TEXT_SUFFIXES = (".po", ".json", ".txt", ".cpp", ".h")
 # The largest content file read for its characters; anything bigger is not text the game shows.
 MAX_TEXT_BYTES = 8 * 1024 * 1024
 
 
-def characters(content_dir):
+def characters(text_dirs):
     chars = set(chr(c) for c in range(0x20, 0x7F))
     chars.update(chr(c) for c in range(0xA0, 0x180))
     # Punctuation, arrows and symbols that texts built in code use; the isolates keep RTL counts in order.
     chars.update("–—‘’‚“”„…•·«»‹›№×÷−±≤≥→←↑↓↺★☆✓✔✕✖♪♫⏸▶◀■□●○€₽\u2066\u2067\u2068\u2069\u200e\u200f\u200c\u200d\u00a0")
-    for folder, _, files in os.walk(content_dir):
+    for folder, _, files in (entry for d in text_dirs for entry in os.walk(d)):
         for name in files:
             if not name.endswith(TEXT_SUFFIXES):
                 continue
@@ -63,12 +64,12 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    content_dir, out_dir = sys.argv[1], sys.argv[2]
-    roots = sys.argv[3:] or ["/usr/share/fonts"]
+    out_dir, text_dirs = sys.argv[1], sys.argv[2:]
+    roots = [os.environ.get("FONT_ROOT") or "/usr/share/fonts"]
     os.makedirs(out_dir, exist_ok=True)
     text_file = os.path.join(out_dir, ".characters.txt")
     with open(text_file, "w", encoding="utf-8") as f:
-        f.write(characters(content_dir))
+        f.write(characters(text_dirs))
     missing = []
     for out_name, source_name, index in FACES:
         source = find_font(roots, source_name)

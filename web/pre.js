@@ -15,6 +15,26 @@ Module["preRun"].push(function () {
 });
 
 (function () {
+  // While the program runs, the browser's back button is its back request: a guard entry in the history
+  // takes the step back, is counted for the program's next frame and is put back at once.
+  var guarded = false;
+  Module["backRequests"] = 0;
+  Module["preRun"].push(function () {
+    history.pushState({ backGuard: true }, "");
+    guarded = true;
+  });
+  addEventListener("popstate", function () {
+    if (!guarded) return;
+    Module["backRequests"]++;
+    history.pushState({ backGuard: true }, "");
+  });
+  // The program quit (its own quit, or back on its first screen): the tab goes back past the page.
+  Module["onQuit"] = function () {
+    if (!guarded) return;
+    guarded = false;
+    history.go(-2);
+  };
+
   // Writes every change of one frame back in one go, after the program's frame has finished, so a
   // write and the rename that follows it travel together.
   var scheduled = false, running = false, again = false;

@@ -3,11 +3,13 @@
 set(KHV_WEB_OUT "${CMAKE_BINARY_DIR}/page")
 set(KHV_WEB_FONTS "${CMAKE_BINARY_DIR}/web_fonts")
 file(GLOB_RECURSE KHV_WEB_CONTENT CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+file(GLOB_RECURSE KHV_WEB_TEXT_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/*.cpp" "${CMAKE_SOURCE_DIR}/src/*.h")
 
 add_custom_command(
   OUTPUT "${KHV_WEB_FONTS}/Inter-roman.var.ttf"
-  COMMAND python3 "${CMAKE_SOURCE_DIR}/tools/web_fonts.py" "${CMAKE_SOURCE_DIR}/content" "${KHV_WEB_FONTS}"
-  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web_fonts.py" ${KHV_WEB_CONTENT}
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/tools/web_fonts.py" "${KHV_WEB_FONTS}" "${CMAKE_SOURCE_DIR}/content"
+          "${CMAKE_SOURCE_DIR}/src"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/web_fonts.py" ${KHV_WEB_CONTENT} ${KHV_WEB_TEXT_SOURCES}
   COMMENT "Cutting the fonts down to the game's texts")
 add_custom_target(khv_web_fonts DEPENDS "${KHV_WEB_FONTS}/Inter-roman.var.ttf")
 

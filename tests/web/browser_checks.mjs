@@ -112,6 +112,21 @@ async function mouseDrag(page, from, to, seconds) {
   await page.mouse.up();
 }
 
+// Two fingers from `from` to `to` (arrays of two points) over `seconds`.
+async function pinch(page, from, to, seconds) {
+  const cdp = await page.context().newCDPSession(page);
+  const points = (t) => from.map((f, i) => ({
+    x: f.x + (to[i].x - f.x) * t, y: f.y + (to[i].y - f.y) * t, id: i + 1, radiusX: 4, radiusY: 4, force: 1,
+  }));
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: points(0) });
+  const steps = Math.max(2, Math.round(seconds * 60));
+  for (let i = 1; i <= steps; i++) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: points(i / steps) });
+    await page.waitForTimeout(1000 / 60);
+  }
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+}
+
 async function touchDrag(page, from, to, seconds) {
   const cdp = await page.context().newCDPSession(page);
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
@@ -207,6 +222,44 @@ await check("a touch drag on a phone-sized screen launches the cat", async () =>
   await keep(page, "touch_launched");
   const after = await page.screenshot({ clip });
   expect((await pixels(after, before)).changed > 0.01, "the counters did not change: no cat was launched");
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("a pinch on a phone zooms the round", async () => {
+  const { context, page } = await open({ viewport: { width: 640, height: 360 }, touch: true, scale: 2 });
+  await page.goto(URL_BASE + "?level=0");
+  await waitInteractive(page);
+  await page.waitForTimeout(500);
+  const a = await page.screenshot();
+  await page.waitForTimeout(700);
+  const b = await page.screenshot();
+  await pinch(page, [{ x: 290, y: 180 }, { x: 350, y: 180 }], [{ x: 170, y: 180 }, { x: 470, y: 180 }], 0.4);
+  await page.waitForTimeout(700);
+  await keep(page, "pinched");
+  const c = await page.screenshot();
+  const idle = (await pixels(b, a)).changed, zoomed = (await pixels(c, b)).changed;
+  expect(zoomed > 0.15 && zoomed > 3 * idle,
+    `the view barely changed: ${(zoomed * 100).toFixed(1)}% of pixels after the pinch, ${(idle * 100).toFixed(1)}% without`);
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("the browser's back button is the game's back request and keeps the page", async () => {
+  const { context, page } = await open();
+  await page.goto(URL_BASE + "?level=0");
+  await waitInteractive(page);
+  await page.waitForTimeout(500);
+  const a = await page.screenshot();
+  await page.goBack();
+  await page.waitForTimeout(1000);
+  await keep(page, "went_back");
+  const b = await page.screenshot();
+  expect(page.url().startsWith(URL_BASE), `the tab left the page for ${page.url()}`);
+  const frames = await page.evaluate(() => Module.frames);
+  await page.waitForTimeout(300);
+  expect(await page.evaluate(() => Module.frames) > frames, "the program stopped after back");
+  expect((await pixels(b, a)).changed > 0.1, "back changed nothing on the screen");
   expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await context.close();
 });

@@ -124,6 +124,16 @@ struct Application::WindowedLoop {
         frame_start = SDL_GetPerformanceCounter();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) handle(ev);
+#if defined(__EMSCRIPTEN__)
+        // The browser's back button is the system back request (the page counts its presses).
+        for (int n = EM_ASM_INT({
+                 var n = Module["backRequests"] | 0;
+                 Module["backRequests"] = 0;
+                 return n;
+             });
+             n > 0 && !tree.quit_requested(); --n)
+            platform.deliver_go_back_request(tree);
+#endif
         const Uint64 now = SDL_GetPerformanceCounter();
         const double dt = static_cast<double>(now - last) / freq;
         last = now;
@@ -181,7 +191,12 @@ int Application::run_windowed() {
     auto* run = new WindowedLoop(*this, window, std::move(renderer));
     emscripten_set_main_loop_arg(
         [](void* state) {
-            if (!static_cast<WindowedLoop*>(state)->frame()) emscripten_cancel_main_loop();
+            if (static_cast<WindowedLoop*>(state)->frame()) return;
+            // A program that quits hands the tab back to the page (which leaves it, as a closed app would).
+            emscripten_cancel_main_loop();
+            EM_ASM({
+                if (Module["onQuit"]) Module["onQuit"]();
+            });
         },
         run, 0, 1);
     return 0;
