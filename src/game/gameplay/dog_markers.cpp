@@ -18,18 +18,42 @@ namespace {
 const Color DISC = Color::hex("fff7df");
 const Color EDGE = Color::hex("284448");
 
-// Markers that moved less than this (world px) keep the old picture.
-constexpr float STILL = 0.25f;
-
-bool same_picture(const std::vector<DogMarkers::Marker>& a, const std::vector<DogMarkers::Marker>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i].kind != b[i].kind || (a[i].at - b[i].at).length_squared() > STILL * STILL ||
-            (a[i].direction - b[i].direction).length_squared() > 1e-4f)
-            return false;
+// The arrow of one marker, drawn pointing along +x; its node turns it toward the dog.
+class MarkerArrow : public Node2D {
+protected:
+    void _draw(Canvas& canvas) override {
+        constexpr float R = DogMarkers::RADIUS;
+        canvas.draw_polygon({Vec2{R + 9.0f, 0}, Vec2{R - 2.0f, 7.0f}, Vec2{R - 2.0f, -7.0f}}, EDGE);
     }
-    return true;
-}
+};
+
+// One marker in screen px around its centre: the disc with the dog's face, and its arrow.
+class MarkerBadge : public Node2D {
+public:
+    MarkerBadge() { arrow = create_child<MarkerArrow>(); }
+    void set_dog(const DogMarkers::Marker& m) {
+        if (m.kind == _kind && m.fur == _fur && m.accent == _accent) return;
+        _kind = m.kind;
+        _fur = m.fur;
+        _accent = m.accent;
+        queue_redraw();
+    }
+    MarkerArrow* arrow = nullptr;
+
+protected:
+    void _draw(Canvas& canvas) override {
+        canvas.draw_circle({}, DogMarkers::RADIUS + 2.0f, EDGE);
+        canvas.draw_circle({}, DogMarkers::RADIUS, DISC);
+        // The dog's own face, small, so each marker tells which dog it is.
+        canvas.set_transform({0, 1.5f}, 0.0f, {0.42f, 0.42f});
+        HeroVisual::paint(canvas, "dog", _kind, _fur, _accent, 0.0, 0.0, "idle");
+        canvas.reset_transform();
+    }
+
+private:
+    std::string _kind;
+    Color _fur, _accent;
+};
 
 }  // namespace
 
@@ -83,26 +107,26 @@ void DogMarkers::_process(double) {
     const Vec2 a = to_world.xform(rect.position), b = to_world.xform(rect.end());
     const Rect2 world{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
     const float zoom = std::max(to_view.max_scale(), 1e-3f);
-    std::vector<Marker> fresh = markers_for(dogs, world, zoom);
-    if (same_picture(fresh, _markers) && std::fabs(zoom - _zoom) < 1e-3f) return;
-    _markers = std::move(fresh);
-    _zoom = zoom;
-    queue_redraw();
-}
+    _markers = markers_for(dogs, world, zoom);
 
-void DogMarkers::_draw(Canvas& canvas) {
-    const float s = 1.0f / _zoom;  // world px per screen px
-    for (const Marker& m : _markers) {
-        const Vec2 tip = m.at + m.direction * (RADIUS + 9.0f) * s;
-        const Vec2 side = Vec2{-m.direction.y, m.direction.x} * 7.0f * s;
-        const Vec2 base = m.at + m.direction * (RADIUS - 2.0f) * s;
-        canvas.draw_polygon({tip, base + side, base - side}, EDGE);
-        canvas.draw_circle(m.at, (RADIUS + 2.0f) * s, EDGE);
-        canvas.draw_circle(m.at, RADIUS * s, DISC);
-        // The dog's own face, small, so each marker tells which dog it is.
-        canvas.set_transform(m.at + Vec2{0, 1.5f} * s, 0.0f, Vec2{0.42f, 0.42f} * s);
-        HeroVisual::paint(canvas, "dog", m.kind, m.fur, m.accent, 0.0, 0.0, "idle");
-        canvas.reset_transform();
+    // One badge per marker, reused in order; the arrow goes behind the disc it sticks out of.
+    std::vector<MarkerBadge*> badges;
+    for (Node* child : children())
+        if (auto* badge = dynamic_cast<MarkerBadge*>(child); badge && !badge->is_queued_for_deletion()) badges.push_back(badge);
+    while (badges.size() < _markers.size()) {
+        badges.push_back(create_child<MarkerBadge>());
+        badges.back()->arrow->set_draw_behind_parent(true);
+    }
+    for (size_t i = 0; i < badges.size(); ++i) {
+        if (i >= _markers.size()) {
+            badges[i]->queue_free();
+            continue;
+        }
+        const Marker& m = _markers[i];
+        badges[i]->set_dog(m);
+        badges[i]->set_position(m.at);
+        badges[i]->set_scale({1.0f / zoom, 1.0f / zoom});
+        badges[i]->arrow->set_rotation(std::atan2(m.direction.y, m.direction.x));
     }
 }
 

@@ -13,7 +13,8 @@ namespace khv::game {
 // Small markers at the edge of the round's view, one toward every dog not yet knocked out whose body
 // lies outside the view (thrown past the edge, or out of sight at the largest zoom-out): a disc with
 // the dog's face and an arrow pointing where it is. A child of the round at the world origin; each frame
-// it reads the dogs under its sibling "Actors" and the view, and redraws only when the markers change.
+// it reads the dogs under its sibling "Actors" and the view. Each marker is a child node whose picture
+// is recorded once: a moving marker only moves and turns, so a dog in flight costs no redraw.
 class DogMarkers : public platform::Node2D {
 public:
     static constexpr int DRAW_LAYER = 4;        // above the actors, below the bursts
@@ -43,11 +44,9 @@ public:
 protected:
     void _ready() override;
     void _process(double delta) override;
-    void _draw(platform::Canvas& canvas) override;
 
 private:
     std::vector<Marker> _markers;
-    float _zoom = 1.0f;
 };
 
 }  // namespace khv::game

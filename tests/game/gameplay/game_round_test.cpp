@@ -259,9 +259,20 @@ TEST_F(GameRoundTest, ADogOutOfSightGetsAnEdgeMarkerWhileItIsInPlay) {
     ASSERT_EQ(markers->markers().size(), 1u);
     EXPECT_LT(markers->markers()[0].at.x, 1280.0f);
     EXPECT_GT(markers->markers()[0].direction.x, 0.9f);
+    // A dog moving out there moves its marker without drawing it again.
+    ASSERT_EQ(markers->child_count(), 1u);
+    auto* badge = dynamic_cast<platform::Node2D*>(markers->children().front());
+    ASSERT_NE(badge, nullptr);
+    const uint64_t drawn = badge->picture_version();
+    const Vec2 before = badge->position();
+    dog->set_global_position({1800, 150});
+    frames(2);
+    EXPECT_NE(badge->position(), before);
+    EXPECT_EQ(badge->picture_version(), drawn);
     dog->set_global_position({1150, 560});
     frames(2);
     EXPECT_TRUE(markers->markers().empty());
+    EXPECT_EQ(markers->child_count(), 0u);
 }
 
 TEST_F(GameRoundTest, LosingTheFocusPausesOnlyWhilePlaying) {
