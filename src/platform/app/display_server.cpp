@@ -128,6 +128,10 @@ void DisplayServer::window_set_size(Vec2 size) {
 
 Vec2 DisplayServer::screen_size() const {
     if (_window == nullptr) return _size;
+#if defined(__EMSCRIPTEN__)
+    // The page fills the browser's view: to the program the window is the whole screen.
+    return window_size();
+#endif
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(win(_window));
     if (display < 0 || SDL_GetDesktopDisplayMode(display, &mode) != 0) return window_size();
