@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "game/actors/dog_target.h"
+#include "game/gameplay/game_round.h"
+#include "game/ui/round_hud.h"
 #include "game/visuals/hero_visual.h"
 #include "platform/render/canvas.h"
 #include "platform/render/viewport.h"
@@ -32,16 +34,23 @@ class MarkerBadge : public Node2D {
 public:
     MarkerBadge() { arrow = create_child<MarkerArrow>(); }
     void set_dog(const DogMarkers::Marker& m) {
-        if (m.kind == _kind && m.fur == _fur && m.accent == _accent) return;
+        const bool stack = m.dogs > 1;
+        if (m.kind == _kind && m.fur == _fur && m.accent == _accent && stack == _stack) return;
         _kind = m.kind;
         _fur = m.fur;
         _accent = m.accent;
+        _stack = stack;
         queue_redraw();
     }
     MarkerArrow* arrow = nullptr;
 
 protected:
     void _draw(Canvas& canvas) override {
+        // A disc standing for several dogs has a second one peeking out behind it.
+        if (_stack) {
+            canvas.draw_circle({4.0f, -4.0f}, DogMarkers::RADIUS + 2.0f, EDGE);
+            canvas.draw_circle({4.0f, -4.0f}, DogMarkers::RADIUS, DISC);
+        }
         canvas.draw_circle({}, DogMarkers::RADIUS + 2.0f, EDGE);
         canvas.draw_circle({}, DogMarkers::RADIUS, DISC);
         // The dog's own face, small, so each marker tells which dog it is.
@@ -53,19 +62,22 @@ protected:
 private:
     std::string _kind;
     Color _fur, _accent;
+    bool _stack = false;
 };
 
 }  // namespace
 
 DogMarkers::DogMarkers(std::string name) : Node2D(std::move(name)) { set_z_index(DRAW_LAYER); }
 
-std::vector<DogMarkers::Marker> DogMarkers::markers_for(const std::vector<Dog>& dogs, const Rect2& view, float zoom) {
+std::vector<DogMarkers::Marker> DogMarkers::markers_for(const std::vector<Dog>& dogs, const Rect2& view, float zoom,
+                                                       float covered) {
     std::vector<Marker> out;
     if (!(zoom > 0.0f) || !(view.size.x > 0.0f) || !(view.size.y > 0.0f)) return out;
     const float inset = EDGE_INSET / zoom;
     const Rect2 seen = view.grown(DOG_REACH);
     // The discs stay inside the view; a view too small for the inset puts them at its centre.
-    const Vec2 lo = view.position + Vec2{std::min(inset, view.size.x / 2), std::min(inset, view.size.y / 2)};
+    const float top = std::isfinite(covered) ? std::max(covered, 0.0f) / zoom + inset : inset;
+    const Vec2 lo = view.position + Vec2{std::min(inset, view.size.x / 2), std::min(top, view.size.y / 2)};
     const Vec2 hi = view.end() - Vec2{std::min(inset, view.size.x / 2), std::min(inset, view.size.y / 2)};
     for (const Dog& dog : dogs) {
         const Vec2 p = dog.position;
@@ -79,6 +91,13 @@ std::vector<DogMarkers::Marker> DogMarkers::markers_for(const std::vector<Dog>& 
         if (d.y > 0) t = std::min(t, (hi.y - centre.y) / d.y);
         if (d.y < 0) t = std::min(t, (lo.y - centre.y) / d.y);
         const Vec2 at = centre + d * std::max(t, 0.0f);
+        const auto shared = std::find_if(out.begin(), out.end(), [&](const Marker& m) {
+            return (m.at - at).length_squared() < (SHARED / zoom) * (SHARED / zoom);
+        });
+        if (shared != out.end()) {
+            ++shared->dogs;
+            continue;
+        }
         const Vec2 toward = p - at;
         const float length = toward.length();
         out.push_back({at, length > 1e-3f ? toward / length : Vec2{1, 0}, dog.fur, dog.accent, dog.kind});
@@ -107,7 +126,9 @@ void DogMarkers::_process(double) {
     const Vec2 a = to_world.xform(rect.position), b = to_world.xform(rect.end());
     const Rect2 world{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::fabs(b.x - a.x), std::fabs(b.y - a.y)}};
     const float zoom = std::max(to_view.max_scale(), 1e-3f);
-    _markers = markers_for(dogs, world, zoom);
+    const auto* game = dynamic_cast<const GameRound*>(round);
+    const RoundHud* hud = game != nullptr ? game->hud() : nullptr;
+    _markers = markers_for(dogs, world, zoom, hud != nullptr ? hud->header_bottom() : 0.0f);
 
     // One badge per marker, reused in order; the arrow goes behind the disc it sticks out of.
     std::vector<MarkerBadge*> badges;

@@ -338,6 +338,12 @@ void GameHUD::set_device_screen(Vec2 screen, Rect2 safe_area, bool mobile) {
 
 float GameHUD::footer_top(Vec2 view) const { return view.y - margins_for(view).size.y - FOOTER_HEIGHT; }
 
+float GameHUD::header_bottom() const {
+    if (_header == nullptr || !_header->is_visible_in_tree()) return 0.0f;
+    const Rect2 r = _header->global_rect();
+    return r.position.y + r.size.y;
+}
+
 void GameHUD::update_margins() {
     if (!tree()) return;
     const Rect2 m = margins_for(Viewport::of(*tree()).size());

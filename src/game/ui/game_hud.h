@@ -86,6 +86,7 @@ public:
     void set_device_screen(platform::Vec2 screen, platform::Rect2 safe_area, bool mobile);
     // View y of the footer's top edge for a view of `view` units: the yard is free above it.
     float footer_top(platform::Vec2 view) const override;
+    float header_bottom() const override;
     // The display name of the key first bound to "ability", if that binding is a key.
     static std::optional<platform::Key> ability_key();
     static std::string ability_key_name();

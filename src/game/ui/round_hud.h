@@ -33,6 +33,9 @@ public:
     // The view y (units) of the top of the HUD's bottom band for a view of `view` units; the round keeps
     // its ground line above it. A HUD without such a band answers the view's height.
     virtual float footer_top(platform::Vec2 view) const { return view.y; }
+    // The view y (units) of the bottom of the HUD's top band as it is laid out now; 0 without one. Markers
+    // at the top of the view keep below it.
+    virtual float header_bottom() const { return 0.0f; }
 
     platform::Signal<> restart_requested;
     platform::Signal<> pause_requested;
