@@ -17,8 +17,14 @@ struct KillLoopStats {
     int finished_early = 0;        // the child had already ended (crashed or returned) before the kill
 };
 
+//
+// With `enough`, a run that ends without it holding (a busy machine gave the child too little time between
+// the kills) goes on for up to MORE_BATCHES further batches of `rounds`, each with twice the longest delay
+// of the one before, until it holds; round numbers run on across the batches.
 KillLoopStats run_kill_loop(int rounds, std::chrono::microseconds max_delay, uint64_t seed,
                             const std::function<void(int round)>& work,
-                            const std::function<void(int round)>& check);
+                            const std::function<void(int round)>& check,
+                            const std::function<bool(const KillLoopStats&)>& enough = {});
+constexpr int MORE_BATCHES = 4;
 
 }  // namespace khv::testing

@@ -91,7 +91,8 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
             EXPECT_GE(k, last_version);
             if (k > last_version) ++versions_seen;
             last_version = k;
-        });
+        },
+        [&](const testing::KillLoopStats& so_far) { return so_far.killed_while_working > 20 && versions_seen > 5; });
     EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
     EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
     std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n",

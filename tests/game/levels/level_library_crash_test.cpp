@@ -110,7 +110,8 @@ TEST_F(LevelLibraryCrashTest, AKilledSaveNeverLeavesAHalfWrittenLevelOrDraft) {
             EXPECT_GE(d, last_draft);
             EXPECT_EQ(draft->current_path, fixed);
             last_draft = d;
-        });
+        },
+        [&](const testing::KillLoopStats& so_far) { return so_far.killed_while_working > 20 && versions_seen > 5; });
     EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
     EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
     std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n", stats.killed_while_working,
