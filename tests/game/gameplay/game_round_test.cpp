@@ -263,10 +263,14 @@ TEST_F(GameRoundTest, ADogOutOfSightGetsAnEdgeMarkerWhileItIsInPlay) {
     ASSERT_EQ(markers->child_count(), 1u);
     auto* badge = dynamic_cast<platform::Node2D*>(markers->children().front());
     ASSERT_NE(badge, nullptr);
+    // Nothing draws pictures in these headless frames: record them here as a frame's drawing would, so
+    // that a redraw asked for in between shows as a new picture.
+    badge->update_picture();
     const uint64_t drawn = badge->picture_version();
     const Vec2 before = badge->position();
     dog->set_global_position({1800, 150});
     frames(2);
+    badge->update_picture();
     EXPECT_NE(badge->position(), before);
     EXPECT_EQ(badge->picture_version(), drawn);
     dog->set_global_position({1150, 560});
