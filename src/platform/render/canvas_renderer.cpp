@@ -269,8 +269,8 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     ++_frame;
+    const Stats last_stats = _stats;
     _stats = {};
-    mesh.clear();
     _entries.clear();
     const Viewport& vp = Viewport::of(tree);
     _screen = vp.screen_transform();
@@ -288,6 +288,22 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         return a.z < b.z;
     });
     const auto t3 = Clock::now();
+    _previous_signature = _signature;
+    _signature = frame_signature();
+    // The same items, pictures and placements as the frame this mesh already holds: it stays as it is.
+    // Only a mesh left exactly as the last build made it counts (the same object, storage and sizes).
+    if (_caching && _frame > 1 && _signature == _previous_signature && &mesh == _kept.mesh &&
+        mesh.vertices.data() == _kept.vertices && mesh.vertices.size() == _kept.vertex_count &&
+        mesh.indices.size() == _kept.index_count && mesh.batches.size() == _kept.batch_count) {
+        _stats = last_stats;
+        _stats.walk_ms = Ms(t1 - t0).count() + Ms(t3 - t2).count();
+        _stats.record_ms = Ms(t2 - t1).count();
+        _stats.tessellate_ms = _stats.fresh_ms = _stats.append_ms = 0.0;
+        _stats.tessellated = 0;
+        _stats.replayed = _stats.items - _stats.culled;
+        return;
+    }
+    mesh.clear();
     if (_tessellators.empty()) _tessellators.push_back(std::make_unique<Tessellator>(mesh));
     for (auto& t : _tessellators) t->set_antialiased(_antialiased);
     if (!_caching) {
@@ -311,8 +327,7 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         }
     }
     mesh.close_batch();
-    _previous_signature = _signature;
-    _signature = frame_signature();
+    _kept = {&mesh, mesh.vertices.data(), mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
     const auto t4 = Clock::now();
     _stats.walk_ms = Ms(t1 - t0).count() + Ms(t3 - t2).count();
     _stats.record_ms = Ms(t2 - t1).count();

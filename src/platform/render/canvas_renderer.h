@@ -66,7 +66,9 @@ public:
         size_t tessellated = 0;    // tessellated afresh
     };
 
-    // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport).
+    // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport). A mesh that
+    // the last build filled and nobody touched since is left as it is when the frame has not changed
+    // (see changed()): a still screen costs a walk over its items, not a new mesh.
     void build(SceneTree& tree, Mesh& mesh);
 
     CanvasRenderer();
@@ -160,6 +162,15 @@ private:
     // A digest of what the build drew (see changed()), this build's and the one before.
     uint64_t _signature = 0;
     uint64_t _previous_signature = 0;
+    // The mesh the last build filled, as it left it.
+    struct KeptMesh {
+        const Mesh* mesh = nullptr;
+        const Vertex* vertices = nullptr;
+        size_t vertex_count = 0;
+        size_t index_count = 0;
+        size_t batch_count = 0;
+    };
+    KeptMesh _kept;
     bool _antialiased = true;
     bool _caching = true;
 };

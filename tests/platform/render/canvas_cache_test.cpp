@@ -478,5 +478,25 @@ TEST_F(CanvasCache, AFrameIsUnchangedOnlyWhenItsMeshIsTheFrameBefore) {
     }
 }
 
+// An unchanged frame leaves the mesh the last build filled as it is; a mesh the caller emptied or another
+// mesh is filled afresh, since it does not hold that frame.
+TEST_F(CanvasCache, AnUnchangedFrameKeepsOnlyTheMeshThatHoldsIt) {
+    add(tree.root(), busy_picture)->set_position({60, 50});
+    kept.build(tree, mesh);
+    const Mesh first = mesh;
+    ASSERT_FALSE(first.vertices.empty());
+    kept.build(tree, mesh);
+    EXPECT_FALSE(kept.changed());
+    expect_identical_mesh(mesh, first);
+    mesh.clear();
+    kept.build(tree, mesh);
+    expect_identical_mesh(mesh, first);
+    Mesh other;
+    kept.build(tree, other);
+    expect_identical_mesh(other, first);
+    kept.build(tree, mesh);
+    expect_identical_mesh(mesh, first);
+}
+
 }  // namespace
 }  // namespace khv::platform
