@@ -7,6 +7,7 @@
 #include "game/editor/level_thumbnail.h"
 #include "game/levels/level_library.h"
 #include "platform/render/style_box.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -102,7 +103,7 @@ void EditorLibraryDialog::add_card(const std::string& path, const std::string& h
     title->set_max_lines(2);
     title->set_ellipsis(true);
     EditorStyle::label(text,
-                       EditorStyle::fill(tr("Собак: %d · выстрелов: %d"),
+                       platform::fill_text(tr("Собак: %d · выстрелов: %d"),
                                          {std::to_string(level.dog_positions.size()), std::to_string(level.shots)}),
                        14, 400, "Counts");
     const bool marked = level.is_author_completed();

@@ -5,6 +5,7 @@
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/ui/touch_option_button.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/check_button.h"
@@ -152,7 +153,7 @@ void EditorRulesDialog::refresh() {
     _rows_scroll->set_custom_minimum_size({0, std::min(static_cast<float>(_cat_pickers.size()), 3.5f) * row});
     const auto& cats = CharacterCatalog::CATS();
     for (size_t s = 0; s < _cat_pickers.size(); ++s) {
-        _cat_labels[s]->set_text(EditorStyle::fill(tr("Бросок %d"), {std::to_string(s + 1)}));
+        _cat_labels[s]->set_text(platform::fill_text(tr("Бросок %d"), {std::to_string(s + 1)}));
         TouchOptionButton* picker = _cat_pickers[s];
         picker->clear();
         for (const CharacterDefinition& cat : cats) picker->add_item(tr(cat.display_name));

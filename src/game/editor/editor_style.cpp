@@ -28,20 +28,6 @@ StyleBox flat(Color color, float radius, float margin_x, float margin_y) {
 
 }  // namespace
 
-std::string EditorStyle::fill(std::string_view text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd') &&
-            value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 bool EditorStyle::compact(const Control& control) {
     if (PlatformInfo::is_mobile()) return true;

@@ -25,8 +25,6 @@ public:
 
     static constexpr platform::Color DISABLED{0xdb / 255.0f, 0xe1 / 255.0f, 0xce / 255.0f};
 
-    // Fills the "%s" and "%d" holes of an already translated text in order.
-    static std::string fill(std::string_view text, std::initializer_list<std::string> values);
     // Whether the controls take their finger-sized form: a phone or tablet, or a screen under 560 px tall.
     static bool compact(const platform::Control& control);
     // The height of the screen's buttons and fields, and its text size (the screen's own units).

@@ -10,8 +10,9 @@
 #include "game/levels/level_library.h"
 #include "platform/core/scene_tree.h"
 #include "platform/core/timer.h"
-#include "platform/render/canvas_layer.h"
 #include "platform/input/input_event.h"
+#include "platform/render/canvas_layer.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/confirmation_dialog.h"
@@ -296,7 +297,7 @@ void LevelEditor::save_level(bool as_copy) {
     const LevelLibrary::SaveResult result =
         LevelLibrary::save_level(_draft, as_copy || _current_path.empty() ? std::string{} : _current_path);
     if (result.error != ErrorCode::SUCCESS) {
-        show_message(EditorStyle::fill(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+        show_message(platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
                                        {std::to_string(error_number(result.error))}));
         return;
     }
@@ -305,7 +306,7 @@ void LevelEditor::save_level(bool as_copy) {
     _restored = false;
     flush_recovery();
     refresh_screen();
-    show_message(EditorStyle::fill(tr("Сохранено на устройстве · %s"), {_draft.title}));
+    show_message(platform::fill_text(tr("Сохранено на устройстве · %s"), {_draft.title}));
 }
 
 void LevelEditor::request_play() {
@@ -346,7 +347,7 @@ void LevelEditor::record_preview_win(const LevelDefinition* tested, int shots_us
     refresh_screen();
     flush_recovery();
     if (failure != ErrorCode::SUCCESS)
-        show_message(EditorStyle::fill(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+        show_message(platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
                                        {std::to_string(error_number(failure))}));
 }
 
@@ -424,7 +425,7 @@ std::string LevelEditor::compose_status() const {
         hint = tr(" · Укажи название");
     else if (_draft.dog_positions.empty())
         hint = tr(" · Добавь хотя бы одну собаку");
-    std::string line = EditorStyle::fill(tr("%s · собак: %d · будок: %d · блоков: %d%s"),
+    std::string line = platform::fill_text(tr("%s · собак: %d · будок: %d · блоков: %d%s"),
                                          {state, std::to_string(_draft.dog_positions.size()), std::to_string(houses),
                                           std::to_string(_draft.block_positions.size()), hint});
     if (_draft.is_author_completed()) line += " · " + tr("Пройден автором");

@@ -11,6 +11,7 @@
 #include "game/editor/level_review_dialog.h"
 #include "game/levels/level_library.h"
 #include "platform/render/canvas_layer.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 
 namespace khv::game {
@@ -58,7 +59,7 @@ void LevelEditor::choose_building(int index) {
     _canvas->clear_selection();
     _canvas->building_index = index;
     _canvas->set_tool(LevelCanvas::Tool::BUILDING);
-    show_message(EditorStyle::fill(tr("%s · Нажми на свободное место поля. Постройку можно отменить целиком."),
+    show_message(platform::fill_text(tr("%s · Нажми на свободное место поля. Постройку можно отменить целиком."),
                                    {BuildingTemplates::title(index)}));
 }
 
@@ -77,7 +78,7 @@ void LevelEditor::request_import(const LevelDefinition& level) {
     guard_replacement([this, level] {
         const LevelLibrary::SaveResult saved = LevelLibrary::save_level(level);
         if (saved.error != ErrorCode::SUCCESS) {
-            const std::string text = EditorStyle::fill(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+            const std::string text = platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
                                                        {std::to_string(error_number(saved.error))});
             show_message(text);
             _exchange->set_message(text);
@@ -85,7 +86,7 @@ void LevelEditor::request_import(const LevelDefinition& level) {
             return;
         }
         replace_draft(level, saved.path);
-        show_message(EditorStyle::fill(tr("Уровень добавлен в «Мои уровни» · %s"), {_draft.title}));
+        show_message(platform::fill_text(tr("Уровень добавлен в «Мои уровни» · %s"), {_draft.title}));
     });
 }
 

@@ -7,6 +7,7 @@
 #include "game/editor/level_layout_review.h"
 #include "game/editor/level_thumbnail.h"
 #include "game/levels/level_exchange.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -166,7 +167,7 @@ void LevelExchangeDialog::show_summary(const LevelDefinition* level) {
         return;
     }
     _thumbnail->set_level(*level);
-    _summary->set_text(EditorStyle::fill(tr("%s · собак: %d · блоков: %d · грузов: %d · выстрелов: %d"),
+    _summary->set_text(platform::fill_text(tr("%s · собак: %d · блоков: %d · грузов: %d · выстрелов: %d"),
                                          {level->title, std::to_string(level->dog_positions.size()),
                                           std::to_string(level->block_positions.size()),
                                           std::to_string(level->weight_positions.size()),
@@ -174,7 +175,7 @@ void LevelExchangeDialog::show_summary(const LevelDefinition* level) {
     std::string completion;
     if (level->is_author_completed()) {
         const int shots = level->author_completion.value("shots", 0);
-        completion = EditorStyle::fill(tr_n("Пройден автором · бросков: %d", "Пройден автором · бросков: %d", shots),
+        completion = platform::fill_text(tr_n("Пройден автором · бросков: %d", "Пройден автором · бросков: %d", shots),
                                        {std::to_string(shots)});
     } else {
         completion = tr("Нет отметки прохождения");
@@ -183,7 +184,7 @@ void LevelExchangeDialog::show_summary(const LevelDefinition* level) {
     _completion->set_text(completion);
     const size_t issues = LevelLayoutReview::inspect(*level).size();
     _review->set_text(issues == 0 ? std::string()
-                                  : EditorStyle::fill(tr_n("Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
+                                  : platform::fill_text(tr_n("Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
                                                            "Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
                                                            static_cast<std::int64_t>(issues)),
                                                       {std::to_string(issues)}));

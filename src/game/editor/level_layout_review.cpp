@@ -7,6 +7,7 @@
 #include "game/data/dog_house_types.h"
 #include "game/editor/editor_style.h"
 #include "game/visuals/hanging_weight_visual.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 
 namespace khv::game {
@@ -171,7 +172,7 @@ std::string LevelLayoutReview::describe(const Issue& issue) {
     std::string_view kind = platform::tr_noop("Собака");
     if (issue.kind == KIND_BLOCK) kind = platform::tr_noop("Блок");
     if (issue.kind == KIND_WEIGHT) kind = platform::tr_noop("Подвешенный груз");
-    return EditorStyle::fill(platform::tr("%s %d · %s"),
+    return platform::fill_text(platform::tr("%s %d · %s"),
                              {platform::tr(kind), std::to_string(issue.index + 1),
                               platform::tr(message_source(issue.code))});
 }

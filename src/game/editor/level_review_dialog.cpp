@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/editor/editor_style.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -47,7 +48,7 @@ void LevelReviewDialog::show_review(const LevelDefinition& level) {
     std::string text =
         count == 0
             ? tr("По геометрии замечаний нет. Проверь устойчивость и проходимость в пробном бою.")
-            : EditorStyle::fill(tr_n("Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.",
+            : platform::fill_text(tr_n("Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.",
                                      "Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.",
                                      count),
                                 {std::to_string(count)});
@@ -55,7 +56,7 @@ void LevelReviewDialog::show_review(const LevelDefinition& level) {
     if (LevelDefinition::strip_edges(level.title).empty()) text = tr("Укажи название") + "\n" + text;
     if (count > LevelLayoutReview::DISPLAY_LIMIT) {
         const int shown = LevelLayoutReview::DISPLAY_LIMIT;
-        text += "\n" + EditorStyle::fill(tr_n("Показаны первые %d подсказок. Исправь их и проверь двор снова.",
+        text += "\n" + platform::fill_text(tr_n("Показаны первые %d подсказок. Исправь их и проверь двор снова.",
                                               "Показаны первые %d подсказок. Исправь их и проверь двор снова.", shown),
                                          {std::to_string(shown)});
     }

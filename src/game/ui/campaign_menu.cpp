@@ -20,6 +20,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/core/tween.h"
 #include "platform/input/input_event.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/box_container.h"
@@ -191,7 +192,7 @@ void CampaignMenu::build_header(Control* column) {
     const PlayerProfile& owner = current_profile();
     const int levels = static_cast<int>(CampaignCatalog::IDS.size());
     _star_total = row->create_child<Label>(
-        menu_text::fill("★  %d / %d", {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels)}),
+        platform::fill_text("★  %d / %d", {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels)}),
         "StarTotal");
     _star_total->add_theme_font_weight_override("font", 900);
     _star_total->add_theme_color_override("font_color", Color::hex("a66d26"));

@@ -10,6 +10,7 @@
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"
 #include "game/ui/character_portrait.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/grid_container.h"
@@ -42,7 +43,7 @@ StyleBox rounded(Color background, float radius, float margin) {
 
 // "%d выстр." in the form the count takes.
 std::string shots_text(int shots) {
-    return menu_text::fill(tr_n("%d выстр.", "%d выстр.", shots), {std::to_string(shots)});
+    return platform::fill_text(tr_n("%d выстр.", "%d выстр.", shots), {std::to_string(shots)});
 }
 
 std::string stars_text(int stars) {
@@ -113,12 +114,12 @@ void CampaignMenu::build_campaign(Control* pages) {
         words->set_mouse_filter(MouseFilter::IGNORE);
         words->set_h_size_flags(SIZE_EXPAND_FILL);
         words->add_theme_constant_override("separation", 2);
-        campaign_label(words, menu_text::fill("%02d  %s", {std::to_string(c + 1), tr(CampaignCatalog::CHAPTER_TITLES[chapter])}),
+        campaign_label(words, platform::fill_text("%02d  %s", {std::to_string(c + 1), tr(CampaignCatalog::CHAPTER_TITLES[chapter])}),
                        21, 900, colour)
             ->set_autowrap(true);
         campaign_label(words, tr(CampaignCatalog::CHAPTER_DETAILS[chapter]), 16, 600, INK)->set_autowrap(true);
         campaign_label(words,
-                       menu_text::fill(menu_text::isolate_fractions(tr("Сложность: %d / %d")),
+                       platform::fill_text(menu_text::isolate_fractions(tr("Сложность: %d / %d")),
                                        {std::to_string(c + 1), std::to_string(chapters)}),
                        15, 900, colour);
 
@@ -162,21 +163,21 @@ PanelContainer* CampaignMenu::build_level_card(Control* parent, int index, int c
     stack->add_theme_constant_override("separation", 4);
 
     const std::string mark = next ? tr("  ·  ТВОЙ СЛЕДУЮЩИЙ") : std::string();
-    auto* top = campaign_label(stack, menu_text::fill(tr("УРОВЕНЬ %02d%s"), {std::to_string(index + 1), mark}), 14, 900,
+    auto* top = campaign_label(stack, platform::fill_text(tr("УРОВЕНЬ %02d%s"), {std::to_string(index + 1), mark}), 14, 900,
                                unlocked ? colour : MUTED);
     top->set_autowrap(true);
     _level_top_lines[i] = top;
     campaign_label(stack, level != nullptr ? tr(level->title) : std::string(), 20, 900, INK)->set_autowrap(true);
 
-    const std::string record = "  ·  " + (best >= 0 ? menu_text::fill(tr("Рекорд: %s"), {shots_text(best)})
-                                                    : menu_text::fill(tr("3★ за %s"),
+    const std::string record = "  ·  " + (best >= 0 ? platform::fill_text(tr("Рекорд: %s"), {shots_text(best)})
+                                                    : platform::fill_text(tr("3★ за %s"),
                                                                       {shots_text(level != nullptr ? level->par_shots : 0)}));
     auto* star_line = campaign_label(stack, stars_text(stars) + record, 15, 600, INK);
     star_line->set_autowrap(true);
     _level_star_lines[i] = star_line;
     const int cats = level != nullptr ? static_cast<int>(level->cat_sequence.size()) : 0;
     const int dogs = level != nullptr ? static_cast<int>(level->dog_positions.size()) : 0;
-    campaign_label(stack, menu_text::fill(tr("Котов: %d  ·  Собак: %d"), {std::to_string(cats), std::to_string(dogs)}),
+    campaign_label(stack, platform::fill_text(tr("Котов: %d  ·  Собак: %d"), {std::to_string(cats), std::to_string(dogs)}),
                    15, 600, MUTED);
 
     auto* bottom = stack->create_child<HBoxContainer>("Bottom");
@@ -195,12 +196,12 @@ PanelContainer* CampaignMenu::build_level_card(Control* parent, int index, int c
             portrait->set_custom_minimum_size({34, 30});
             // Over the portrait the pointer shows who it is; the press still goes to the card.
             portrait->set_mouse_filter(MouseFilter::PASS);
-            portrait->set_tooltip_text(menu_text::fill("%d. %s", {std::to_string(k + 1), tr(cat.display_name)}));
+            portrait->set_tooltip_text(platform::fill_text("%d. %s", {std::to_string(k + 1), tr(cat.display_name)}));
         }
     }
     std::string start_text;
     if (!unlocked)
-        start_text = menu_text::fill(tr("Пройди уровень %d"), {std::to_string(index)});
+        start_text = platform::fill_text(tr("Пройди уровень %d"), {std::to_string(index)});
     else
         start_text = stars > 0 ? tr("Переиграть  ›") : tr("На уровень  ›");
     auto* start = bottom->create_child<CampaignMenuButton>(

@@ -11,6 +11,7 @@
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"
 #include "platform/io/utf8.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/label.h"
@@ -105,14 +106,14 @@ void CampaignMenu::build_home(Control* pages) {
     std::string next;
     if (_completed) {
         // The campaign's size is fixed (20 levels, 60 stars): the catalogs word the line for those numbers.
-        next = menu_text::fill(tr("Все %d уровней пройдены — собери %d звёзд!"),
+        next = platform::fill_text(tr("Все %d уровней пройдены — собери %d звёзд!"),
                                {std::to_string(levels), std::to_string(3 * levels)});
     } else {
         const auto& catalog_levels = CampaignCatalog::LEVELS();
         const std::string level_title = static_cast<size_t>(_continue_index) < catalog_levels.size()
                                             ? tr(catalog_levels[static_cast<size_t>(_continue_index)].title)
                                             : std::string();
-        next = menu_text::fill(tr("Уровень %d · %s"), {std::to_string(_continue_index + 1), level_title});
+        next = platform::fill_text(tr("Уровень %d · %s"), {std::to_string(_continue_index + 1), level_title});
     }
     _next_level_line = home_label(stack, std::move(next), 18, 900, TEAL, "NextLevel");
     _next_level_line->set_autowrap(true);
@@ -131,7 +132,7 @@ void CampaignMenu::build_home(Control* pages) {
 
     const int chapters = static_cast<int>(CampaignCatalog::CHAPTER_TITLES.size());
     _campaign_button = stack->add_child(CampaignMenuButton::make_navigation(
-        tr("Кампания"), menu_text::fill(tr("%d глав · %d уровней"), {std::to_string(chapters), std::to_string(levels)}),
+        tr("Кампания"), platform::fill_text(tr("%d глав · %d уровней"), {std::to_string(chapters), std::to_string(levels)}),
         "map", "Campaign"));
     _campaign_button->pressed.connect(this, [this] { show_page("campaign"); });
     _rating_button = stack->add_child(
@@ -141,7 +142,7 @@ void CampaignMenu::build_home(Control* pages) {
     int held = 0;
     for (std::string_view id : RewardCatalog::IDS) held += owner.has_reward(id) ? 1 : 0;
     _rewards_button = stack->create_child<CampaignMenuButton>(
-        menu_text::fill(menu_text::isolate_fractions(tr("Награды: %d / %d")),
+        platform::fill_text(menu_text::isolate_fractions(tr("Награды: %d / %d")),
                         {std::to_string(held), std::to_string(RewardCatalog::IDS.size())}),
         CampaignMenuButton::Style::SECONDARY, "Rewards");
     _rewards_button->pressed.connect(this, [this] { show_page("rewards"); });

@@ -6,6 +6,7 @@
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"
 #include "game/ui/menu_icon.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/label.h"
@@ -66,7 +67,7 @@ void CampaignMenu::build_rating(Control* pages) {
     trophy->set_mouse_filter(MouseFilter::IGNORE);
     _rating_summary = rating_label(
         summary_row,
-        menu_text::fill(menu_text::isolate_fractions(tr("★  %d / %d     ·     Уровней пройдено: %d / %d")),
+        platform::fill_text(menu_text::isolate_fractions(tr("★  %d / %d     ·     Уровней пройдено: %d / %d")),
                         {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels),
                          std::to_string(done), std::to_string(levels)}),
         19, 900, INK);
@@ -94,12 +95,12 @@ void CampaignMenu::build_rating(Control* pages) {
         for (int s = 0; s < 3; ++s) (s < stars ? filled : empty) += s < stars ? "★" : "☆";
         const std::string record =
             stars == 0 ? tr("Не пройден")
-                       : menu_text::fill(tr("Рекорд: %s"),
-                                         {menu_text::fill(tr_n("%d выстр.", "%d выстр.", owner.best_shots_for(id)),
+                       : platform::fill_text(tr("Рекорд: %s"),
+                                         {platform::fill_text(tr_n("%d выстр.", "%d выстр.", owner.best_shots_for(id)),
                                                           {std::to_string(owner.best_shots_for(id))})});
         auto* line = rating_label(
             row,
-            menu_text::fill(tr("%02d   %s     ·     %s%s     ·     %s"),
+            platform::fill_text(tr("%02d   %s     ·     %s%s     ·     %s"),
                             {std::to_string(index + 1), i < records.size() ? tr(records[i].title) : std::string(),
                              filled, empty, record}),
             17, 600, INK);

@@ -10,34 +10,6 @@ namespace khv::game::menu_text {
 inline constexpr std::string_view LTR_ISOLATE = "\u2066";
 inline constexpr std::string_view POP_ISOLATE = "\u2069";
 
-// Fills the "%d", "%02d" and "%s" holes of a looked-up text in order with `values` (already formatted
-// for "%d" and "%s"; a "%02d" value of one character gets a leading zero). "%%" gives "%". Holes past
-// the last value stay as they are.
-inline std::string fill(std::string_view text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%' || i + 1 >= text.size()) {
-            out += text[i];
-            continue;
-        }
-        const std::string_view rest = text.substr(i + 1);
-        if (rest.front() == '%') {
-            out += '%';
-            ++i;
-        } else if ((rest.front() == 'd' || rest.front() == 's') && value != values.end()) {
-            out += *value++;
-            ++i;
-        } else if (rest.substr(0, 3) == "02d" && value != values.end()) {
-            if (value->size() == 1) out += '0';
-            out += *value++;
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 // `text` with every "%d / %d" wrapped in the isolate marks, so that the fraction reads left to right in
 // any language once it is filled.

@@ -15,6 +15,7 @@
 #include "platform/input/input_event.h"
 #include "platform/input/input_map.h"
 #include "platform/render/viewport.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -34,21 +35,6 @@ namespace {
 constexpr std::string_view DRAG_HINT = tr_noop("Потяни кошку назад и отпусти — мышью или пальцем");
 constexpr std::string_view REBOUND_ABILITY_HINT = tr_noop("Способность: %s — в полёте, до удара.");
 
-// Fills the "%s" and "%d" holes of a looked-up text in order.
-std::string fill(std::string_view text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd') &&
-            value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 StyleBox flat(Color color, float radius, float margin_x = 14, float margin_y = 8) {
     StyleBox box;
@@ -365,8 +351,8 @@ std::string GameHUD::ability_key_name() {
 
 std::string GameHUD::score_text() const {
     // Each threshold is a count of its own: in English par 1 reads "1 shot", par + 1 "2 shots".
-    const auto shots = [](int n) { return fill(tr_n("%d выстр.", "%d выстр.", n), {std::to_string(n)}); };
-    return fill(tr("★★★ ≤ %s  ·  ★★ ≤ %s  ·  ★ за победу"), {shots(_par_shots), shots(_par_shots + 1)});
+    const auto shots = [](int n) { return fill_text(tr_n("%d выстр.", "%d выстр.", n), {std::to_string(n)}); };
+    return fill_text(tr("★★★ ≤ %s  ·  ★★ ≤ %s  ·  ★ за победу"), {shots(_par_shots), shots(_par_shots + 1)});
 }
 
 void GameHUD::close_help() {
@@ -380,7 +366,7 @@ void GameHUD::set_loadout(const CharacterDefinition& cat, const CharacterDefinit
     _mixed_dogs = mixed_dogs;
     _help_portrait->set_definition(cat);
     _cat_portrait->set_definition(cat);
-    _now->set_text(fill(tr("Сейчас: %s"), {tr(cat.display_name)}));
+    _now->set_text(fill_text(tr("Сейчас: %s"), {tr(cat.display_name)}));
     fit_cat_texts();
     _help_name->set_text(tr(cat.display_name));
     _help_description->set_text(cat.description.empty() ? std::string() : tr(cat.description));
@@ -429,7 +415,7 @@ void GameHUD::set_queue(const std::vector<std::string>& names, bool flying) {
         if (i > 0) joined += arrow;
         joined += tr(names[i]);
     }
-    _queue->set_text(fill(flying ? tr("Далее: %s") : tr("Отряд: %s"), {joined}));
+    _queue->set_text(fill_text(flying ? tr("Далее: %s") : tr("Отряд: %s"), {joined}));
     _queue->set_visible(!names.empty());
 }
 
@@ -445,7 +431,7 @@ void GameHUD::apply_hint() {
     std::string shown = !m.empty() ? tr(m) : (_default_hint.empty() ? std::string() : tr(_default_hint));
     if (!_touch_ui && m == ABILITY_STEP) {
         const std::optional<Key> key = ability_key();
-        if (key && *key != Key::E) shown = fill(tr(REBOUND_ABILITY_HINT), {key_display_name(*key)});
+        if (key && *key != Key::E) shown = fill_text(tr(REBOUND_ABILITY_HINT), {key_display_name(*key)});
     }
     _hint->set_text(shown);
 }
@@ -453,8 +439,8 @@ void GameHUD::apply_hint() {
 void GameHUD::update_status(const std::string& level_title, int cats, int dogs, bool flying) {
     if (flying && !_flying) close_help();
     _flying = flying;
-    _level->set_text(_editor_preview ? fill(tr("Проба  /  %s"), {level_title}) : level_title);
-    _counts->set_text(fill(tr("Кошки: %d   •   Собаки: %d    "), {std::to_string(cats), std::to_string(dogs)}));
+    _level->set_text(_editor_preview ? fill_text(tr("Проба  /  %s"), {level_title}) : level_title);
+    _counts->set_text(fill_text(tr("Кошки: %d   •   Собаки: %d    "), {std::to_string(cats), std::to_string(dogs)}));
     _default_hint = !flying && !_campaign ? std::string(DRAG_HINT) : std::string();
     apply_hint();
 }
@@ -500,7 +486,7 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
     // The star line of a rated win is drawn large of its own, not as a line of the detail text.
     _stars->set_stars(stars);
     _stars->set_visible(won && _par_shots > 0);
-    if (_par_shots > 0) detail = fill(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
+    if (_par_shots > 0) detail = fill_text(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
     _detail->set_text(detail);
     _next_button->set_visible(won && _campaign && _has_next);
     if (won && _campaign && !_has_next) _title->set_text(tr("Все уровни пройдены!"));
@@ -548,8 +534,8 @@ void GameHUD::rebuild_hints() {
     } else {
         hint = _cat->ability_hint.empty() ? std::string() : tr(_cat->ability_hint);
     }
-    if (!_touch_ui && has_ability && key != "E") hint = fill(tr(REBOUND_ABILITY_HINT), {key});
-    _help_ability->set_text(fill(tr("%s: %s"), {tr(_cat->display_name), hint}));
+    if (!_touch_ui && has_ability && key != "E") hint = fill_text(tr(REBOUND_ABILITY_HINT), {key});
+    _help_ability->set_text(fill_text(tr("%s: %s"), {tr(_cat->display_name), hint}));
 }
 
 void GameHUD::set_save_warning() {
@@ -568,9 +554,9 @@ void GameHUD::show_rewards(const std::vector<std::string>& reward_ids) {
     }
     std::string names = titles.front();
     const std::size_t named = std::min(titles.size(), MAX_NAMED_REWARDS);
-    for (std::size_t i = 1; i < named; ++i) names = fill(tr("%s, %s"), {names, titles[i]});
-    if (titles.size() > named) names += " " + fill(tr("+%d"), {std::to_string(titles.size() - named)});
-    _reward->set_text(fill(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " + names);
+    for (std::size_t i = 1; i < named; ++i) names = fill_text(tr("%s, %s"), {names, titles[i]});
+    if (titles.size() > named) names += " " + fill_text(tr("+%d"), {std::to_string(titles.size() - named)});
+    _reward->set_text(fill_text(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " + names);
     _reward->show();
 }
 

@@ -8,6 +8,7 @@
 #include "game/ui/campaign_menu_text.h"
 #include "game/ui/menu_icon.h"
 #include "platform/render/canvas.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/grid_container.h"
 #include "platform/ui/label.h"
@@ -86,7 +87,7 @@ void RewardCollection::build() {
     for (std::string_view id : RewardCatalog::IDS) held += owner.has_reward(id) ? 1 : 0;
 
     // The fraction is isolated in the looked-up text before the numbers go in.
-    _summary = text_label(this, menu_text::fill(menu_text::isolate_fractions(tr("Награды: %d / %d")),
+    _summary = text_label(this, platform::fill_text(menu_text::isolate_fractions(tr("Награды: %d / %d")),
                                                 {std::to_string(held), std::to_string(count)}),
                           26, 900, CampaignMenu::INK);
     _summary->set_name("Summary");
@@ -132,7 +133,7 @@ void RewardCollection::build() {
         detail->set_autowrap(true);
         const RewardProgress progress = RewardCatalog::progress(static_cast<int>(i), owner);
         std::string state = collected ? tr("Получено")
-                                      : menu_text::fill(menu_text::isolate_fractions(tr("Прогресс: %d / %d")),
+                                      : platform::fill_text(menu_text::isolate_fractions(tr("Прогресс: %d / %d")),
                                                         {std::to_string(progress.current), std::to_string(progress.target)});
         auto* state_line = text_label(texts, std::move(state), 15, collected ? 900 : 600, looks.state);
         auto* bar = texts->create_child<ProgressBar>();

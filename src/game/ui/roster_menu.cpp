@@ -15,6 +15,7 @@
 #include "platform/input/input_event.h"
 #include "platform/io/utf8.h"
 #include "platform/render/canvas.h"
+#include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -43,21 +44,6 @@ const Color BORDER = Color::hex("dedfca");
 const Color HOVER = Color::hex("fffaf0");
 const Color CHOOSE_PILL = Color::hex("edf1e5");
 
-// Fills the "%s" and "%d" holes of a looked-up text in order.
-std::string fill(std::string_view text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd') &&
-            value != values.end()) {
-            out += *value++;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 StyleBox flat(Color color, float radius, float margin_x, float margin_y) {
     StyleBox box;
@@ -229,7 +215,7 @@ void RosterMenu::show_page(int index) {
                                                                  : std::to_string(first + 1) + "–" + std::to_string(end));
     std::string line = tr(PAGE_LINE);
     if (const size_t at = line.find("%d / %d"); at != std::string::npos) line.replace(at, 7, texts.ltr_isolate("%d / %d"));
-    page_label->set_text(fill(line, {range, std::to_string(size), std::to_string(current_page + 1), std::to_string(page_count)}));
+    page_label->set_text(fill_text(line, {range, std::to_string(size), std::to_string(current_page + 1), std::to_string(page_count)}));
     _refresh_looks();
     if (had_focus && !card_buttons.empty()) card_buttons.front()->grab_focus();
 }
@@ -258,7 +244,7 @@ void RosterMenu::_refresh_looks() {
         _status_pills[i]->add_theme_stylebox_override("panel", flat(on ? TEAL : CHOOSE_PILL, 14, 12, 5));
         _status_pills[i]->queue_redraw();
     }
-    _summary->set_text(fill(tr(SUMMARY), {tr(CharacterCatalog::find_cat(selected_cat_id).display_name),
+    _summary->set_text(fill_text(tr(SUMMARY), {tr(CharacterCatalog::find_cat(selected_cat_id).display_name),
                                          tr(CharacterCatalog::find_dog(selected_dog_id).display_name)}));
 }
 
