@@ -29,7 +29,7 @@ class Timer;
 namespace khv::game {
 
 class BuildingPalette;
-class EditorInspector;
+class EditorPropertyRow;
 class EditorLibraryDialog;
 class EditorRulesDialog;
 class EditorSidebar;
@@ -134,7 +134,7 @@ public:
     // --- Parts of the screen ---
     LevelCanvas* canvas() const { return _canvas; }
     EditorSidebar* sidebar() const { return _sidebar; }
-    EditorInspector* inspector() const { return _inspector; }
+    EditorPropertyRow* property_row() const { return _property_row; }
     EditorRulesDialog* rules_dialog() const { return _rules; }
     EditorLibraryDialog* library_dialog() const { return _library; }
     BuildingPalette* building_palette() const { return _palette; }
@@ -214,7 +214,7 @@ private:
     platform::MarginContainer* _margins = nullptr;
     LevelCanvas* _canvas = nullptr;
     EditorSidebar* _sidebar = nullptr;
-    EditorInspector* _inspector = nullptr;
+    EditorPropertyRow* _property_row = nullptr;
     EditorRulesDialog* _rules = nullptr;
     EditorLibraryDialog* _library = nullptr;
     BuildingPalette* _palette = nullptr;

@@ -3,8 +3,8 @@
 // status line, and the dialogs on a layer of their own. Also the syncing of every control from the draft.
 #include <algorithm>
 
-#include "game/editor/editor_inspector.h"
 #include "game/editor/editor_library_dialog.h"
+#include "game/editor/editor_property_row.h"
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/editor_sidebar.h"
 #include "game/editor/editor_style.h"
@@ -74,7 +74,7 @@ void LevelEditor::build_screen() {
     _canvas->set_custom_minimum_size({320, 220});
     _canvas->set_v_size_flags(SIZE_EXPAND_FILL);
     _canvas->set_h_size_flags(SIZE_EXPAND_FILL);
-    _inspector = right->add_child(std::make_unique<EditorInspector>(*this));
+    _property_row = right->add_child(std::make_unique<EditorPropertyRow>(*this));
     auto* hint = EditorStyle::label(right, tr("Выбери объект слева и нажми на поле. Перетаскивай мышью или пальцем."),
                                     14, 400, "Hint");
     hint->set_ellipsis(true);
@@ -113,7 +113,7 @@ void LevelEditor::rebuild_screen() {
     _margins = nullptr;
     _canvas = nullptr;
     _sidebar = nullptr;
-    _inspector = nullptr;
+    _property_row = nullptr;
     _rules = nullptr;
     _library = nullptr;
     _confirmation = nullptr;
@@ -237,7 +237,7 @@ void LevelEditor::update_margins() {
     // There the heading and the hint give their room to the controls.
     for (const char* name : {"Hint", "Heading"})
         if (Control* c = dynamic_cast<Control*>(find_child(name, true))) c->set_visible(k == 1.0f);
-    if (_inspector != nullptr) _inspector->set_compact(k != 1.0f);
+    if (_property_row != nullptr) _property_row->set_compact(k != 1.0f);
 }
 
 void LevelEditor::_resized() { update_margins(); }
@@ -248,7 +248,7 @@ void LevelEditor::sync_controls() {
     if (_title->text() != _draft.title) _title->set_text(_draft.title);
     if (_shots->value() != _draft.shots) _shots->set_value(std::clamp(_draft.shots, 1, 20), true);
     _sidebar->sync();
-    _inspector->sync();
+    _property_row->sync();
     _rules->refresh();
     _syncing = false;
 }

@@ -9,24 +9,24 @@
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
-#include "game/editor/editor_inspector.h"
 #include "game/editor/editor_library_dialog.h"
+#include "game/editor/editor_property_row.h"
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/editor_sidebar.h"
-#include "game/ui/game_localization.h"
-#include "game/ui/touch_option_button.h"
-#include "platform/ui/box_container.h"
-#include "platform/ui/check_button.h"
 #include "game/editor/level_canvas.h"
 #include "game/levels/editor_draft_store.h"
 #include "game/levels/level_fixtures.h"
 #include "game/levels/level_library.h"
+#include "game/ui/game_localization.h"
+#include "game/ui/touch_option_button.h"
 #include "platform/io/files.h"
 #include "platform/render/viewport.h"
 #include "platform/text/text_server.h"
-#include "platform/ui/control_tree.h"
+#include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
+#include "platform/ui/check_button.h"
 #include "platform/ui/confirmation_dialog.h"
+#include "platform/ui/control_tree.h"
 #include "platform/ui/label.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/spin_box.h"
@@ -502,7 +502,7 @@ TEST_F(LevelEditorTest, SelectionShowsInTheSidebarAndInspector) {
     LevelDefinition level = khv::testing::small_level();
     editor->replace_draft(level, {});
     EditorSidebar* sidebar = editor->sidebar();
-    EditorInspector* inspector = editor->inspector();
+    EditorPropertyRow* inspector = editor->property_row();
     struct Case {
         int kind;
         int index;
@@ -529,9 +529,9 @@ TEST_F(LevelEditorTest, SelectionShowsInTheSidebarAndInspector) {
     EXPECT_EQ(editor->canvas()->house_type, "igloo");
     // Typing 2000 into X moves the block to the area's right edge, and the field shows where it stands.
     editor->canvas()->select(LevelCanvas::SELECT_BLOCK, 0);
-    inspector->field(EditorInspector::X)->set_value(2000);
+    inspector->field(EditorPropertyRow::X)->set_value(2000);
     EXPECT_EQ(editor->draft().block_positions[0].x, 1228.0f);
-    EXPECT_EQ(inspector->field(EditorInspector::X)->value(), 1228);
+    EXPECT_EQ(inspector->field(EditorPropertyRow::X)->value(), 1228);
 }
 
 }  // namespace
@@ -558,7 +558,7 @@ TEST(LevelEditorLayout, FitsTheViewInEveryLanguageAndSize) {
             ui.frames(2);
             const Rect2 view = editor->viewport_rect();
             for (const Control* c : {static_cast<const Control*>(editor->canvas()),
-                                     static_cast<const Control*>(editor->inspector()),
+                                     static_cast<const Control*>(editor->property_row()),
                                      static_cast<const Control*>(editor->redo_button()),
                                      static_cast<const Control*>(editor->play_button()),
                                      static_cast<const Control*>(editor->status_label())}) {

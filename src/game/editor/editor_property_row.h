@@ -16,11 +16,11 @@ class LevelEditor;
 // The row under the canvas: the selected object's position (X, Y) and, for a block, its size (Ш, В) as
 // whole-number fields, and the rotate and delete buttons. Every change goes through the canvas's
 // constrained move, so a field then shows where the object really stands.
-class EditorInspector : public platform::HBoxContainer {
+class EditorPropertyRow : public platform::HBoxContainer {
 public:
     enum Field { X, Y, WIDTH, HEIGHT };
 
-    explicit EditorInspector(LevelEditor& editor);
+    explicit EditorPropertyRow(LevelEditor& editor);
 
     // Shows the selection (run with the editor syncing).
     void sync();

@@ -1,4 +1,4 @@
-#include "game/editor/editor_inspector.h"
+#include "game/editor/editor_property_row.h"
 
 #include <cmath>
 
@@ -32,7 +32,7 @@ constexpr std::array<FieldInfo, 4> FIELDS = {{
 
 }  // namespace
 
-EditorInspector::EditorInspector(LevelEditor& editor) : HBoxContainer("Inspector"), _editor(editor) {
+EditorPropertyRow::EditorPropertyRow(LevelEditor& editor) : HBoxContainer("Inspector"), _editor(editor) {
     // Tight enough that the row fits beside the sidebar in a 1280-wide view.
     add_theme_constant_override("separation", 3);
     set_mouse_filter(MouseFilter::IGNORE);
@@ -62,7 +62,7 @@ EditorInspector::EditorInspector(LevelEditor& editor) : HBoxContainer("Inspector
     _delete->pressed.connect(this, [this] { _editor.canvas()->delete_selected(); });
 }
 
-void EditorInspector::sync() {
+void EditorPropertyRow::sync() {
     const LevelCanvas* canvas = _editor.canvas();
     const int kind = canvas->selected_kind();
     const Vec2 position = canvas->selected_position();
@@ -77,13 +77,13 @@ void EditorInspector::sync() {
     _rotate->set_disabled(kind != LevelCanvas::SELECT_BLOCK);
 }
 
-void EditorInspector::set_compact(bool compact) {
+void EditorPropertyRow::set_compact(bool compact) {
     for (SpinBox* spin : _fields)
         for (Node* child : spin->children())
             if (auto* step = dynamic_cast<Button*>(child)) step->set_visible(!compact);
 }
 
-void EditorInspector::on_field(Field f, int value) {
+void EditorPropertyRow::on_field(Field f, int value) {
     if (_editor.is_syncing()) return;
     LevelCanvas* canvas = _editor.canvas();
     const int kind = canvas->selected_kind();
