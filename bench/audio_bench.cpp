@@ -1,9 +1,9 @@
 // The sound observers' costs in the worst legal yard: binding a round's 600 actors at the end of the
 // frame they enter, a burst of material hits in one frame, and a whole pack of 200 dogs alerted at once.
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/audio/dog_voice.h"
@@ -45,8 +45,8 @@ struct Dog : Node {
 void setup() {
     khv::platform::AudioServer::get().set_forced_silent(true);
     WorldAudio::recognise_blocks<Block>([](const Block& b) { return b.material_id; });
-    DogVoice::recognise_dogs<Dog>({[](const Dog&) { return std::string("scout"); }, [](const Dog&) { return false; },
-                                   [](const Dog&) { return 0.0; }});
+    DogVoice::recognise_dogs<Dog>({[](const Dog&) { return std::string("scout"); },
+                                   [](const Dog&) { return false; }, [](const Dog&) { return 0.0; }});
 }
 
 Node* build_yard(SceneTree& tree, std::vector<Block*>* blocks = nullptr) {
@@ -120,7 +120,8 @@ BENCHMARK(BM_PackAlert)->Unit(benchmark::kMicrosecond);
 khv::bench::Figures run_audio() {
     auto r = khv::bench::run_benchmarks("BM_YardOnly|BM_YardWithWorldAudio|BM_MaterialHitBurst|BM_PackAlert");
     khv::bench::Figures f;
-    const double bind_ns = r["BM_YardWithWorldAudio"].real_ns_per_iteration - r["BM_YardOnly"].real_ns_per_iteration;
+    const double bind_ns =
+        r["BM_YardWithWorldAudio"].real_ns_per_iteration - r["BM_YardOnly"].real_ns_per_iteration;
     f.emplace_back("material_hit_ns", r["BM_MaterialHitBurst"].real_ns_per_iteration / YARD_ACTORS);
     f.emplace_back("pack_bark_request_ns", r["BM_PackAlert"].real_ns_per_iteration / (2 * PACK));
     f.emplace_back("world_audio_bind_ns_per_actor", bind_ns / YARD_ACTORS);
@@ -130,4 +131,5 @@ khv::bench::Figures run_audio() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(audio, "world audio binding a 600-actor yard, a burst of hits, a 200-dog pack barking", run_audio);
+KHV_BENCH_SUITE(audio, "world audio binding a 600-actor yard, a burst of hits, a 200-dog pack barking",
+                run_audio);

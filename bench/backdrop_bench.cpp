@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 // Exposes the backdrop's picture recording.
 class RecordedBackdrop : public game::Backdrop {
-  public:
+public:
     void record(platform::DrawList& list) {
         list.clear();
         platform::Canvas canvas(list);

@@ -1,11 +1,11 @@
 #include "bench_suite.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <span>
+
+#include <benchmark/benchmark.h>
 
 namespace khv::bench {
 

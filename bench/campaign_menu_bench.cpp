@@ -42,7 +42,8 @@ bench::Figures run_campaign_menu() {
     std::string error;
     TextServer::singleton().load_fonts(&error);
     game::PlayerProfile profile("");
-    for (int i = 0; i < 7; ++i) profile.results[std::string(game::CampaignCatalog::IDS[static_cast<size_t>(i)])] = {2, 3};
+    for (int i = 0; i < 7; ++i)
+        profile.results[std::string(game::CampaignCatalog::IDS[static_cast<size_t>(i)])] = {2, 3};
 
     SceneTree tree;
     MainLoop loop(tree);
@@ -103,4 +104,5 @@ bench::Figures run_campaign_menu() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(campaign_menu, "the campaign menu: building it against one home-page frame", run_campaign_menu);
+KHV_BENCH_SUITE(campaign_menu, "the campaign menu: building it against one home-page frame",
+                run_campaign_menu);

@@ -1,9 +1,6 @@
 // The canvas: tessellating a busy frame (2,000 mixed primitives: 40-point ellipses, polylines, arcs)
 // with antialiasing, side by side with Dear ImGui's ImDrawList tessellating the same point lists with
 // its antialiasing on; and rendering that frame offscreen at 1280 x 720.
-#include <benchmark/benchmark.h>
-#include <imgui.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,6 +8,9 @@
 #include <numbers>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include "bench_suite.h"
 #include "platform/render/canvas.h"
@@ -39,13 +39,15 @@ const std::vector<Shape>& frame_shapes() {
         std::uniform_real_distribution<float> x(20, 1260), y(20, 700), r(4, 40), t(0, 2 * PI), u(0, 1);
         auto ellipse = [&](Vec2 c, Vec2 rad) {
             std::vector<Vec2> p(40);
-            for (int i = 0; i < 40; ++i) p[i] = c + Vec2{std::cos(2 * PI * i / 40) * rad.x, std::sin(2 * PI * i / 40) * rad.y};
+            for (int i = 0; i < 40; ++i)
+                p[i] = c + Vec2{std::cos(2 * PI * i / 40) * rad.x, std::sin(2 * PI * i / 40) * rad.y};
             return p;
         };
         for (int i = 0; i < 800; ++i) {
             const Vec2 c{x(rng), y(rng)};
             const float rx = r(rng);
-            s.push_back({Shape::ELLIPSE, ellipse(c, {rx, rx * (0.6f + 0.5f * u(rng))}), Color(u(rng), u(rng), u(rng), 1), 0});
+            s.push_back({Shape::ELLIPSE, ellipse(c, {rx, rx * (0.6f + 0.5f * u(rng))}),
+                         Color(u(rng), u(rng), u(rng), 1), 0});
         }
         for (int i = 0; i < 300; ++i) {
             const Vec2 c{x(rng), y(rng)};
@@ -58,7 +60,8 @@ const std::vector<Shape>& frame_shapes() {
             std::vector<Vec2> p(13);
             for (int k = 0; k < 13; ++k) {
                 const float v = k / 12.0f;
-                p[k] = o + Vec2{-18 - 14 * std::sin(0.75f * PI * v), 15 - 19 * v + 4 * std::sin(PI * v) + 2 * v * std::sin(w)};
+                p[k] = o + Vec2{-18 - 14 * std::sin(0.75f * PI * v),
+                                15 - 19 * v + 4 * std::sin(PI * v) + 2 * v * std::sin(w)};
             }
             s.push_back({Shape::POLYLINE, p, Color::hex("f0a04b"), 4.4f});
         }
@@ -80,10 +83,16 @@ const DrawList& recorded_frame() {
         Canvas c(l);
         for (const Shape& s : frame_shapes()) {
             switch (s.kind) {
-                case Shape::ELLIPSE: c.draw_polygon(s.points, s.color); break;
-                case Shape::OUTLINE: c.draw_polyline(s.points, s.color, s.width, true); break;
+                case Shape::ELLIPSE:
+                    c.draw_polygon(s.points, s.color);
+                    break;
+                case Shape::OUTLINE:
+                    c.draw_polyline(s.points, s.color, s.width, true);
+                    break;
                 case Shape::POLYLINE:
-                case Shape::ARC: c.draw_polyline(s.points, s.color, s.width, false); break;
+                case Shape::ARC:
+                    c.draw_polyline(s.points, s.color, s.width, false);
+                    break;
             }
         }
         return l;
@@ -141,10 +150,16 @@ public:
             const Shape& s = shapes[i];
             const int n = static_cast<int>(_pts[i].size());
             switch (s.kind) {
-                case Shape::ELLIPSE: dl.AddConvexPolyFilled(_pts[i].data(), n, im_color(s.color)); break;
-                case Shape::OUTLINE: dl.AddPolyline(_pts[i].data(), n, im_color(s.color), ImDrawFlags_Closed, s.width); break;
+                case Shape::ELLIPSE:
+                    dl.AddConvexPolyFilled(_pts[i].data(), n, im_color(s.color));
+                    break;
+                case Shape::OUTLINE:
+                    dl.AddPolyline(_pts[i].data(), n, im_color(s.color), ImDrawFlags_Closed, s.width);
+                    break;
                 case Shape::POLYLINE:
-                case Shape::ARC: dl.AddPolyline(_pts[i].data(), n, im_color(s.color), ImDrawFlags_None, s.width); break;
+                case Shape::ARC:
+                    dl.AddPolyline(_pts[i].data(), n, im_color(s.color), ImDrawFlags_None, s.width);
+                    break;
             }
         }
         benchmark::DoNotOptimize(dl.VtxBuffer.Data);
@@ -204,11 +219,13 @@ khv::bench::Figures run_canvas() {
     ImGuiFrame im;
     double best_ours = 1e9, best_imgui = 1e9;
     for (int round = 0; round < 40; ++round) {
-        best_ours = std::min(best_ours, best_seconds([&] {
-            mesh.clear();
-            tess.draw_list(recorded_frame());
-            benchmark::DoNotOptimize(mesh.vertices.data());
-        }, 5));
+        best_ours = std::min(best_ours, best_seconds(
+                                            [&] {
+                                                mesh.clear();
+                                                tess.draw_list(recorded_frame());
+                                                benchmark::DoNotOptimize(mesh.vertices.data());
+                                            },
+                                            5));
         best_imgui = std::min(best_imgui, best_seconds([&] { im.tessellate(); }, 5));
     }
     khv::bench::Figures f;
@@ -222,12 +239,14 @@ khv::bench::Figures run_canvas() {
     f.emplace_back("render_offscreen_1thread_ms", render_single.real_ns_per_iteration / 1e6);
     f.emplace_back("render_threads", render.counters.count("threads") ? render.counters.at("threads") : 0.0);
     f.emplace_back("render_offscreen_1280x720_ms", render.real_ns_per_iteration / 1e6);
-    f.emplace_back("render_draw_calls", render.counters.count("draw_calls") ? render.counters.at("draw_calls") : 0.0);
+    f.emplace_back("render_draw_calls",
+                   render.counters.count("draw_calls") ? render.counters.at("draw_calls") : 0.0);
     f.emplace_back("canvas_vs_imgui", best_ours / best_imgui);
     return f;
 }
 
 }  // namespace
 
-KHV_BENCH_SUITE(canvas, "tessellating 2,000 antialiased primitives against Dear ImGui, and an offscreen 1280x720 render",
-                run_canvas);
+KHV_BENCH_SUITE(
+    canvas, "tessellating 2,000 antialiased primitives against Dear ImGui, and an offscreen 1280x720 render",
+    run_canvas);

@@ -78,7 +78,8 @@ khv::bench::Figures run_core() {
     f.emplace_back("signal_emit_ns_1_receiver", results["BM_SignalEmit/1"].real_ns_per_iteration);
     f.emplace_back("signal_emit_ns_8_receivers", results["BM_SignalEmit/8"].real_ns_per_iteration);
     f.emplace_back("tree_find_recursive_us", results["BM_TreeFindRecursive"].real_ns_per_iteration / 1000.0);
-    f.emplace_back("tree_walk_ns_per_node", results["BM_TreeProcessWalk"].real_ns_per_iteration / (TREE_NODES + 1));
+    f.emplace_back("tree_walk_ns_per_node",
+                   results["BM_TreeProcessWalk"].real_ns_per_iteration / (TREE_NODES + 1));
     return f;
 }
 

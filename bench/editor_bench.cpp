@@ -1,12 +1,12 @@
 // The level editor under load: whole frames (input, update, recording, tessellation, offscreen render at
 // 1280 x 720) of the editor screen with 600 objects on its canvas while one block is dragged, and the
 // recovery write of the largest level the editor can hold.
-#include <benchmark/benchmark.h>
-
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/editor/level_canvas.h"
@@ -50,7 +50,8 @@ LevelDefinition crowded_level(bool longest_title) {
         const float x = 430.0f + static_cast<float>((i * 37) % 780);
         const float y = 140.0f + static_cast<float>((i * 53) % 440);
         level.block_positions.push_back({x, y});
-        level.block_sizes.push_back({40.0f + static_cast<float>(i % 5) * 20.0f, 20.0f + static_cast<float>(i % 3) * 30.0f});
+        level.block_sizes.push_back(
+            {40.0f + static_cast<float>(i % 5) * 20.0f, 20.0f + static_cast<float>(i % 3) * 30.0f});
         level.block_materials.emplace_back(materials[i % 4]);
         level.dog_positions.push_back({x + 15.0f, std::min(595.0f, y + 30.0f)});
         level.dog_house_materials.emplace_back(i % 2 == 0 ? materials[i % 4] : "");
@@ -122,9 +123,9 @@ void BM_EditorFrame(benchmark::State& state) {
     state.counters["fresh_ms"] = fresh_ms / static_cast<double>(state.iterations());
     state.counters["append_ms"] = append_ms / static_cast<double>(state.iterations());
     const auto n = static_cast<double>(state.iterations());
-    state.counters["objects"] = static_cast<double>(editor->draft().block_positions.size() +
-                                                    editor->draft().dog_positions.size() +
-                                                    editor->draft().weight_positions.size());
+    state.counters["objects"] =
+        static_cast<double>(editor->draft().block_positions.size() + editor->draft().dog_positions.size() +
+                            editor->draft().weight_positions.size());
     state.counters["triangles"] = static_cast<double>(mesh.triangle_count());
     state.counters["update_ms"] = static_cast<double>(update_us) / n / 1000.0;
     state.counters["build_ms"] = static_cast<double>(build_us) / n / 1000.0;
@@ -133,7 +134,8 @@ void BM_EditorFrame(benchmark::State& state) {
 BENCHMARK(BM_EditorFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_EditorAutosaveWrite(benchmark::State& state) {
-    const std::string path = (std::filesystem::temp_directory_path() / "khv-bench-editor-draft.json").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "khv-bench-editor-draft.json").string();
     const khv::game::EditorDraftStore store(path);
     LevelDefinition level = crowded_level(true);
     bool ok = true;
@@ -160,7 +162,8 @@ khv::bench::Figures run_editor() {
     f.emplace_back("editor_drag_append_ms", drag.counters.at("append_ms"));
     f.emplace_back("editor_drag_render_ms", drag.counters.at("render_ms"));
     f.emplace_back("editor_idle_frame_ms", idle.real_ns_per_iteration / 1e6);
-    f.emplace_back("editor_drag_over_idle", drag.real_ns_per_iteration / std::max(1.0, idle.real_ns_per_iteration));
+    f.emplace_back("editor_drag_over_idle",
+                   drag.real_ns_per_iteration / std::max(1.0, idle.real_ns_per_iteration));
     f.emplace_back("editor_autosave_bytes", save.counters.at("bytes"));
     f.emplace_back("editor_autosave_ok", save.counters.at("ok"));
     f.emplace_back("editor_autosave_write_ms", save.real_ns_per_iteration / 1e6);
@@ -170,5 +173,7 @@ khv::bench::Figures run_editor() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(editor, "editor frames with 600 objects while one is dragged, and the recovery write of the largest level",
-                run_editor);
+KHV_BENCH_SUITE(
+    editor,
+    "editor frames with 600 objects while one is dragged, and the recovery write of the largest level",
+    run_editor);

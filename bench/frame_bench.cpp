@@ -1,5 +1,5 @@
-// Whole frames of a real round with its HUD, offscreen at 1280 x 720: the physics steps, the frame updates and the
-// end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
+// Whole frames of a real round with its HUD, offscreen at 1280 x 720: the physics steps, the frame updates
+// and the end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
 // offscreen render), on the worst legal yard and on the last campaign level. The player shoots a full
 // pull whenever a cat is ready. Frames run as the game's window runs them: the physics world solves the
 // frame's step on its own thread while the frame's mesh is built and handed to the renderer.
@@ -53,7 +53,8 @@ game::LevelDefinition worst_yard() {
         l.dog_house_materials.push_back("");
         l.dog_house_types.push_back("");
     }
-    for (int w = 0; w < 200; ++w) l.weight_positions.push_back({420.0f + 8.0f * (w % 100), -420.0f - 180.0f * (w / 100)});
+    for (int w = 0; w < 200; ++w)
+        l.weight_positions.push_back({420.0f + 8.0f * (w % 100), -420.0f - 180.0f * (w / 100)});
     return l;
 }
 
@@ -167,7 +168,8 @@ Timing play(const game::LevelDefinition& level) {
         t.render.push_back(renderer.last_render_ms());
     }
     for (size_t f = 0; f < t.total.size(); ++f)
-        t.serial.push_back(t.physics[f] + t.update[f] + t.build[f] + (f < t.render.size() ? t.render[f] : 0.0));
+        t.serial.push_back(t.physics[f] + t.update[f] + t.build[f] +
+                           (f < t.render.size() ? t.render[f] : 0.0));
     {
         // The same round again, its meshes built with nothing kept between frames (and not drawn).
         Round r(level);
@@ -238,7 +240,8 @@ void report(bench::Figures& out, const std::string& name, const Timing& t) {
 bench::Figures run_frame() {
     bench::Figures out;
     const int last = static_cast<int>(game::CampaignCatalog::IDS.size()) - 1;
-    if (auto campaign = game::LevelRecord::load_content("levels/campaign/" + game::CampaignCatalog::record_name(last)))
+    if (auto campaign =
+            game::LevelRecord::load_content("levels/campaign/" + game::CampaignCatalog::record_name(last)))
         report(out, "campaign", play(*campaign));
     const game::LevelDefinition worst = worst_yard();
     const Timing t = play(worst);
@@ -250,5 +253,6 @@ bench::Figures run_frame() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(frame, "whole round frames (physics, updates, drawing) on the worst legal yard and a campaign level",
+KHV_BENCH_SUITE(frame,
+                "whole round frames (physics, updates, drawing) on the worst legal yard and a campaign level",
                 run_frame);

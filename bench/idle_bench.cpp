@@ -2,8 +2,6 @@
 // SDL's offscreen video driver, so no display is needed) on a paused campaign round and on the first
 // screen left alone, 5 s each after a second to settle; the figures are the process's CPU time per wall
 // second and its thread count. Headline: idle_cpu_share, the worse of the two (target below 0.05).
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "bench_suite.h"
 #include "game/app/game_app.h"
@@ -140,5 +140,6 @@ khv::bench::Figures run_idle() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(idle, "the window's loop on a paused round and on the first screen: CPU per wall second, threads",
+KHV_BENCH_SUITE(idle,
+                "the window's loop on a paused round and on the first screen: CPU per wall second, threads",
                 run_idle);

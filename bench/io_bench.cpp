@@ -1,9 +1,9 @@
 // The costs of the game's text formats on the largest level the game allows (200 dogs, blocks and
 // weights): the canonical text and its SHA-256 (the gameplay fingerprint), strict parsing, and
 // nlohmann's own dump as a yardstick measured side by side.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "platform/io/json.h"
@@ -23,11 +23,19 @@ json largest_level() {
     };
     json ids = json::array();
     for (int i = 0; i < 200; ++i) ids.push_back(i % 3 ? "wood" : "glass");
-    return {{"title", "Большой двор"},   {"shots", 20},           {"biome", "glacier"},
-            {"tutorial", ""},            {"par_shots", 5},        {"dog_positions", points(400.5, 4.2)},
-            {"block_positions", points(401.25, 4.1)}, {"block_sizes", points(20.0, 0.1)},
-            {"weight_positions", points(410.0, 4.15)}, {"block_materials", ids},
-            {"dog_house_materials", ids}, {"dog_house_types", ids},  {"cat_sequence", ids},
+    return {{"title", "Большой двор"},
+            {"shots", 20},
+            {"biome", "glacier"},
+            {"tutorial", ""},
+            {"par_shots", 5},
+            {"dog_positions", points(400.5, 4.2)},
+            {"block_positions", points(401.25, 4.1)},
+            {"block_sizes", points(20.0, 0.1)},
+            {"weight_positions", points(410.0, 4.15)},
+            {"block_materials", ids},
+            {"dog_house_materials", ids},
+            {"dog_house_types", ids},
+            {"cat_sequence", ids},
             {"dog_kinds", ids}};
 }
 

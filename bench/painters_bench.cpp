@@ -1,9 +1,9 @@
 // The painters' cost per frame: 600 animated heroes and 600 structures recorded into one draw list, then
 // tessellated into screen triangles the way the renderer does every frame.
-#include <benchmark/benchmark.h>
-
 #include <array>
 #include <string_view>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/data/character_catalog.h"

@@ -5,14 +5,14 @@
 // the same solver iterations) and only calls b2World::Step. Our side runs the whole layer: the tree's
 // physics step, the contact recording, every body's force-integration step reading its contacts, and the
 // areas' reports. Both measure the first 1.5 s after the yard is built, while 140 dogs land on it.
-#include <benchmark/benchmark.h>
-#include <box2d/box2d.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
 
 #include "bench_suite.h"
 #include "game/app/round_scene.h"
@@ -37,8 +37,8 @@ constexpr int CONTACT_CAP = 8;
 struct Piece {
     enum Kind { BLOCK, HOUSE, DOG, SHELTERED_DOG, WEIGHT, ROPE, GROUND } kind;
     Vec2 position;
-    Vec2 size;      // boxes
-    float radius;   // dogs
+    Vec2 size;     // boxes
+    float radius;  // dogs
     float mass;
 };
 
@@ -49,7 +49,8 @@ std::vector<Piece> worst_yard() {
     yard.push_back({Piece::GROUND, {640, 720}, {4000, 200}, 0, 0});
     for (int s = 0; s < 20; ++s) {
         const float x = 421.0f + 42.0f * s;
-        for (int i = 0; i < 10; ++i) yard.push_back({Piece::BLOCK, {x, 620.0f - 11.0f - 22.0f * i}, {36, 22}, 0, 2.0f});
+        for (int i = 0; i < 10; ++i)
+            yard.push_back({Piece::BLOCK, {x, 620.0f - 11.0f - 22.0f * i}, {36, 22}, 0, 2.0f});
         for (int h = 0; h < 3; ++h) {
             const Vec2 at{x, 400.0f - 17.0f - 34.0f * h};
             yard.push_back({Piece::HOUSE, at, {40, 34}, 0, 4.0f});
@@ -58,7 +59,8 @@ std::vector<Piece> worst_yard() {
     }
     for (int d = 0; d < 140; ++d) {
         const int row = d / 16, col = d % 16;
-        yard.push_back({Piece::DOG, {430.0f + 52.0f * col + 9.0f * (row % 2), 250.0f - 56.0f * row}, {}, 25.0f, 3.0f});
+        yard.push_back(
+            {Piece::DOG, {430.0f + 52.0f * col + 9.0f * (row % 2), 250.0f - 56.0f * row}, {}, 25.0f, 3.0f});
     }
     for (int w = 0; w < 200; ++w) {
         const Vec2 at{420.0f + 8.0f * (w % 100), -420.0f - 180.0f * (w / 100)};
@@ -91,7 +93,8 @@ protected:
             groups[g].impulse += c.impulse.length();
             groups[g].speed = std::max(groups[g].speed, (c.local_velocity - c.collider_velocity).length());
         }
-        for (int g = 0; g < n; ++g) strongest = std::max(strongest, std::max(groups[g].speed, groups[g].impulse / mass()));
+        for (int g = 0; g < n; ++g)
+            strongest = std::max(strongest, std::max(groups[g].speed, groups[g].impulse / mass()));
     }
 };
 
@@ -137,7 +140,9 @@ struct OurYard {
 struct RawYard {
     b2World world{b2Vec2(0.0f, PhysicsWorld::DEFAULT_GRAVITY / PhysicsWorld::PIXELS_PER_METRE)};
 
-    static b2Vec2 m(Vec2 px) { return {px.x / PhysicsWorld::PIXELS_PER_METRE, px.y / PhysicsWorld::PIXELS_PER_METRE}; }
+    static b2Vec2 m(Vec2 px) {
+        return {px.x / PhysicsWorld::PIXELS_PER_METRE, px.y / PhysicsWorld::PIXELS_PER_METRE};
+    }
 
     RawYard() {
         const float inset = b2_polygonRadius - 0.5f * b2_linearSlop;
@@ -205,10 +210,7 @@ void BM_PhysicsYard(benchmark::State& state) {
     }
     state.counters["steps"] = static_cast<double>(steps);
 }
-BENCHMARK(BM_PhysicsYard)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
-    ->Iterations(6)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsYard)->ArgsProduct({{0, 1}, {0, 1, 2}})->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // The largest distance any block of a 12-block stack has moved from where it was built after 30 s.
 double stack_drift_px() {
@@ -229,7 +231,8 @@ double stack_drift_px() {
     for (RigidBody* b : stack) start.push_back(b->position());
     for (int i = 0; i < 30 * 60; ++i) tree.physics_step();
     double drift = 0.0;
-    for (size_t i = 0; i < stack.size(); ++i) drift = std::max(drift, double(stack[i]->position().distance_to(start[i])));
+    for (size_t i = 0; i < stack.size(); ++i)
+        drift = std::max(drift, double(stack[i]->position().distance_to(start[i])));
     return drift;
 }
 
@@ -280,7 +283,8 @@ khv::bench::Figures run_physics() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(physics,
-                "one physics step of the worst yard (600 bodies) against raw Box2D, a 12-block stack's drift, "
-                "and a frame of the yard that piles 600 bodies on one point",
-                run_physics);
+KHV_BENCH_SUITE(
+    physics,
+    "one physics step of the worst yard (600 bodies) against raw Box2D, a 12-block stack's drift, "
+    "and a frame of the yard that piles 600 bodies on one point",
+    run_physics);

@@ -1,11 +1,12 @@
 // The player profile: reading and repairing a full profile text, writing its text, one reward
 // synchronisation, and a whole save (temporary file synced to the disk, backup copy, rename).
-#include <benchmark/benchmark.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/data/player_profile.h"

@@ -1,10 +1,10 @@
 // The layout review on the largest levels the editor allows (200 dogs, 200 blocks and 200 weights) and on
 // the campaign's largest level: the editor's review list follows every edit, so the worst of them must
 // stay well inside one frame.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/editor/level_layout_review.h"
@@ -44,7 +44,9 @@ LevelDefinition pile_level() {
     LevelDefinition level = spread_level();
     for (size_t i = 0; i < level.dog_positions.size(); ++i) {
         level.dog_positions[i] = {820.0f, 300.0f};
-        level.block_positions[i] = {820.0f + (i % 3 == 0 ? -60.0f : i % 3 == 1 ? 60.0f : 0.0f),
+        level.block_positions[i] = {820.0f + (i % 3 == 0   ? -60.0f
+                                              : i % 3 == 1 ? 60.0f
+                                                           : 0.0f),
                                     i % 3 == 2 ? 240.0f : 300.0f};
         level.weight_positions[i] = {820.0f, 300.0f};
     }
@@ -55,7 +57,8 @@ LevelDefinition largest_campaign_level() {
     LevelDefinition best;
     size_t most = 0;
     for (const LevelDefinition& level : khv::game::CampaignCatalog::LEVELS()) {
-        const size_t n = level.dog_positions.size() + level.block_positions.size() + level.weight_positions.size();
+        const size_t n =
+            level.dog_positions.size() + level.block_positions.size() + level.weight_positions.size();
         if (n > most) {
             most = n;
             best = level;
@@ -72,8 +75,8 @@ void run_review(benchmark::State& state, const LevelDefinition& level) {
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["issues"] = static_cast<double>(issues);
-    state.counters["objects"] = static_cast<double>(level.dog_positions.size() + level.block_positions.size() +
-                                                    level.weight_positions.size());
+    state.counters["objects"] = static_cast<double>(
+        level.dog_positions.size() + level.block_positions.size() + level.weight_positions.size());
 }
 
 void BM_ReviewSpread(benchmark::State& state) { run_review(state, spread_level()); }
@@ -94,7 +97,8 @@ khv::bench::Figures run_review_suite() {
     f.emplace_back("largest_spread_issues", results["BM_ReviewSpread"].counters["issues"]);
     f.emplace_back("review_largest_pile_ms", ms("BM_ReviewPile"));
     f.emplace_back("largest_pile_issues", results["BM_ReviewPile"].counters["issues"]);
-    f.emplace_back("review_worst_ms", std::max({ms("BM_ReviewSpread"), ms("BM_ReviewPile"), ms("BM_ReviewCampaign")}));
+    f.emplace_back("review_worst_ms",
+                   std::max({ms("BM_ReviewSpread"), ms("BM_ReviewPile"), ms("BM_ReviewCampaign")}));
     return f;
 }
 

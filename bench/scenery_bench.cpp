@@ -29,7 +29,9 @@ namespace {
 using namespace khv;
 using Clock = std::chrono::steady_clock;
 
-double since_us(Clock::time_point a) { return std::chrono::duration<double, std::micro>(Clock::now() - a).count(); }
+double since_us(Clock::time_point a) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - a).count();
+}
 
 double median(std::vector<double> t) {
     std::sort(t.begin(), t.end());
@@ -159,7 +161,8 @@ bench::Figures run_scenery() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(scenery,
-                "the living scenery per biome: what its moving layer adds to a frame, its parts and triangles, "
-                "and the static backdrop's redraw, ending with ambient_frame_us (the worst biome)",
-                run_scenery);
+KHV_BENCH_SUITE(
+    scenery,
+    "the living scenery per biome: what its moving layer adds to a frame, its parts and triangles, "
+    "and the static backdrop's redraw, ending with ambient_frame_us (the worst biome)",
+    run_scenery);

@@ -26,7 +26,8 @@ khv::bench::Figures run_solve() {
     for (size_t i = 0; i < CampaignCatalog::LEVELS().size(); ++i) {
         const auto start = std::chrono::steady_clock::now();
         const LevelSolver::Result r = LevelSolver::solve(CampaignCatalog::LEVELS()[i], options);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         total += seconds;
         char name[64];
         std::snprintf(name, sizeof name, "level_%02zu_", i + 1);

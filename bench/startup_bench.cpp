@@ -10,8 +10,6 @@
 //                               without waiting), its own first_interactive_ms, median of three starts
 //   first_interactive_ms        fonts + cold first frame + intro: when a windowed start takes input,
 //                               as long as frames keep up with the display during the intro (see p99)
-#include <stdlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "bench_suite.h"
 #include "game/app/game_app.h"
@@ -39,7 +39,9 @@ namespace {
 using namespace khv;
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -48,7 +50,8 @@ double median(std::vector<double> v) {
 
 double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+    return v.empty() ? 0.0
+                     : v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 // A fresh data folder: every start below is a first start, and the player's files stay out of it.
@@ -116,7 +119,8 @@ double process_first_interactive_ms(const std::string& data_dir) {
     if (pipe == nullptr) return -1.0;
     double ms = -1.0;
     char line[256];
-    while (std::fgets(line, sizeof line, pipe) != nullptr) std::sscanf(line, "first_interactive_ms: %lf", &ms);
+    while (std::fgets(line, sizeof line, pipe) != nullptr)
+        std::sscanf(line, "first_interactive_ms: %lf", &ms);
     ::pclose(pipe);
     return ms;
 }
@@ -143,7 +147,8 @@ bench::Figures run_startup() {
         ScratchData fresh;
         if (const double ms = process_first_interactive_ms(fresh.path()); ms >= 0.0) process.push_back(ms);
     }
-    const double intro_ms = (game::StartupTransition::HOLD_SECONDS + game::StartupTransition::REVEAL_SECONDS) * 1000.0;
+    const double intro_ms =
+        (game::StartupTransition::HOLD_SECONDS + game::StartupTransition::REVEAL_SECONDS) * 1000.0;
     bench::Figures out;
     out.push_back({"fonts_ms", fonts_ms});
     out.push_back({"first_frame_cold_ms", cold.first_frame_ms});

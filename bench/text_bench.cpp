@@ -1,9 +1,9 @@
 // Text: a screen of 60 lines in every script the game speaks, shaped and drawn from nothing (the
 // first frame: every layout and glyph is made) and again from the caches (every later frame).
-#include <benchmark/benchmark.h>
-
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "platform/render/canvas.h"
@@ -116,4 +116,6 @@ khv::bench::Figures run_text() {
 
 }  // namespace
 
-KHV_BENCH_SUITE(text, "shaping and drawing a screen of 60 lines of mixed-script text, first and cached frames", run_text);
+KHV_BENCH_SUITE(text,
+                "shaping and drawing a screen of 60 lines of mixed-script text, first and cached frames",
+                run_text);

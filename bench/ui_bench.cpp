@@ -1,9 +1,9 @@
 // A screen of 300 controls: a scrolling list of 60 cards, each a panel with two labels and two
 // buttons. The layout pass alone, and whole frames (layout, recording, tessellation, offscreen
 // render at 1280 x 720) while the list scrolls.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
 #include "game/ui/game_localization.h"

@@ -12,8 +12,10 @@ namespace {
 
 template <typename T>
 T read_back(const char* text) {
-    if constexpr (sizeof(T) == sizeof(float)) return std::strtof(text, nullptr);
-    else return std::strtod(text, nullptr);
+    if constexpr (sizeof(T) == sizeof(float))
+        return std::strtof(text, nullptr);
+    else
+        return std::strtod(text, nullptr);
 }
 
 // The shortest digits that read back as `value`, written the way std::to_chars does without a format:
@@ -50,8 +52,11 @@ std::to_chars_result shortest(char* first, char* last, T value, int max_digits) 
         scientific += exp_text;
         std::string fixed;
         if (exponent >= 0) {
-            if (n <= exponent + 1) fixed = digits + std::string(static_cast<size_t>(exponent + 1 - n), '0');
-            else fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." + digits.substr(static_cast<size_t>(exponent + 1));
+            if (n <= exponent + 1)
+                fixed = digits + std::string(static_cast<size_t>(exponent + 1 - n), '0');
+            else
+                fixed = digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+                        digits.substr(static_cast<size_t>(exponent + 1));
         } else {
             fixed = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
         }
@@ -67,7 +72,8 @@ std::from_chars_result parse(const char* first, const char* last, T& value) {
     // from_chars takes no leading space or plus sign, and reads "0x1p3" as 0 followed by the rest.
     const char* p = first;
     if (p < last && *p == '-') ++p;
-    if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' || *p == '\v')
+    if (p == last || *p == '+' || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\f' ||
+        *p == '\v')
         return {first, std::errc::invalid_argument};
     std::string text(first, last);
     const size_t sign = text[0] == '-' ? 1 : 0;
@@ -76,8 +82,10 @@ std::from_chars_result parse(const char* first, const char* last, T& value) {
     errno = 0;
     char* end = nullptr;
     T parsed;
-    if constexpr (sizeof(T) == sizeof(float)) parsed = std::strtof(text.c_str(), &end);
-    else parsed = std::strtod(text.c_str(), &end);
+    if constexpr (sizeof(T) == sizeof(float))
+        parsed = std::strtof(text.c_str(), &end);
+    else
+        parsed = std::strtod(text.c_str(), &end);
     if (end == text.c_str()) return {first, std::errc::invalid_argument};
     const char* stop = first + (end - text.c_str());
     if (errno == ERANGE) return {stop, std::errc::result_out_of_range};

@@ -69,8 +69,8 @@ bool parse_size(const std::string& text, int& w, int& h) {
     const char* b = text.data();
     const auto r1 = std::from_chars(b, b + x, w);
     const auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
-    return r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() && r2.ptr == b + text.size() && w >= 1 &&
-           h >= 1 && w <= 8192 && h <= 8192;
+    return r1.ec == std::errc() && r1.ptr == b + x && r2.ec == std::errc() && r2.ptr == b + text.size() &&
+           w >= 1 && h >= 1 && w <= 8192 && h <= 8192;
 }
 
 }  // namespace khv::cli

@@ -1,12 +1,12 @@
 // khvostoboi bench NAME: runs the benchmark program built beside this binary (khvostoboi-bench), which
 // keeps Google Benchmark and the comparison libraries out of the game itself.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "cli/command.h"
 #include "platform/io/files.h"
@@ -25,8 +25,10 @@ int run_bench(std::span<const std::string> args) {
     argv.push_back(nullptr);
     std::fflush(stdout);
     ::execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "khvostoboi bench: cannot run %s (%s); the benchmarks are built with the game, not installed\n",
-                 program.c_str(), std::strerror(errno));
+    std::fprintf(
+        stderr,
+        "khvostoboi bench: cannot run %s (%s); the benchmarks are built with the game, not installed\n",
+        program.c_str(), std::strerror(errno));
     return 2;
 }
 

@@ -17,7 +17,8 @@ void register_command(const Command& command) { registry().push_back(command); }
 
 std::vector<Command> commands() {
     std::vector<Command> sorted = registry();
-    std::sort(sorted.begin(), sorted.end(), [](const Command& a, const Command& b) { return a.name < b.name; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Command& a, const Command& b) { return a.name < b.name; });
     return sorted;
 }
 

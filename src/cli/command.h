@@ -27,6 +27,7 @@ struct CommandRegistration {
 
 }  // namespace khv::cli
 
-// Registers a subcommand from its own source file: KHV_COMMAND(help, "help", "Lists the subcommands", run_help).
+// Registers a subcommand from its own source file: KHV_COMMAND(help, "help", "Lists the subcommands",
+// run_help).
 #define KHV_COMMAND(id, usage, summary, fn) \
     static const ::khv::cli::CommandRegistration khv_command_##id({#id, usage, summary, fn})

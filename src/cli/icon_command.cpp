@@ -14,8 +14,9 @@ int run_icon(std::span<const std::string> words) {
     Args args(words);
     const auto size = args.take_int("--size", game::AppIcon::MIN_SIZE, game::AppIcon::MAX_SIZE);
     if (const std::string error = args.error(); !error.empty() || args.rest().size() != 1) {
-        std::fprintf(stderr, "khvostoboi: usage: khvostoboi icon OUT.png [--size %d..%d]%s%s\n", game::AppIcon::MIN_SIZE,
-                     game::AppIcon::MAX_SIZE, error.empty() ? "" : ": ", error.c_str());
+        std::fprintf(stderr, "khvostoboi: usage: khvostoboi icon OUT.png [--size %d..%d]%s%s\n",
+                     game::AppIcon::MIN_SIZE, game::AppIcon::MAX_SIZE, error.empty() ? "" : ": ",
+                     error.c_str());
         return 2;
     }
     const int pixels = static_cast<int>(size.value_or(game::AppIcon::DEFAULT_SIZE));
@@ -32,4 +33,5 @@ int run_icon(std::span<const std::string> words) {
 
 }  // namespace khv::cli
 
-KHV_COMMAND(icon, "icon OUT.png [--size N]", "Renders the application's icon and writes it as a PNG", khv::cli::run_icon);
+KHV_COMMAND(icon, "icon OUT.png [--size N]", "Renders the application's icon and writes it as a PNG",
+            khv::cli::run_icon);

@@ -17,10 +17,12 @@ std::optional<game::LevelDefinition> load_level_argument(const std::string& sour
         const auto r = std::from_chars(n.data(), n.data() + n.size(), index);
         if (r.ec != std::errc() || r.ptr != n.data() + n.size() || index < 0 ||
             index >= static_cast<int>(game::CampaignCatalog::IDS.size())) {
-            problem = "campaign levels are numbered 0 to " + std::to_string(game::CampaignCatalog::IDS.size() - 1);
+            problem =
+                "campaign levels are numbered 0 to " + std::to_string(game::CampaignCatalog::IDS.size() - 1);
             return std::nullopt;
         }
-        auto level = game::LevelRecord::load_content("levels/campaign/" + game::CampaignCatalog::record_name(index));
+        auto level =
+            game::LevelRecord::load_content("levels/campaign/" + game::CampaignCatalog::record_name(index));
         if (!level) problem = "cannot read campaign level " + std::to_string(index);
         return level;
     }

@@ -139,7 +139,8 @@ int run_review(const std::string& path) {
     if (const std::string rule = level->validity_problem(); !rule.empty()) return fail(rule);
     khv::platform::TranslationServer& translations = khv::platform::TranslationServer::singleton();
     translations.set_locale(translations.source_locale());
-    const std::vector<khv::game::LevelLayoutReview::Issue> issues = khv::game::LevelLayoutReview::inspect(*level);
+    const std::vector<khv::game::LevelLayoutReview::Issue> issues =
+        khv::game::LevelLayoutReview::inspect(*level);
     for (const auto& issue : issues) {
         std::printf("%.*s %d %d\t%s\n", static_cast<int>(issue.code.size()), issue.code.data(), issue.kind,
                     issue.index, khv::game::LevelLayoutReview::describe(issue).c_str());
@@ -170,5 +171,6 @@ int run_level(std::span<const std::string> args) {
 
 }  // namespace
 
-KHV_COMMAND(level, "level validate|fingerprint|encode|review FILE, level decode [FILE|-], level import FILE|-",
+KHV_COMMAND(level,
+            "level validate|fingerprint|encode|review FILE, level decode [FILE|-], level import FILE|-",
             "Checks, fingerprints, encodes, decodes, reviews and imports levels", run_level);

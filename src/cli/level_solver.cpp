@@ -33,8 +33,10 @@ Shot shot_of(double angle_degrees, double pull, std::optional<double> ability_af
     return *RoundAutopilot::parse_shot(LevelSolver::format_shot(shot));
 }
 
-std::string cat_for_shot(const game::LevelDefinition& level, int index, const RoundPlayout::Options& options) {
-    if (index < static_cast<int>(level.cat_sequence.size())) return level.cat_sequence[static_cast<size_t>(index)];
+std::string cat_for_shot(const game::LevelDefinition& level, int index,
+                         const RoundPlayout::Options& options) {
+    if (index < static_cast<int>(level.cat_sequence.size()))
+        return level.cat_sequence[static_cast<size_t>(index)];
     return options.cat.value_or("");
 }
 
@@ -48,7 +50,9 @@ struct SplitMix {
         z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
         return z ^ (z >> 31);
     }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * static_cast<double>(next() >> 11) * 0x1.0p-53; }
+    double uniform(double lo, double hi) {
+        return lo + (hi - lo) * static_cast<double>(next() >> 11) * 0x1.0p-53;
+    }
 };
 
 // Lower is closer to a win: dogs left first, then the cover that still stands.
@@ -90,8 +94,8 @@ std::vector<Shot> LevelSolver::random_play(const game::LevelDefinition& level, i
         // Most throws use the ability, somewhere in the first second and a bit.
         const double use = random.uniform(0.0, 1.0);
         const double t = random.uniform(0.3, 1.3);
-        shots.push_back(shot_of(angle, pull, use < 0.6 ? std::optional<double>(std::round(t * 100.0) / 100.0)
-                                                       : std::nullopt));
+        shots.push_back(shot_of(
+            angle, pull, use < 0.6 ? std::optional<double>(std::round(t * 100.0) / 100.0) : std::nullopt));
     }
     return shots;
 }
@@ -120,7 +124,8 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
                     break;
                 }
                 const size_t to = std::min(plays.size(), from + static_cast<size_t>(BATCH));
-                const auto batch = pool.play({plays.begin() + static_cast<long>(from), plays.begin() + static_cast<long>(to)});
+                const auto batch = pool.play(
+                    {plays.begin() + static_cast<long>(from), plays.begin() + static_cast<long>(to)});
                 if (!batch) {
                     result.error = "a worker process failed";
                     return result;
@@ -156,7 +161,9 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
                 if (static_cast<int>(beam.size()) >= BEAM_WIDTH) break;
                 const Outcome& o = outcomes[i];
                 if (o.state != game::RoundState::READY) continue;  // over: nothing to add to
-                if (!seen.insert({o.dogs_left, o.shields_up, o.house_hits_left, o.block_hits_left, o.blocks_left}).second)
+                if (!seen.insert(
+                             {o.dogs_left, o.shields_up, o.house_hits_left, o.block_hits_left, o.blocks_left})
+                         .second)
                     continue;
                 beam.push_back(plays[i]);
             }
@@ -172,7 +179,8 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
         }
         int wins = 0;
         for (const Outcome& o : *random_outcomes) wins += o.won() ? 1 : 0;
-        if (options.random_plays > 0) result.random_win_share = static_cast<double>(wins) / options.random_plays;
+        if (options.random_plays > 0)
+            result.random_win_share = static_cast<double>(wins) / options.random_plays;
     }
     if (result.won) {
         // The win once more in a worker of its own that played nothing before, as `simulate` would play it:

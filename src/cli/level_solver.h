@@ -39,7 +39,7 @@ public:
         double budget_seconds = 60.0;  // see ROUND_SECONDS_PER_BUDGET_SECOND
         int jobs = 1;                  // worker processes, at least 1
         int random_plays = RANDOM_PLAYS;
-        RoundPlayout::Options round;   // cat and dog for levels without a cat order or dog kinds
+        RoundPlayout::Options round;  // cat and dog for levels without a cat order or dog kinds
     };
 
     struct Result {
@@ -50,8 +50,8 @@ public:
         int best_dogs_left = 0;      // the fewest dogs any play left
         std::vector<Shot> closest;   // the play that came closest to a win (the win itself when there is one)
         double random_win_share = 0.0;
-        long long plays = 0;          // rounds played by the search (random plays not counted)
-        double round_seconds = 0.0;   // game time the search played
+        long long plays = 0;         // rounds played by the search (random plays not counted)
+        double round_seconds = 0.0;  // game time the search played
         bool budget_exhausted = false;
         std::string error;  // a worker failed, or the win did not repeat: the result is not to be trusted
     };

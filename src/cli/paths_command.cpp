@@ -22,4 +22,5 @@ int run_paths(std::span<const std::string> args) {
 
 }  // namespace khv::cli
 
-KHV_COMMAND(paths, "paths", "Prints the content folder this copy reads and the player's data folder", khv::cli::run_paths);
+KHV_COMMAND(paths, "paths", "Prints the content folder this copy reads and the player's data folder",
+            khv::cli::run_paths);

@@ -24,7 +24,9 @@ namespace {
 // Tells the page when the first screen first takes input (the page's load-time figure), then rests.
 class InteractiveWatch : public khv::platform::Node {
 public:
-    explicit InteractiveWatch(const khv::game::GameApp* app) : Node("InteractiveWatch"), _app(app) { set_process(true); }
+    explicit InteractiveWatch(const khv::game::GameApp* app) : Node("InteractiveWatch"), _app(app) {
+        set_process(true);
+    }
 
 protected:
     void _process(double) override {
@@ -61,7 +63,8 @@ int run_play(std::span<const std::string> words) {
         return 2;
     }
     if (script && (frames || level_source)) {
-        std::fprintf(stderr, "khvostoboi: --script runs the game from its first screen: no --frames or --level\n");
+        std::fprintf(stderr,
+                     "khvostoboi: --script runs the game from its first screen: no --frames or --level\n");
         return 2;
     }
     // Without its fonts the game would draw nothing readable: refuse to start, naming what is missing.
@@ -86,7 +89,8 @@ int run_play(std::span<const std::string> words) {
         const std::string source = campaign ? "campaign:" + *level_source : *level_source;
         auto level = khv::cli::load_level_argument(source, problem);
         if (!level || !level->is_valid()) {
-            std::fprintf(stderr, "khvostoboi: invalid level: %s\n", level ? level->validity_problem().c_str() : problem.c_str());
+            std::fprintf(stderr, "khvostoboi: invalid level: %s\n",
+                         level ? level->validity_problem().c_str() : problem.c_str());
             return 1;
         }
         if (campaign)
@@ -107,8 +111,11 @@ int run_play(std::span<const std::string> words) {
 
 }  // namespace
 
-KHV_COMMAND(play, "[play] [--headless] [--frames N] [--level N|FILE] | play --headless --script FILE [--size WxH] [--locale L]",
-            "Plays the game in a window (headless without a display: runs N frames, default 60); --level opens "
-            "campaign level N (0-based) or a level file; --script plays a script of clicks, keys and checks "
-            "headless in fixed steps",
-            run_play);
+KHV_COMMAND(
+    play,
+    "[play] [--headless] [--frames N] [--level N|FILE] | play --headless --script FILE [--size WxH] "
+    "[--locale L]",
+    "Plays the game in a window (headless without a display: runs N frames, default 60); --level opens "
+    "campaign level N (0-based) or a level file; --script plays a script of clicks, keys and checks "
+    "headless in fixed steps",
+    run_play);

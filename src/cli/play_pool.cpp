@@ -1,15 +1,15 @@
 #include "cli/play_pool.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <string>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli/level_solver.h"
 #include "platform/core/deferred_queue.h"
@@ -45,7 +45,8 @@ bool read_line(int fd, std::string& pending, std::string& line) {
     }
 }
 
-// A task: "INDEX COUNT SHOT...". An outcome: "INDEX STATE SHOTS STARS DOGS BLOCKS SHIELDS HOUSES HITS FRAMES".
+// A task: "INDEX COUNT SHOT...". An outcome: "INDEX STATE SHOTS STARS DOGS BLOCKS SHIELDS HOUSES HITS
+// FRAMES".
 std::string task_line(long long index, const std::vector<PlayPool::Shot>& shots) {
     std::string line = std::to_string(index) + " " + std::to_string(shots.size());
     for (const auto& shot : shots) line += " " + LevelSolver::format_shot(shot);
@@ -54,9 +55,9 @@ std::string task_line(long long index, const std::vector<PlayPool::Shot>& shots)
 
 std::string outcome_line(long long index, const RoundPlayout::Outcome& o) {
     std::ostringstream s;
-    s << index << ' ' << static_cast<int>(o.state) << ' ' << o.shots_used << ' ' << o.stars << ' ' << o.dogs_left
-      << ' ' << o.blocks_left << ' ' << o.shields_up << ' ' << o.house_hits_left << ' ' << o.block_hits_left << ' '
-      << o.frames << '\n';
+    s << index << ' ' << static_cast<int>(o.state) << ' ' << o.shots_used << ' ' << o.stars << ' '
+      << o.dogs_left << ' ' << o.blocks_left << ' ' << o.shields_up << ' ' << o.house_hits_left << ' '
+      << o.block_hits_left << ' ' << o.frames << '\n';
     return s.str();
 }
 
@@ -71,7 +72,8 @@ bool parse_outcome(const std::string& line, long long& index, RoundPlayout::Outc
     return true;
 }
 
-[[noreturn]] void work(const game::LevelDefinition& level, const RoundPlayout::Options& options, int in, int out) {
+[[noreturn]] void work(const game::LevelDefinition& level, const RoundPlayout::Options& options, int in,
+                       int out) {
     // Calls the caller had queued for the end of its frame came along with the fork; they are the caller's
     // to run, not the first round's.
     platform::DeferredQueue::main().clear();
@@ -142,7 +144,8 @@ PlayPool::~PlayPool() {
     }
 }
 
-std::optional<std::vector<RoundPlayout::Outcome>> PlayPool::play(const std::vector<std::vector<Shot>>& plays) {
+std::optional<std::vector<RoundPlayout::Outcome>> PlayPool::play(
+    const std::vector<std::vector<Shot>>& plays) {
     if (_broken) return std::nullopt;
     std::vector<RoundPlayout::Outcome> outcomes(plays.size());
     size_t next = 0, done = 0;
@@ -170,7 +173,8 @@ std::optional<std::vector<RoundPlayout::Outcome>> PlayPool::play(const std::vect
             std::string line;
             long long index = -1;
             RoundPlayout::Outcome o;
-            if (!read_line(w.from, w.pending, line) || !parse_outcome(line, index, o) || index != w.task) return fail();
+            if (!read_line(w.from, w.pending, line) || !parse_outcome(line, index, o) || index != w.task)
+                return fail();
             outcomes[static_cast<size_t>(index)] = o;
             w.task = -1;
             ++done;

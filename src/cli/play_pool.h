@@ -32,8 +32,8 @@ public:
 private:
     struct Worker {
         int pid = -1;
-        int to = -1;    // tasks, one line each
-        int from = -1;  // outcomes, one line each
+        int to = -1;          // tasks, one line each
+        int from = -1;        // outcomes, one line each
         std::string pending;  // what was read beyond the last full line
         long long task = -1;  // the play it is working on
     };

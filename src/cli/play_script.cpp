@@ -42,7 +42,8 @@ int run_play_script(const PlayScriptOptions& options) {
     // A script run has no ears: the players report what they would play and no device is opened.
     platform::AudioServer::get().set_forced_silent(true);
     platform::SceneTree tree;
-    platform::Viewport::of(tree).set_screen_size({static_cast<float>(options.width), static_cast<float>(options.height)});
+    platform::Viewport::of(tree).set_screen_size(
+        {static_cast<float>(options.width), static_cast<float>(options.height)});
     auto shell = std::make_unique<game::GameApp>();
     shell->show_startup_intro = true;
     shell->start_locale = options.locale;

@@ -14,7 +14,7 @@ struct PlayScriptOptions {
     std::string script_path;
     int width = 1280;
     int height = 720;
-    std::string locale;  // empty: the profile's
+    std::string locale;       // empty: the profile's
     uint64_t started_us = 0;  // platform::monotonic_usec() when the command started
 };
 

@@ -10,10 +10,14 @@ using khv::game::PlayerProfile;
 
 const char* state_words(PlayerProfile::FileState state) {
     switch (state) {
-        case PlayerProfile::FileState::READ: return "read";
-        case PlayerProfile::FileState::MISSING: return "missing";
-        case PlayerProfile::FileState::UNREADABLE: return "unreadable (it is kept as it is)";
-        case PlayerProfile::FileState::DAMAGED: return "damaged";
+        case PlayerProfile::FileState::READ:
+            return "read";
+        case PlayerProfile::FileState::MISSING:
+            return "missing";
+        case PlayerProfile::FileState::UNREADABLE:
+            return "unreadable (it is kept as it is)";
+        case PlayerProfile::FileState::DAMAGED:
+            return "damaged";
     }
     return "damaged";
 }

@@ -47,7 +47,8 @@ bool RoundAutopilot::finished() const {
     const auto* round = dynamic_cast<const game::GameRound*>(platform::Object::from_id(_round));
     if (round == nullptr) return true;
     const game::RoundState s = round->state();
-    return s == game::RoundState::WON || s == game::RoundState::LOST || _idle > IDLE_FRAMES || !round->is_built();
+    return s == game::RoundState::WON || s == game::RoundState::LOST || _idle > IDLE_FRAMES ||
+           !round->is_built();
 }
 
 void RoundAutopilot::_process(double) {

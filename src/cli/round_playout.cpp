@@ -17,7 +17,8 @@
 namespace khv::cli {
 
 RoundPlayout::Outcome RoundPlayout::play(const game::LevelDefinition& level,
-                                         const std::vector<RoundAutopilot::Shot>& shots, const Options& options) {
+                                         const std::vector<RoundAutopilot::Shot>& shots,
+                                         const Options& options) {
     // A music player that never joins the tree: the round plays silently and opens no audio device.
     game::BackgroundMusic silent_music;
     platform::AudioServer::get().set_forced_silent(true);

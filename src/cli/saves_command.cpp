@@ -39,7 +39,8 @@ LevelDefinition level_version(long k) {
 }
 
 std::string library_path() {
-    return Files::join(game::LevelLibrary::DIRECTORY(), "kill_test" + std::string(game::LevelRecord::EXTENSION));
+    return Files::join(game::LevelLibrary::DIRECTORY(),
+                       "kill_test" + std::string(game::LevelRecord::EXTENSION));
 }
 
 bool save_once(const std::string& kind, long k) {
@@ -47,7 +48,9 @@ bool save_once(const std::string& kind, long k) {
         game::PlayerProfile profile;
         profile.load_data();
         profile.music_volume = static_cast<double>(k % 101) / 100.0;
-        for (int i = 0; i < 100; ++i) profile.results["level_" + std::to_string(i)] = {1 + static_cast<int>((k + i) % 3), static_cast<int>((k * 7 + i) % 21)};
+        for (int i = 0; i < 100; ++i)
+            profile.results["level_" + std::to_string(i)] = {1 + static_cast<int>((k + i) % 3),
+                                                             static_cast<int>((k * 7 + i) % 21)};
         return profile.save_data() == platform::ErrorCode::SUCCESS;
     }
     if (kind == "library") {
@@ -68,7 +71,9 @@ const char* judge(const std::string& path, bool (*reads)(const std::string&)) {
     return reads(path) ? "ok" : "corrupt";
 }
 
-bool reads_profile(const std::string& path) { return game::PlayerProfile::read_profile_file(path).has_value(); }
+bool reads_profile(const std::string& path) {
+    return game::PlayerProfile::read_profile_file(path).has_value();
+}
 bool reads_draft(const std::string& path) { return game::EditorDraftStore(path).load_draft().has_value(); }
 bool reads_level(const std::string& path) { return game::LevelLibrary::load_level(path).has_value(); }
 
@@ -93,18 +98,21 @@ int run_saves(std::span<const std::string> words) {
     const auto& rest = args.rest();
     long count = -1;
     if (count_text) {
-        const auto [end, ec] = std::from_chars(count_text->data(), count_text->data() + count_text->size(), count);
+        const auto [end, ec] =
+            std::from_chars(count_text->data(), count_text->data() + count_text->size(), count);
         if (ec != std::errc() || end != count_text->data() + count_text->size() || count < 1) count = 0;
     }
     const bool check = rest.size() == 1 && rest[0] == "check" && !count_text;
     const bool loop = rest.size() == 2 && rest[0] == "loop" &&
                       (rest[1] == "profile" || rest[1] == "library" || rest[1] == "draft");
     if (!args.error().empty() || count == 0 || (!check && !loop)) {
-        std::fprintf(stderr, "usage: khvostoboi saves loop profile|library|draft [--count N] | saves check\n");
+        std::fprintf(stderr,
+                     "usage: khvostoboi saves loop profile|library|draft [--count N] | saves check\n");
         return 2;
     }
     if (check) return run_check();
-    if (const platform::ErrorCode made = Files::make_folder(Files::user_data_dir()); made != platform::ErrorCode::SUCCESS) {
+    if (const platform::ErrorCode made = Files::make_folder(Files::user_data_dir());
+        made != platform::ErrorCode::SUCCESS) {
         std::fprintf(stderr, "khvostoboi saves: cannot create %s\n", Files::user_data_dir().c_str());
         return 1;
     }
@@ -121,4 +129,5 @@ int run_saves(std::span<const std::string> words) {
 
 KHV_COMMAND(saves, "saves loop profile|library|draft [--count N] | saves check",
             "Saves the profile, a library level or the recovery file over and over (for the kill test), or "
-            "checks what the data folder holds", run_saves);
+            "checks what the data folder holds",
+            run_saves);

@@ -39,7 +39,8 @@ int run_screenshot(std::span<const std::string> words) {
     const ScreenshotScene* scene = find_screenshot_scene(scene_name);
     if (scene == nullptr) {
         std::fprintf(stderr, "khvostoboi screenshot: unknown scene '%s'; scenes:", scene_name.c_str());
-        for (const auto& s : screenshot_scenes()) std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
+        for (const auto& s : screenshot_scenes())
+            std::fprintf(stderr, " %.*s", static_cast<int>(s.name.size()), s.name.data());
         std::fprintf(stderr, "\n");
         return 2;
     }
@@ -48,9 +49,11 @@ int run_screenshot(std::span<const std::string> words) {
     platform::AudioServer::get().set_forced_silent(true);
     platform::SceneTree tree;
     platform::Viewport::of(tree).set_screen_size({static_cast<float>(w), static_cast<float>(h)});
-    ScreenshotContext context{tree, args, {static_cast<float>(w), static_cast<float>(h)}, platform::Color::hex("dfe9e4"), {}};
+    ScreenshotContext context{
+        tree, args, {static_cast<float>(w), static_cast<float>(h)}, platform::Color::hex("dfe9e4"), {}};
     if (!scene->build(context)) {
-        std::fprintf(stderr, "khvostoboi screenshot: scene '%s' failed: %s\n", scene_name.c_str(), context.error.c_str());
+        std::fprintf(stderr, "khvostoboi screenshot: scene '%s' failed: %s\n", scene_name.c_str(),
+                     context.error.c_str());
         return 1;
     }
     // The output name is the one positional word left once every option is taken.
@@ -81,15 +84,16 @@ int run_screenshot(std::span<const std::string> words) {
     if (!crop_text.empty()) {
         // X,Y,W,H in output pixels: for looking closely at a part of the picture.
         int cx = 0, cy = 0, cw = 0, ch = 0;
-        if (std::sscanf(crop_text.c_str(), "%d,%d,%d,%d", &cx, &cy, &cw, &ch) != 4 || cx < 0 || cy < 0 || cw < 1 ||
-            ch < 1 || cx + cw > w || cy + ch > h) {
+        if (std::sscanf(crop_text.c_str(), "%d,%d,%d,%d", &cx, &cy, &cw, &ch) != 4 || cx < 0 || cy < 0 ||
+            cw < 1 || ch < 1 || cx + cw > w || cy + ch > h) {
             std::fprintf(stderr, "khvostoboi screenshot: --crop wants X,Y,W,H inside the picture\n");
             return 2;
         }
         const std::vector<uint32_t> all = renderer.pixels();
         std::vector<uint32_t> part(static_cast<size_t>(cw) * ch);
         for (int y = 0; y < ch; ++y)
-            std::copy_n(all.begin() + static_cast<ptrdiff_t>(cy + y) * w + cx, cw, part.begin() + static_cast<ptrdiff_t>(y) * cw);
+            std::copy_n(all.begin() + static_cast<ptrdiff_t>(cy + y) * w + cx, cw,
+                        part.begin() + static_cast<ptrdiff_t>(y) * cw);
         saved = platform::write_png(out, cw, ch, part.data());
     } else {
         saved = renderer.save_png(out);

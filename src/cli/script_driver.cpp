@@ -42,7 +42,8 @@ bool parse_number(std::string_view s, double& value) {
 bool parse_point(std::string_view s, Vec2& point) {
     const size_t comma = s.find(',');
     double x = 0, y = 0;
-    if (comma == std::string_view::npos || !parse_number(s.substr(0, comma), x) || !parse_number(s.substr(comma + 1), y))
+    if (comma == std::string_view::npos || !parse_number(s.substr(0, comma), x) ||
+        !parse_number(s.substr(comma + 1), y))
         return false;
     if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6) return false;
     point = {static_cast<float>(x), static_cast<float>(y)};
@@ -67,7 +68,8 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::string_view script, std::string& error) {
+std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::string_view script,
+                                                                      std::string& error) {
     std::vector<Command> commands;
     int number = 0;
     while (!script.empty()) {
@@ -88,22 +90,26 @@ std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::strin
         }
         const size_t space = line.find_first_of(" \t");
         c.verb = std::string(line.substr(0, space));
-        const std::string_view rest = space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
-        if (c.same_frame && !is_input(c.verb)) return fail("same-frame goes only before click, tap, drag, key or type");
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
+        if (c.same_frame && !is_input(c.verb))
+            return fail("same-frame goes only before click, tap, drag, key or type");
         if (c.verb == "wait") {
             if (!parse_number(rest, c.seconds) || c.seconds < 0 || c.seconds > MAX_WAIT_SECONDS)
                 return fail("wait wants seconds from 0 to 3600, got '" + std::string(rest) + "'");
-        } else if (c.verb == "wait-for" || c.verb == "click" || c.verb == "expect" || c.verb == "expect-not" || c.verb == "expect-focus" ||
-                   c.verb == "type") {
+        } else if (c.verb == "wait-for" || c.verb == "click" || c.verb == "expect" ||
+                   c.verb == "expect-not" || c.verb == "expect-focus" || c.verb == "type") {
             c.text = unquote(rest);
             if (c.text.empty()) return fail(c.verb + " wants a text");
         } else if (c.verb == "tap") {
-            if (!parse_point(rest, c.from)) return fail("tap wants X,Y in screen px, got '" + std::string(rest) + "'");
+            if (!parse_point(rest, c.from))
+                return fail("tap wants X,Y in screen px, got '" + std::string(rest) + "'");
         } else if (c.verb == "drag") {
             const auto w = words(rest);
             c.seconds = DEFAULT_DRAG_SECONDS;
             if (w.size() < 2 || w.size() > 3 || !parse_point(w[0], c.from) || !parse_point(w[1], c.to) ||
-                (w.size() == 3 && (!parse_number(w[2], c.seconds) || c.seconds <= 0 || c.seconds > MAX_WAIT_SECONDS)))
+                (w.size() == 3 &&
+                 (!parse_number(w[2], c.seconds) || c.seconds <= 0 || c.seconds > MAX_WAIT_SECONDS)))
                 return fail("drag wants X1,Y1 X2,Y2 [SECONDS], got '" + std::string(rest) + "'");
         } else if (c.verb == "key") {
             c.text = std::string(rest);
@@ -157,8 +163,8 @@ bool ScriptDriver::run(const std::vector<Command>& commands, std::string_view na
             const bool frame_after = i + 1 >= commands.size() || !commands[i + 1].same_frame;
             if (execute(c, frame_after, why)) continue;
         }
-        std::fprintf(_err, "%.*s:%d: %s: %s\n", static_cast<int>(name.size()), name.data(), c.line, c.verb.c_str(),
-                     why.c_str());
+        std::fprintf(_err, "%.*s:%d: %s: %s\n", static_cast<int>(name.size()), name.data(), c.line,
+                     c.verb.c_str(), why.c_str());
         return false;
     }
     return true;
@@ -229,7 +235,8 @@ bool ScriptDriver::execute(const Command& c, bool frame_after, std::string& why)
         if (c.verb == "expect" && found == nullptr) {
             why = "no visible control shows " + quoted(c.text);
             for (const auto& e : shown)
-                if (!e.text.empty() && e.text.find(c.text) != std::string::npos) why += "\n  close: " + ControlTree::format(e);
+                if (!e.text.empty() && e.text.find(c.text) != std::string::npos)
+                    why += "\n  close: " + ControlTree::format(e);
             return false;
         }
         if (c.verb == "expect-not" && found != nullptr) {
@@ -284,9 +291,11 @@ bool ScriptDriver::click(const std::string& text, std::string& why) {
     // The press goes wherever the player's would: make sure that is the control meant.
     platform::Viewport& viewport = platform::Viewport::of(_tree);
     platform::Control* hit = platform::GuiManager::of(_tree).control_at(viewport.screen_to_view(centre));
-    if (hit == nullptr || (hit != target.control && !target.control->is_ancestor_of(hit) && !hit->is_ancestor_of(target.control))) {
+    if (hit == nullptr || (hit != target.control && !target.control->is_ancestor_of(hit) &&
+                           !hit->is_ancestor_of(target.control))) {
         why = quoted(text) + " is covered at its centre by " +
-              (hit != nullptr ? ControlTree::class_name(*hit) + " " + quoted(hit->display_text()) : std::string("nothing that takes input"));
+              (hit != nullptr ? ControlTree::class_name(*hit) + " " + quoted(hit->display_text())
+                              : std::string("nothing that takes input"));
         return false;
     }
     _input.press_mouse(centre);

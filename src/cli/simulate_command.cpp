@@ -28,10 +28,14 @@ bool parse_float(std::string_view text, double& out) {
 
 const char* state_name(game::RoundState s) {
     switch (s) {
-        case game::RoundState::READY: return "READY";
-        case game::RoundState::FLYING: return "FLYING";
-        case game::RoundState::WON: return "WON";
-        case game::RoundState::LOST: return "LOST";
+        case game::RoundState::READY:
+            return "READY";
+        case game::RoundState::FLYING:
+            return "FLYING";
+        case game::RoundState::WON:
+            return "WON";
+        case game::RoundState::LOST:
+            return "LOST";
     }
     return "READY";
 }
@@ -48,7 +52,8 @@ int run_simulate(std::span<const std::string> words) {
     const auto shot_texts = args.take_values("--shot");
     const auto max_text = args.take_value("--max-seconds");
     if (const std::string error = args.error(); !error.empty()) return fail(error);
-    if (args.rest().size() != 1) return fail("needs exactly one LEVEL (a level file, an exchange file or campaign:N)");
+    if (args.rest().size() != 1)
+        return fail("needs exactly one LEVEL (a level file, an exchange file or campaign:N)");
     double max_seconds = 120.0;
     if (max_text && (!parse_float(*max_text, max_seconds) || max_seconds <= 0 || max_seconds > 3600))
         return fail("--max-seconds wants a number of seconds above 0 and at most 3600");

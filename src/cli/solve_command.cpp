@@ -41,7 +41,8 @@ int run_solve(std::span<const std::string> words) {
     double budget = cli::LevelSolver::Options{}.budget_seconds;
     if (budget_text && (!parse_float(*budget_text, budget) || budget < 0 || budget > 86400))
         return fail("--budget wants a number of seconds from 0 to 86400");
-    if (args.rest().size() != 1) return fail("needs exactly one LEVEL (a level file, an exchange file or campaign:N)");
+    if (args.rest().size() != 1)
+        return fail("needs exactly one LEVEL (a level file, an exchange file or campaign:N)");
     if (cat && !game::CharacterCatalog::is_known_cat(*cat)) return fail("unknown cat '" + *cat + "'");
     if (dog && !game::CharacterCatalog::is_known_dog(*dog)) return fail("unknown dog '" + *dog + "'");
     std::string problem;

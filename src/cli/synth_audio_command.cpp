@@ -21,7 +21,8 @@ int run_synth_audio(std::span<const std::string> words) {
         return 1;
     }
     const auto failed = khv::game::SoundSynth::write_all(dir);
-    for (const auto& name : failed) std::fprintf(stderr, "khvostoboi: cannot write %s/%s.wav\n", dir.c_str(), name.c_str());
+    for (const auto& name : failed)
+        std::fprintf(stderr, "khvostoboi: cannot write %s/%s.wav\n", dir.c_str(), name.c_str());
     if (!failed.empty()) return 1;
     std::printf("wrote %zu sounds to %s\n", khv::game::SoundSynth::names().size(), dir.c_str());
     return 0;
@@ -29,6 +30,7 @@ int run_synth_audio(std::span<const std::string> words) {
 
 // The name holds a hyphen, so it is registered by hand rather than through KHV_COMMAND.
 const khv::cli::CommandRegistration registration({"synth-audio", "synth-audio OUT_DIR",
-                                                  "Writes the game's sounds and music as WAV files", run_synth_audio});
+                                                  "Writes the game's sounds and music as WAV files",
+                                                  run_synth_audio});
 
 }  // namespace

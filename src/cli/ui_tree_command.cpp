@@ -1,8 +1,6 @@
 // khvostoboi ui-tree [--screen NAME] [--locale L] [--size WxH]: prints the visible controls of one screen
 // of the game, built from the player's profile (and the editor's recovery draft) as the game would show
 // it, without writing either.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -10,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "cli/args.h"
 #include "cli/command.h"
@@ -60,11 +60,13 @@ const std::vector<Screen>& screens() {
         {"campaign", [](GameApp& app) { return app.show_campaign_page("campaign"); }},
         {"rating", [](GameApp& app) { return app.show_campaign_page("rating"); }},
         {"rewards", [](GameApp& app) { return app.show_campaign_page("rewards"); }},
-        {"roster", [](GameApp& app) {
+        {"roster",
+         [](GameApp& app) {
              app.show_sandbox();
              return true;
          }},
-        {"editor", [](GameApp& app) {
+        {"editor",
+         [](GameApp& app) {
              app.show_editor();
              return true;
          }},
@@ -79,19 +81,23 @@ int run_ui_tree(std::span<const std::string> words) {
     const std::string size_text = args.take_value("--size").value_or("1280x720");
     int w = 0, h = 0;
     if (const std::string error = args.error(); !error.empty() || !args.rest().empty()) {
-        std::fprintf(stderr, "khvostoboi ui-tree: %s\n", error.empty() ? "unexpected arguments" : error.c_str());
+        std::fprintf(stderr, "khvostoboi ui-tree: %s\n",
+                     error.empty() ? "unexpected arguments" : error.c_str());
         return 2;
     }
     if (!parse_size(size_text, w, h)) {
-        std::fprintf(stderr, "khvostoboi ui-tree: --size wants WIDTHxHEIGHT (1 to 8192), got '%s'\n", size_text.c_str());
+        std::fprintf(stderr, "khvostoboi ui-tree: --size wants WIDTHxHEIGHT (1 to 8192), got '%s'\n",
+                     size_text.c_str());
         return 2;
     }
     const Screen* screen = nullptr;
     for (const Screen& s : screens())
         if (s.name == screen_name) screen = &s;
     if (screen == nullptr) {
-        std::fprintf(stderr, "khvostoboi ui-tree: unknown screen '%s'; screens: home campaign rating rewards roster editor\n",
-                     screen_name.c_str());
+        std::fprintf(
+            stderr,
+            "khvostoboi ui-tree: unknown screen '%s'; screens: home campaign rating rewards roster editor\n",
+            screen_name.c_str());
         return 2;
     }
     if (std::string font_error; !platform::TextServer::singleton().load_fonts(&font_error)) {
@@ -110,7 +116,9 @@ int run_ui_tree(std::span<const std::string> words) {
     const std::string own_draft = game::EditorDraftStore::DEFAULT_PATH();
     const std::string draft = platform::Files::join(scratch.path(), "editor_draft.json");
     const std::pair<std::string, std::string> copies[] = {
-        {own, copy}, {own + std::string(game::PlayerProfile::BACKUP_SUFFIX), copy + std::string(game::PlayerProfile::BACKUP_SUFFIX)},
+        {own, copy},
+        {own + std::string(game::PlayerProfile::BACKUP_SUFFIX),
+         copy + std::string(game::PlayerProfile::BACKUP_SUFFIX)},
         {own_draft, draft}};
     for (const auto& [from, to] : copies) {
         if (!platform::Files::is_file(from)) continue;
@@ -144,7 +152,8 @@ int run_ui_tree(std::span<const std::string> words) {
 }  // namespace khv::cli
 
 // The command's name has a dash, which KHV_COMMAND's identifier cannot hold.
-static const khv::cli::CommandRegistration khv_command_ui_tree({"ui-tree", "ui-tree [--screen home|campaign|rating|rewards|roster|editor] [--locale L] [--size WxH]",
-            "Prints the visible controls of a screen (class, text, state, screen px), built from the player's "
-            "profile without writing it",
-            khv::cli::run_ui_tree});
+static const khv::cli::CommandRegistration khv_command_ui_tree(
+    {"ui-tree", "ui-tree [--screen home|campaign|rating|rewards|roster|editor] [--locale L] [--size WxH]",
+     "Prints the visible controls of a screen (class, text, state, screen px), built from the player's "
+     "profile without writing it",
+     khv::cli::run_ui_tree});

@@ -1,7 +1,5 @@
 // The game's roads played end to end: the real program under `play --headless --script`, a fresh data
 // folder each, input given as a player's mouse and keys.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/run_command.h"
 
@@ -123,7 +123,8 @@ TEST_F(EndToEndTest, ThePlayersRoadsThroughTheGame) {
 }
 
 TEST_F(EndToEndTest, AWinIsInTheProfileAfterTheRoad) {
-    const CommandResult r = play("click Играть  ›\nwait 0.5\ndrag 280,471 180,516 0.3\nwait-for Победа за кошками!\n");
+    const CommandResult r =
+        play("click Играть  ›\nwait 0.5\ndrag 280,471 180,516 0.3\nwait-for Победа за кошками!\n");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(profile_text().find("\"stars\":3"), std::string::npos) << profile_text();
 }
@@ -141,8 +142,10 @@ TEST_F(EndToEndTest, ALockedLevelCardRefusesAPress) {
     ASSERT_NE(tree.out.find("\"Пройди уровень 1\" disabled"), std::string::npos) << tree.out;
     const auto locked = centre_of(tree.out, "Пройди уровень 1");
     ASSERT_TRUE(locked.has_value());
-    const std::string tap = "tap " + std::to_string(locked->first) + "," + std::to_string(locked->second) + "\n";
-    const CommandResult r = play("click Кампания\n" + tap + "wait 0.5\nexpect КАМПАНИЯ  /  ТРИ МИРА\nexpect-not Запусти кота\n");
+    const std::string tap =
+        "tap " + std::to_string(locked->first) + "," + std::to_string(locked->second) + "\n";
+    const CommandResult r =
+        play("click Кампания\n" + tap + "wait 0.5\nexpect КАМПАНИЯ  /  ТРИ МИРА\nexpect-not Запусти кота\n");
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_data.h"
 #include "game/levels/level_exchange.h"
@@ -78,8 +78,8 @@ TEST_F(LevelCommandTest, FingerprintEncodeAndDecodeAgreeWithTheLibrary) {
     EXPECT_EQ(encoded.out, LevelExchange::encode(level) + "\n");
 
     const std::string code = write("code.txt", "\n  " + encoded.out + "\n");
-    for (const std::string& args : {"level decode " + quoted(code), std::string("level decode -"),
-                                    std::string("level decode")}) {
+    for (const std::string& args :
+         {"level decode " + quoted(code), std::string("level decode -"), std::string("level decode")}) {
         const CommandResult decoded = run_khvostoboi(args, encoded.out);
         EXPECT_EQ(decoded.exit_code, 0) << args;
         EXPECT_EQ(decoded.out, LevelExchange::document(level) + "\n") << args;
@@ -87,7 +87,8 @@ TEST_F(LevelCommandTest, FingerprintEncodeAndDecodeAgreeWithTheLibrary) {
 
     LevelDefinition invalid = level;
     invalid.dog_positions.clear();
-    const CommandResult refused = run_khvostoboi("level encode " + quoted(write("bad.json", LevelRecord::text(invalid))));
+    const CommandResult refused =
+        run_khvostoboi("level encode " + quoted(write("bad.json", LevelRecord::text(invalid))));
     EXPECT_EQ(refused.exit_code, 1);
     EXPECT_EQ(refused.out, "");
 }
@@ -138,23 +139,25 @@ TEST_F(LevelCommandTest, ReviewListsEachIssueInOrderWithItsRussianTextThenTheCou
     level.block_positions = {{600.0f, 600.0f}, {1000.0f, 300.0f}};
     level.block_sizes = {{40.0f, 40.0f}, {40.0f, 40.0f}};
     const std::string expected =
-        "overlap 0 1\tСобака 2 · Объекты пересекаются: раздвинь их, чтобы избежать резкого толчка на старте.\n"
+        "overlap 0 1\tСобака 2 · Объекты пересекаются: раздвинь их, чтобы избежать резкого толчка на "
+        "старте.\n"
         "unsupported 1 1\tБлок 2 · Не видно опоры: объект может упасть до первого броска.\n"
         "2\n";
-    for (const std::string& file : {write("r.json", LevelRecord::text(level)),
-                                    write("r.khblevel", LevelExchange::document(level))}) {
+    for (const std::string& file :
+         {write("r.json", LevelRecord::text(level)), write("r.khblevel", LevelExchange::document(level))}) {
         const CommandResult r = run_khvostoboi("level review " + quoted(file));
         EXPECT_EQ(r.exit_code, 0) << file << ": " << r.err;
         EXPECT_EQ(r.out, expected) << file;
     }
-    const CommandResult clean = run_khvostoboi("level review " + quoted(LevelLibrary::builtin_path("level_01")));
+    const CommandResult clean =
+        run_khvostoboi("level review " + quoted(LevelLibrary::builtin_path("level_01")));
     EXPECT_EQ(clean.exit_code, 0) << clean.err;
     EXPECT_FALSE(clean.out.empty());
 
     LevelDefinition invalid = level;
     invalid.shots = 0;
-    for (const std::string& file : {write("bad.json", LevelRecord::text(invalid)), write("junk.khblevel", "{"),
-                                    _dir.path() + "/missing.khblevel"}) {
+    for (const std::string& file : {write("bad.json", LevelRecord::text(invalid)),
+                                    write("junk.khblevel", "{"), _dir.path() + "/missing.khblevel"}) {
         const CommandResult r = run_khvostoboi("level review " + quoted(file));
         EXPECT_EQ(r.exit_code, 1) << file;
         EXPECT_TRUE(r.out.empty()) << file;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/png_reader.h"
 #include "support/run_command.h"
@@ -60,7 +60,8 @@ TEST_F(PlayScriptTest, AFailedLineOrABadScriptExitsWithItsLineAndReason) {
         EXPECT_EQ(r.exit_code, c.exit_code) << c.script << r.err;
         EXPECT_NE(r.err.find(c.error), std::string::npos) << c.script << ": " << r.err;
     }
-    const CommandResult missing = run_khvostoboi("play --headless --script '" + scripts.path() + "/none.txt'");
+    const CommandResult missing =
+        run_khvostoboi("play --headless --script '" + scripts.path() + "/none.txt'");
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_NE(missing.err.find("cannot read the script"), std::string::npos) << missing.err;
 }
@@ -84,7 +85,8 @@ TEST_F(PlayScriptTest, UiTreePrintsAScreenAndLeavesTheProfileAsItWas) {
     std::ifstream in(profile, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), stored);
     EXPECT_EQ(std::filesystem::last_write_time(profile), written);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1) << "no backup, no draft";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1)
+        << "no backup, no draft";
 
     const CommandResult unknown = run_khvostoboi("ui-tree --screen attic");
     EXPECT_EQ(unknown.exit_code, 2);

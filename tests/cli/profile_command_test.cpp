@@ -1,11 +1,11 @@
-#include <sys/stat.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include "support/run_command.h"
 
@@ -61,10 +61,12 @@ TEST(ProfileCommand, SaysWhyTheProfileFileWasNotShown) {
         {"missing", [] {}, "is missing; shown: the defaults", 0},
         {"damaged", [&] { std::ofstream(profile) << "{\"version\":"; }, "is damaged; shown: the defaults", 1},
         {"unreadable", [&] { ASSERT_EQ(::mkfifo(profile.c_str(), 0644), 0); }, "is unreadable", 1},
-        {"damaged with a backup", [&] {
+        {"damaged with a backup",
+         [&] {
              std::ofstream(profile) << "[]";
              std::ofstream(profile + ".bak") << R"({"version":1,"cat":"bomb"})";
-         }, "is damaged; shown: the backup", 0},
+         },
+         "is damaged; shown: the backup", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

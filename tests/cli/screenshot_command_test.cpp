@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/png_reader.h"
 #include "support/run_command.h"
@@ -21,7 +21,8 @@ std::string read_all(const std::string& path) {
 // Width and height from a PNG's header chunk.
 std::pair<int, int> png_size(const std::string& data) {
     auto be32 = [&](size_t at) {
-        return (static_cast<unsigned char>(data[at]) << 24) | (static_cast<unsigned char>(data[at + 1]) << 16) |
+        return (static_cast<unsigned char>(data[at]) << 24) |
+               (static_cast<unsigned char>(data[at + 1]) << 16) |
                (static_cast<unsigned char>(data[at + 2]) << 8) | static_cast<unsigned char>(data[at + 3]);
     };
     if (data.size() < 24 || data.compare(1, 3, "PNG") != 0) return {0, 0};
@@ -31,7 +32,8 @@ std::pair<int, int> png_size(const std::string& data) {
 TEST(ScreenshotCommand, RendersTheCanvasSceneOffscreenToAPng) {
     TempDir dir;
     const std::string out = dir.path() + "/shot.png";
-    const CommandResult r = run_khvostoboi("screenshot '" + out + "' --scene canvas --size 320x180 --frames 2");
+    const CommandResult r =
+        run_khvostoboi("screenshot '" + out + "' --scene canvas --size 320x180 --frames 2");
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{320, 180}));
 
@@ -46,7 +48,8 @@ std::vector<double> coarse(const platform::PngPicture& picture, int columns, int
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t p = picture.pixels[static_cast<size_t>(y * picture.width + x)];
-            const size_t cell = static_cast<size_t>((y * rows / picture.height) * columns + x * columns / picture.width);
+            const size_t cell =
+                static_cast<size_t>((y * rows / picture.height) * columns + x * columns / picture.width);
             for (int c = 0; c < 3; ++c) cells[cell * 3 + static_cast<size_t>(c)] += (p >> (8 * c)) & 0xff;
         }
     const double per_cell = static_cast<double>(picture.width / columns) * (picture.height / rows);
@@ -76,11 +79,11 @@ TEST(ScreenshotCommand, RejectsBadOptions) {
     TempDir dir;
     const std::string out = "'" + dir.path() + "/x.png'";
     const std::string bad[] = {
-        "screenshot",                                   // no output
-        "screenshot " + out + " --scene no_such_scene", // unknown scene
-        "screenshot " + out + " --size 0x10",           // empty picture
-        "screenshot " + out + " --size 100",            // not WxH
-        "screenshot " + out + " --size 99999x10",       // too large
+        "screenshot",                                    // no output
+        "screenshot " + out + " --scene no_such_scene",  // unknown scene
+        "screenshot " + out + " --size 0x10",            // empty picture
+        "screenshot " + out + " --size 100",             // not WxH
+        "screenshot " + out + " --size 99999x10",        // too large
         "screenshot " + out + " --frames -1",
         "screenshot " + out + " --crop 0,0,500,10 --size 100x100",
         "screenshot " + out + " --bogus",
@@ -100,13 +103,15 @@ TEST(ScreenshotCommand, RoundSceneChecksItsLocalePauseAndSafeAreaOptions) {
     ASSERT_EQ(ok.exit_code, 0) << ok.err;
     EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{422, 195}));
     const std::string bad[] = {
-        "--safe-area 1,2,3",          // four insets
-        "--safe-area -1,0,0,0",       // negative
-        "--safe-area 300,0,300,0",    // nothing left
+        "--safe-area 1,2,3",        // four insets
+        "--safe-area -1,0,0,0",     // negative
+        "--safe-area 300,0,300,0",  // nothing left
         "--pause-at -2",
     };
     for (const std::string& option : bad)
-        EXPECT_NE(run_khvostoboi("screenshot '" + out + "' --scene round --size 422x195 " + option).exit_code, 0) << option;
+        EXPECT_NE(run_khvostoboi("screenshot '" + out + "' --scene round --size 422x195 " + option).exit_code,
+                  0)
+            << option;
 }
 
 TEST(SplashCommand, WritesTheSplashPictureAndRefusesBadUsage) {
@@ -142,7 +147,8 @@ TEST(SplashCommand, ReplacesTheStoredPictureWholeNeverWritingThroughIt) {
     EXPECT_EQ(read_all(victim), "precious");
     EXPECT_FALSE(std::filesystem::is_symlink(out));
     EXPECT_EQ(png_size(read_all(out)), (std::pair<int, int>{1920, 1080}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2)
+        << "no temporary file left";
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "cli/script_driver.h"
 
-#include <gtest/gtest.h>
-
-#include <stdio.h>
-
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+#include <stdio.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/viewport.h"
@@ -87,8 +87,12 @@ protected:
         std::fflush(err);
         return passed;
     }
-    std::string errors() const { return err_text != nullptr ? std::string(err_text, err_size) : std::string(); }
-    std::string output() const { return out_text != nullptr ? std::string(out_text, out_size) : std::string(); }
+    std::string errors() const {
+        return err_text != nullptr ? std::string(err_text, err_size) : std::string();
+    }
+    std::string output() const {
+        return out_text != nullptr ? std::string(out_text, out_size) : std::string();
+    }
 
     platform::SceneTree tree;
     FrameCounter* counter;
@@ -109,7 +113,8 @@ private:
 TEST(ScriptDriverParse, ReadsEveryCommandAndNamesTheLineOfTheFirstThatIsNot) {
     std::string problem;
     const auto commands = ScriptDriver::parse(
-        "# a comment\n\nwait 1.5\r\nclick   \"  Играть  \"\ntap 10,20\ndrag 1,2 3,4\ndrag 1,2 3,4 2\nkey space\n"
+        "# a comment\n\nwait 1.5\r\nclick   \"  Играть  \"\ntap 10,20\ndrag 1,2 3,4\ndrag 1,2 3,4 2\nkey "
+        "space\n"
         "same-frame click Дубль\nexpect Пауза\nshot out.png\ntree\n",
         problem);
     ASSERT_TRUE(commands.has_value()) << problem;
@@ -175,9 +180,10 @@ TEST_F(ScriptDriverTest, InputRunsOneFrameAfterItUnlessTheNextLineSharesTheFrame
         const char* script;
         int frames;
     };
-    for (const Case& c : {Case{"wait 0.5", 30}, Case{"wait 0", 0}, Case{"wait 0.01", 1}, Case{"click Играть", 1},
-                          Case{"click Играть\nsame-frame click Ещё", 1}, Case{"key E", 2}, Case{"tap 10,10", 1},
-                          Case{"drag 10,10 20,20 0.25", 17}, Case{"expect Играть\ntree", 0}}) {
+    for (const Case& c :
+         {Case{"wait 0.5", 30}, Case{"wait 0", 0}, Case{"wait 0.01", 1}, Case{"click Играть", 1},
+          Case{"click Играть\nsame-frame click Ещё", 1}, Case{"key E", 2}, Case{"tap 10,10", 1},
+          Case{"drag 10,10 20,20 0.25", 17}, Case{"expect Играть\ntree", 0}}) {
         const int before = counter->frames;
         EXPECT_TRUE(run(c.script)) << c.script << ": " << errors();
         EXPECT_EQ(counter->frames - before, c.frames) << c.script;
@@ -194,9 +200,9 @@ TEST_F(ScriptDriverTest, AFailedCommandNamesItsLineAndStopsTheScript) {
         bool passes;
     };
     play->grab_focus();
-    for (const Case& c : {Case{"expect-not Пауза", true}, Case{"expect-not Играть", false},
-                          Case{"expect-focus Играть", true}, Case{"expect-focus Ещё", false},
-                          Case{"expect Под крышкой", true}})
+    for (const Case& c :
+         {Case{"expect-not Пауза", true}, Case{"expect-not Играть", false}, Case{"expect-focus Играть", true},
+          Case{"expect-focus Ещё", false}, Case{"expect Под крышкой", true}})
         EXPECT_EQ(run(c.script), c.passes) << c.script;
 
     tree.request_quit();
@@ -218,7 +224,8 @@ TEST_F(ScriptDriverTest, WaitForRunsFramesUntilTheTextShowsAndNoLonger) {
     EXPECT_EQ(counter->frames - start, 45) << "shown already: no frame runs";
 
     EXPECT_FALSE(run("wait-for Поражение"));
-    EXPECT_NE(errors().find("s.txt:1: wait-for: no visible control showed \"Поражение\" within 60 s"), std::string::npos)
+    EXPECT_NE(errors().find("s.txt:1: wait-for: no visible control showed \"Поражение\" within 60 s"),
+              std::string::npos)
         << errors();
     EXPECT_EQ(counter->frames - start, 45 + 3600);
 }

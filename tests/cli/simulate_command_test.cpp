@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "game/levels/level_definition.h"
@@ -32,7 +31,8 @@ protected:
         return l;
     }
     std::string record(const LevelDefinition& l, const std::string& name) {
-        const std::string path = platform::Files::join(_dir.path(), name + std::string(game::LevelRecord::EXTENSION));
+        const std::string path =
+            platform::Files::join(_dir.path(), name + std::string(game::LevelRecord::EXTENSION));
         EXPECT_EQ(game::LevelRecord::save(l, path), ErrorCode::SUCCESS);
         return "'" + path + "'";
     }

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "cli/level_solver.h"
@@ -25,7 +24,8 @@ protected:
     void TearDown() override { unsetenv("KHVOSTOBOI_DATA_DIR"); }
 
     std::string record(const LevelDefinition& l, const std::string& name) {
-        const std::string path = platform::Files::join(_dir.path(), name + std::string(game::LevelRecord::EXTENSION));
+        const std::string path =
+            platform::Files::join(_dir.path(), name + std::string(game::LevelRecord::EXTENSION));
         EXPECT_EQ(game::LevelRecord::save(l, path), ErrorCode::SUCCESS);
         return "'" + path + "'";
     }
@@ -98,7 +98,8 @@ TEST_F(SolveCommandTest, GoesToASecondShotOnlyWhenNoSingleShotWins) {
     const auto both = nlohmann::json::parse(run_khvostoboi("simulate " + level + first + second).out);
     EXPECT_EQ(both["won"], true);
     EXPECT_EQ(both["shots_used"], 2);
-    EXPECT_EQ(timeless(outcome(run_khvostoboi("solve " + level + " --jobs 1 --random-plays 4"))), timeless(two));
+    EXPECT_EQ(timeless(outcome(run_khvostoboi("solve " + level + " --jobs 1 --random-plays 4"))),
+              timeless(two));
 }
 
 TEST_F(SolveCommandTest, ABudgetCutIsTheSameEveryTimeAndReportsNoWin) {
@@ -119,8 +120,9 @@ TEST_F(SolveCommandTest, ABudgetCutIsTheSameEveryTimeAndReportsNoWin) {
     EXPECT_EQ(cut["won"], false);
     EXPECT_EQ(cut["budget_exhausted"], true);
     EXPECT_EQ(cut["plays"], cli::LevelSolver::BATCH);
-    EXPECT_EQ(timeless(outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 3"))),
-              timeless(cut));
+    EXPECT_EQ(
+        timeless(outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 3"))),
+        timeless(cut));
 }
 
 TEST_F(SolveCommandTest, RefusesBadArguments) {
@@ -156,7 +158,8 @@ TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTrigge
         EXPECT_EQ(play.size(), 4u);
         all.insert(all.end(), play.begin(), play.end());
     }
-    EXPECT_NE(cli::LevelSolver::random_play(level, 0)[0].pull.x, cli::LevelSolver::random_play(level, 1)[0].pull.x);
+    EXPECT_NE(cli::LevelSolver::random_play(level, 0)[0].pull.x,
+              cli::LevelSolver::random_play(level, 1)[0].pull.x);
     for (const auto& shot : all) {
         const std::string text = cli::LevelSolver::format_shot(shot);
         const auto back = cli::RoundAutopilot::parse_shot(text);
@@ -169,7 +172,8 @@ TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTrigge
     }
     const auto plain = cli::LevelSolver::candidate_shots("zigzag");
     ASSERT_FALSE(plain.empty());
-    for (const auto& shot : plain) EXPECT_FALSE(shot.ability_after.has_value()) << cli::LevelSolver::format_shot(shot);
+    for (const auto& shot : plain)
+        EXPECT_FALSE(shot.ability_after.has_value()) << cli::LevelSolver::format_shot(shot);
     EXPECT_GT(cli::LevelSolver::candidate_shots("bomb").size(), plain.size());
 }
 

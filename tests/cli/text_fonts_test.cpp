@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "support/run_command.h"
 
@@ -23,7 +23,8 @@ TEST(TextScene, RendersEveryLocale) {
     khv::testing::TempDir out;
     for (const char* locale : {"ru", "ar", "ur", "hi", "bn", "zh_CN", "ja"}) {
         const std::string file = out.path() + "/" + locale + ".png";
-        const auto result = khv::testing::run_khvostoboi("screenshot '" + file + "' --scene text --size 320x180 --locale " + locale);
+        const auto result = khv::testing::run_khvostoboi("screenshot '" + file +
+                                                         "' --scene text --size 320x180 --locale " + locale);
         EXPECT_EQ(result.exit_code, 0) << locale << ": " << result.err;
     }
 }

@@ -49,7 +49,8 @@ void play(const game::LevelDefinition& level) {
     require(round->slingshot()->loaded_projectile() != nullptr);
     require(round->dogs_left() == static_cast<int>(level.dog_positions.size()));
     for (int step = 0; step < STEPS; ++step) {
-        if (step == THROW_AT && round->state() == game::RoundState::READY) round->slingshot()->launch_from_pull({-95, 45});
+        if (step == THROW_AT && round->state() == game::RoundState::READY)
+            round->slingshot()->launch_from_pull({-95, 45});
         loop.iterate(0.0);
         require(round->dogs_left() >= 0 && round->shots_left() >= 0);
     }

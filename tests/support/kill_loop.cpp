@@ -1,11 +1,11 @@
 #include "support/kill_loop.h"
 
+#include <random>
+#include <thread>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <random>
-#include <thread>
 
 namespace khv::testing {
 

@@ -1,13 +1,13 @@
 #include "support/run_command.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace khv::testing {
 
@@ -24,10 +24,11 @@ std::string slurp(const std::string& path) {
 
 CommandResult run_khvostoboi(const std::string& args, const std::string& input) {
     TempDir io;
-    const std::string in_path = io.path() + "/in", out_path = io.path() + "/out", err_path = io.path() + "/err";
+    const std::string in_path = io.path() + "/in", out_path = io.path() + "/out",
+                      err_path = io.path() + "/err";
     std::ofstream(in_path, std::ios::binary) << input;
-    const std::string command = std::string("'") + KHV_BINARY + "' " + args + " <'" + in_path + "' >'" + out_path +
-                                "' 2>'" + err_path + "'";
+    const std::string command = std::string("'") + KHV_BINARY + "' " + args + " <'" + in_path + "' >'" +
+                                out_path + "' 2>'" + err_path + "'";
     const int status = std::system(command.c_str());
     CommandResult result;
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

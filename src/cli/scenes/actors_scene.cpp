@@ -75,15 +75,18 @@ bool build_actors_scene(khv::cli::ScreenshotContext& ctx) {
     for (size_t i = 0; i < DogHouseTypes::IDS.size(); ++i) {
         const std::string type(DogHouseTypes::IDS[i]);
         const Vec2 size = DogHouse::size_for(type);
-        DogHouse* house = actors->add_child(
-            ActorTemplates::house({420.0f + 175.0f * static_cast<float>(i), ActorTemplates::GROUND_LINE - 0.5f * size.y},
-                                  materials[i], type));
-        DogTarget* dog = actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog(dogs[i]), house->position()));
+        DogHouse* house = actors->add_child(ActorTemplates::house(
+            {420.0f + 175.0f * static_cast<float>(i), ActorTemplates::GROUND_LINE - 0.5f * size.y},
+            materials[i], type));
+        DogTarget* dog =
+            actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog(dogs[i]), house->position()));
         dog->enter_shelter(house);
     }
     // A dog out in the open under frost, and one about to be knocked out.
-    DogTarget* cold = actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog("armored"), {1110, 595}));
-    DogTarget* beaten = actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog("jumper"), {1000, 595}));
+    DogTarget* cold =
+        actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog("armored"), {1110, 595}));
+    DogTarget* beaten =
+        actors->add_child(ActorTemplates::dog(&CharacterCatalog::find_dog("jumper"), {1000, 595}));
 
     // A cat of every kind in flight.
     struct Throw {
@@ -92,21 +95,24 @@ bool build_actors_scene(khv::cli::ScreenshotContext& ctx) {
         Vec2 velocity;
     };
     const std::vector<Throw> throws = {
-        {"classic", {110, 150}, {700, -80}},  {"heavy", {300, 110}, {500, -60}},  {"wind", {470, 170}, {600, -120}},
-        {"magnet", {200, 420}, {400, -200}},  {"ghost", {650, 120}, {650, -40}},  {"homing", {830, 160}, {600, -90}},
-        {"splitter", {960, 120}, {650, -60}}, {"zigzag", {600, 300}, {520, -50}}, {"frost", {1110, 420}, {200, -60}},
-        {"bomb", {1250, 80}, {-100, 0}},
+        {"classic", {110, 150}, {700, -80}},  {"heavy", {300, 110}, {500, -60}},
+        {"wind", {470, 170}, {600, -120}},    {"magnet", {200, 420}, {400, -200}},
+        {"ghost", {650, 120}, {650, -40}},    {"homing", {830, 160}, {600, -90}},
+        {"splitter", {960, 120}, {650, -60}}, {"zigzag", {600, 300}, {520, -50}},
+        {"frost", {1110, 420}, {200, -60}},   {"bomb", {1250, 80}, {-100, 0}},
     };
     // Cats may be gone after a few frames (a hit, a split): they are held by weak reference.
     std::vector<WeakRef<CatProjectile>> cats;
     for (const Throw& t : throws) {
-        CatProjectile* cat = actors->add_child(ActorTemplates::cat(&CharacterCatalog::find_cat(t.kind), t.at));
+        CatProjectile* cat =
+            actors->add_child(ActorTemplates::cat(&CharacterCatalog::find_cat(t.kind), t.at));
         cat->launch(t.velocity);
         cats.emplace_back(cat);
     }
     frames(tree, 18);
     for (const WeakRef<CatProjectile>& ref : cats)
-        if (CatProjectile* cat = ref.get(); cat != nullptr && cat->kind() != "zigzag") cat->activate_ability();
+        if (CatProjectile* cat = ref.get(); cat != nullptr && cat->kind() != "zigzag")
+            cat->activate_ability();
     stone->receive_hit(500);
     falling->rope()->receive_hit(1000);
     cold->apply_frost(2.4);
@@ -124,5 +130,6 @@ bool build_actors_scene(khv::cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(actors, "a small yard mid-action: blocks, houses with dogs, weights, every ability, bursts and an echo",
-                     build_actors_scene);
+KHV_SCREENSHOT_SCENE(
+    actors, "a small yard mid-action: blocks, houses with dogs, weights, every ability, bursts and an echo",
+    build_actors_scene);

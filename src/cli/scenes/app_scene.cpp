@@ -53,7 +53,8 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
     if (page) {
         // Under the splash the menu waits on its home page.
         if (!(intro && *page == "home") && !app->show_campaign_page(*page)) {
-            ctx.error = "--page wants home, campaign, rating or rewards (only home under --intro), got '" + *page + "'";
+            ctx.error = "--page wants home, campaign, rating or rewards (only home under --intro), got '" +
+                        *page + "'";
             return false;
         }
         platform::GuiManager::of(ctx.tree).update_layout();
@@ -71,5 +72,7 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(app, "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N [--intro] [--page P] [--editor] [--locale L]",
+KHV_SCREENSHOT_SCENE(app,
+                     "the game under its shell: campaign --level N after --shot PX,PY[@T]... and --frames N "
+                     "[--intro] [--page P] [--editor] [--locale L]",
                      build_app_scene);

@@ -18,11 +18,11 @@ using khv::platform::Vec2;
 
 // A cell that cuts its content to its own rectangle.
 class Cell : public khv::platform::Node2D {
-  public:
+public:
     explicit Cell(Vec2 size) : Node2D("Cell"), _size(size) {}
     std::optional<Rect2> clip_rect() const override { return Rect2{{0, 0}, _size}; }
 
-  private:
+private:
     Vec2 _size;
 };
 
@@ -53,5 +53,6 @@ bool build_backdrop_scene(khv::cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(backdrop, "the round backdrop of each biome and the whole world it covers [--biome ID] [--frames N]",
-                     build_backdrop_scene);
+KHV_SCREENSHOT_SCENE(
+    backdrop, "the round backdrop of each biome and the whole world it covers [--biome ID] [--frames N]",
+    build_backdrop_scene);

@@ -79,11 +79,16 @@ bool build_canvas_scene(khv::cli::ScreenshotContext& ctx) {
         c.draw_circle({0, 0}, 40, Color::hex("387c73"));
         c.draw_circle({0, 0}, 4, Color::hex("fff7df"));
     });
-    add({170, 80}, 0.3f, {1, 1}, [](Canvas& c) { c.draw_polygon(star({0, 0}, 42, 5), Color::hex("ffd477")); });
-    add({270, 80}, 0, {0.62f, 0.62f}, [](Canvas& c) { c.draw_polygon(star({0, 0}, 60, 7, 0.5f), Color::hex("e89b8b")); });
+    add({170, 80}, 0.3f, {1, 1}, [](Canvas& c) {
+        c.draw_polygon(star({0, 0}, 42, 5), Color::hex("ffd477"));
+    });
+    add({270, 80}, 0, {0.62f, 0.62f}, [](Canvas& c) {
+        c.draw_polygon(star({0, 0}, 60, 7, 0.5f), Color::hex("e89b8b"));
+    });
     add({370, 80}, -0.4f, {1, 1}, [](Canvas& c) {
         // Concave: an L and a comb.
-        c.draw_polygon({{-35, -35}, {-10, -35}, {-10, 15}, {35, 15}, {35, 35}, {-35, 35}}, Color::hex("986321"));
+        c.draw_polygon({{-35, -35}, {-10, -35}, {-10, 15}, {35, 15}, {35, 35}, {-35, 35}},
+                       Color::hex("986321"));
     });
     add({480, 80}, 0, {1, 1}, [](Canvas& c) {
         std::vector<Vec2> comb{{-40, 30}, {-40, -30}};
@@ -209,7 +214,8 @@ bool build_canvas_scene(khv::cli::ScreenshotContext& ctx) {
     auto checker = Texture::create(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            checker->set_pixel(x, y, ((x / 4 + y / 4) % 2 ? Color::hex("254b4b") : Color::hex("fff7df")).to_rgba8());
+            checker->set_pixel(
+                x, y, ((x / 4 + y / 4) % 2 ? Color::hex("254b4b") : Color::hex("fff7df")).to_rgba8());
     checker->set_filter(false);
     add({1000, 420}, 0.3f, {1, 1}, [checker](Canvas& c) {
         c.draw_texture_rect(checker, {{-40, -40}, {80, 80}});
@@ -217,7 +223,9 @@ bool build_canvas_scene(khv::cli::ScreenshotContext& ctx) {
     });
 
     // Draw layers and a screen-fixed layer.
-    auto* low = add({900, 560}, 0, {1, 1}, [](Canvas& c) { c.draw_circle({0, 0}, 40, Color::hex("c03030")); });
+    auto* low = add({900, 560}, 0, {1, 1}, [](Canvas& c) {
+        c.draw_circle({0, 0}, 40, Color::hex("c03030"));
+    });
     low->set_z_index(2);
     add({940, 580}, 0, {1, 1}, [](Canvas& c) { c.draw_circle({0, 0}, 40, Color::hex("3040c0")); });
     auto* layer = root->create_child<CanvasLayer>("Hud");

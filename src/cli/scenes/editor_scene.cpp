@@ -38,9 +38,11 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         ctx.error = error;
         return false;
     }
-    if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" && dialog != "buildings" &&
-        dialog != "review" && dialog != "exchange" && dialog != "import" && dialog != "material") {
-        ctx.error = "unknown --dialog " + dialog + " (rules, library, confirm, buildings, review, exchange, import, material)";
+    if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" &&
+        dialog != "buildings" && dialog != "review" && dialog != "exchange" && dialog != "import" &&
+        dialog != "material") {
+        ctx.error = "unknown --dialog " + dialog +
+                    " (rules, library, confirm, buildings, review, exchange, import, material)";
         return false;
     }
     std::string error;
@@ -71,8 +73,8 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         const size_t colon = select.find(':');
         const std::string kind = select.substr(0, colon);
         const int index = colon == std::string::npos ? 0 : std::atoi(select.c_str() + colon + 1);
-        const int k = kind == "dog" ? game::LevelCanvas::SELECT_DOG
-                      : kind == "block" ? game::LevelCanvas::SELECT_BLOCK
+        const int k = kind == "dog"      ? game::LevelCanvas::SELECT_DOG
+                      : kind == "block"  ? game::LevelCanvas::SELECT_BLOCK
                       : kind == "weight" ? game::LevelCanvas::SELECT_WEIGHT
                                          : -2;
         if (k == -2) {
@@ -106,5 +108,7 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(editor, "the level editor with a draft [--level FILE] [--select dog:N] [--dialog rules|library|confirm|buildings|review|material]",
+KHV_SCREENSHOT_SCENE(editor,
+                     "the level editor with a draft [--level FILE] [--select dog:N] [--dialog "
+                     "rules|library|confirm|buildings|review|material]",
                      build_editor_scene);

@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, 6> DOG_EXPRESSIONS{"idle", "alert",    "b
 
 // One hero on its own clock, redrawn every frame as the game's heroes are.
 class HeroSketch : public Node2D {
-  public:
+public:
     HeroSketch(std::string species, std::string kind, Color fur, Color accent, double time, double phase,
                std::string expression, bool shield)
         : _species(std::move(species)),
@@ -42,7 +42,7 @@ class HeroSketch : public Node2D {
         set_process(true);
     }
 
-  protected:
+protected:
     void _process(double delta) override {
         _time += delta;
         queue_redraw();
@@ -51,7 +51,7 @@ class HeroSketch : public Node2D {
         HeroVisual::paint(canvas, _species, _kind, _fur, _accent, _time, _phase, _expression, _shield);
     }
 
-  private:
+private:
     std::string _species, _kind, _expression;
     Color _fur, _accent;
     double _time, _phase;

@@ -8,8 +8,8 @@
 #include "game/ui/game_hud.h"
 #include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
-#include "platform/render/node_2d.h"
 #include "platform/render/canvas.h"
+#include "platform/render/node_2d.h"
 #include "platform/text/text_server.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/button.h"
@@ -73,4 +73,5 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(hud, "the round's overlay in a state (--state flying, paused, won, lost, help)", build_hud_scene);
+KHV_SCREENSHOT_SCENE(hud, "the round's overlay in a state (--state flying, paused, won, lost, help)",
+                     build_hud_scene);

@@ -42,5 +42,6 @@ bool build_menu_backdrop_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(menu_backdrop, "the home page's yard with the cat and the dog (--react cat|dog|both, --hidden)",
+KHV_SCREENSHOT_SCENE(menu_backdrop,
+                     "the home page's yard with the cat and the dog (--react cat|dog|both, --hidden)",
                      build_menu_backdrop_scene);

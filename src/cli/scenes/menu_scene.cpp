@@ -35,7 +35,8 @@ bool fill_progress(PlayerProfile& profile, const std::string& progress, std::str
         return false;
     }
     for (int i = 0; i < won; ++i)
-        profile.results[std::string(CampaignCatalog::IDS[static_cast<size_t>(i)])] = {1 + (i * 7) % 3, 2 + i % 4};
+        profile.results[std::string(CampaignCatalog::IDS[static_cast<size_t>(i)])] = {1 + (i * 7) % 3,
+                                                                                      2 + i % 4};
     return true;
 }
 
@@ -79,5 +80,6 @@ bool build_menu_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(menu, "the campaign menu on a page (--page, --progress fresh|midway|done, --profile FILE, --phone)",
-                     build_menu_scene);
+KHV_SCREENSHOT_SCENE(
+    menu, "the campaign menu on a page (--page, --progress fresh|midway|done, --profile FILE, --phone)",
+    build_menu_scene);

@@ -43,16 +43,20 @@ bool build_roster_scene(khv::cli::ScreenshotContext& context) {
     menu->set_selection("zigzag", "armored");
     RosterMenu* roster = context.tree.root()->add_child(std::move(menu));
     if (!safe_text.empty())
-        roster->set_device_screen(context.size, {{l, t}, {context.size.x - l - r, context.size.y - t - b}}, true);
+        roster->set_device_screen(context.size, {{l, t}, {context.size.x - l - r, context.size.y - t - b}},
+                                  true);
     roster->show_species(species);
     if (!select.empty()) roster->select_character(select);
     if (page) roster->show_page(static_cast<int>(*page) - 1);
     GuiManager::of(context.tree).update_layout();
-    if (focus && !roster->card_buttons.empty()) GuiManager::of(context.tree).set_focus(roster->card_buttons.front(), true);
+    if (focus && !roster->card_buttons.empty())
+        GuiManager::of(context.tree).set_focus(roster->card_buttons.front(), true);
     return true;
 }
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(roster, "the sandbox roster (--species cat|dog, --page N, --select ID, --focus, --locale L, --safe-area L,T,R,B)",
-                     build_roster_scene);
+KHV_SCREENSHOT_SCENE(
+    roster,
+    "the sandbox roster (--species cat|dog, --page N, --select ID, --focus, --locale L, --safe-area L,T,R,B)",
+    build_roster_scene);

@@ -2,6 +2,8 @@
 // A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
 // pauses it at frame N, and --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
 // system bars cover those insets.
+#include "game/app/round_scene.h"
+
 #include <charconv>
 #include <cstdio>
 #include <memory>
@@ -11,7 +13,6 @@
 #include "cli/level_argument.h"
 #include "cli/round_autopilot.h"
 #include "cli/screenshot_scene.h"
-#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/data/character_catalog.h"
 #include "game/gameplay/game_round.h"
@@ -37,13 +38,15 @@ public:
 // Pauses the round once, at a given frame, as the pause key would.
 class PauseAt : public platform::Node {
 public:
-    PauseAt(game::GameRound* round, long long frame) : Node("PauseAt"), _round(round->instance_id()), _frame(frame) {}
+    PauseAt(game::GameRound* round, long long frame)
+        : Node("PauseAt"), _round(round->instance_id()), _frame(frame) {}
 
 protected:
     void _ready() override { set_process(true); }
     void _process(double) override {
         if (_seen++ != _frame) return;
-        if (auto* round = dynamic_cast<game::GameRound*>(platform::Object::from_id(_round))) round->set_paused(true);
+        if (auto* round = dynamic_cast<game::GameRound*>(platform::Object::from_id(_round)))
+            round->set_paused(true);
         set_process(false);
     }
 
@@ -61,8 +64,8 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     platform::Rect2 safe_area{{0, 0}, ctx.size};
     if (safe_text) {
         int l = 0, t = 0, r = 0, b = 0;
-        if (std::sscanf(safe_text->c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 || t < 0 || r < 0 || b < 0 ||
-            l + r >= ctx.size.x || t + b >= ctx.size.y) {
+        if (std::sscanf(safe_text->c_str(), "%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 || t < 0 || r < 0 ||
+            b < 0 || l + r >= ctx.size.x || t + b >= ctx.size.y) {
             ctx.error = "--safe-area wants L,T,R,B insets in pixels inside the picture";
             return false;
         }
@@ -116,7 +119,8 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
         round->has_next_level = index + 1 < static_cast<int>(game::CampaignCatalog::IDS.size());
     }
     if (safe_text) {
-        if (auto* hud = dynamic_cast<game::GameHUD*>(round->find_child("HUD"))) hud->set_device_screen(ctx.size, safe_area, true);
+        if (auto* hud = dynamic_cast<game::GameHUD*>(round->find_child("HUD")))
+            hud->set_device_screen(ctx.size, safe_area, true);
     }
     round->background_music = &holder->music;
     if (cat) round->cat_definition = game::CharacterCatalog::find_cat(*cat);

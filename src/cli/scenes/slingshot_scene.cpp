@@ -42,7 +42,8 @@ public:
 
 protected:
     void _draw(Canvas& c) override {
-        game::HeroVisual::paint(c, "cat", _def.id, _def.fur_color, _def.accent_color, 0.4, 0.0, _aiming ? "aim" : "idle");
+        game::HeroVisual::paint(c, "cat", _def.id, _def.fur_color, _def.accent_color, 0.4, 0.0,
+                                _aiming ? "aim" : "idle");
     }
 
 private:
@@ -110,5 +111,7 @@ bool build_aim_gesture_scene(cli::ScreenshotContext& ctx) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(slingshot, "the slingshot idle and pulled with its preview, and the cat queue", build_slingshot_scene);
-KHV_SCREENSHOT_SCENE(aim_gesture, "the aim lesson's hand at eight moments of its cycle", build_aim_gesture_scene);
+KHV_SCREENSHOT_SCENE(slingshot, "the slingshot idle and pulled with its preview, and the cat queue",
+                     build_slingshot_scene);
+KHV_SCREENSHOT_SCENE(aim_gesture, "the aim lesson's hand at eight moments of its cycle",
+                     build_aim_gesture_scene);

@@ -1,6 +1,8 @@
 // Screenshot scene "sound": the row of sound buttons as a menu header holds it, with one of its dialogs
 // open (--dialog sound | desktop | none; the desktop dialog shows the "pause" row capturing a key), in
 // the texts of the active locale (--locale). --muted shows the toggle switched off.
+#include <memory>
+
 #include "cli/screenshot_scene.h"
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_localization.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
 #include "platform/ui/panel.h"
-
-#include <memory>
 
 namespace {
 
@@ -89,4 +89,5 @@ bool build_sound_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(sound, "the sound buttons and their dialogs (--dialog sound, desktop, none; --muted)", build_sound_scene);
+KHV_SCREENSHOT_SCENE(sound, "the sound buttons and their dialogs (--dialog sound, desktop, none; --muted)",
+                     build_sound_scene);

@@ -3,8 +3,8 @@
 #include "cli/screenshot_scene.h"
 #include "game/ui/splash_picture.h"
 #include "game/ui/startup_transition.h"
-#include "platform/render/canvas.h"
 #include "platform/core/scene_tree.h"
+#include "platform/render/canvas.h"
 #include "platform/render/texture.h"
 #include "platform/ui/gui_manager.h"
 
@@ -25,7 +25,8 @@ bool build_splash_scene(khv::cli::ScreenshotContext& context) {
     } else {
         auto* splash = context.tree.root()->create_child<khv::game::StartupTransition>();
         if (!splash->has_picture()) {
-            context.error = "cannot read " + khv::game::SplashPicture::content_path() + " (run `khvostoboi splash`)";
+            context.error =
+                "cannot read " + khv::game::SplashPicture::content_path() + " (run `khvostoboi splash`)";
             return false;
         }
     }
@@ -35,4 +36,5 @@ bool build_splash_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(splash, "the start-up splash before its reveal: the stored picture, or --painted", build_splash_scene);
+KHV_SCREENSHOT_SCENE(splash, "the start-up splash before its reveal: the stored picture, or --painted",
+                     build_splash_scene);

@@ -43,7 +43,9 @@ TextStyle style(float size, int weight, float max_width = 0.0f) {
 }
 
 // A frame showing the box a text was given, so wrapping and cuts can be judged.
-void frame(Canvas& c, Vec2 at, Vec2 size) { c.draw_rect(Rect2{at, size}, MUTED.with_alpha(0.5f), false, 1.0f); }
+void frame(Canvas& c, Vec2 at, Vec2 size) {
+    c.draw_rect(Rect2{at, size}, MUTED.with_alpha(0.5f), false, 1.0f);
+}
 
 void paint_page(Canvas& c, Vec2 screen) {
     TextServer& text = TextServer::singleton();
@@ -67,7 +69,8 @@ void paint_page(Canvas& c, Vec2 screen) {
     y += text.measure(language, caption).y + 10;
     TextStyle name = style(26, 900, col);
     TextStyle body = style(18, 400, col);
-    const std::string names = tr("Рыжик") + " · " + tr("Снежок") + " · " + tr("Тень") + " · " + tr("Разведчик");
+    const std::string names =
+        tr("Рыжик") + " · " + tr("Снежок") + " · " + tr("Тень") + " · " + tr("Разведчик");
     text.draw_string(c, {x0, y}, names, name, INK);
     y += text.measure(names, name).y + 8;
     const std::string description =
@@ -87,8 +90,9 @@ void paint_page(Canvas& c, Vec2 screen) {
     y += text.measure(hint, cut).y + 14;
     TextStyle two = style(18, 400, col * 0.8f);
     two.max_lines = 2;
-    const std::string long_text = tr("Крупный и упрямый кот.\nВ полёте становится вдвое тяжелее и падает почти отвесно.") +
-                                  " " + tr("Лёгкая круглая бочка: прочна как блок и легко скатывается.");
+    const std::string long_text =
+        tr("Крупный и упрямый кот.\nВ полёте становится вдвое тяжелее и падает почти отвесно.") + " " +
+        tr("Лёгкая круглая бочка: прочна как блок и легко скатывается.");
     const auto two_lines = text.layout(long_text, two);
     frame(c, {x0, y}, {two.max_width, two_lines->size.y});
     text.draw(c, *two_lines, {x0, y}, INK);
@@ -96,7 +100,8 @@ void paint_page(Canvas& c, Vec2 screen) {
 
     // A fraction in an isolate, as the game's texts in right-to-left languages show counts.
     TextStyle level = style(22, 600, col);
-    text.draw_string(c, {x0, y}, tr("Тройка") + " " + TranslationServer::singleton().ltr_isolate("3 / 20") + " ★★☆",
+    text.draw_string(c, {x0, y},
+                     tr("Тройка") + " " + TranslationServer::singleton().ltr_isolate("3 / 20") + " ★★☆",
                      level, INK);
 
     // Right: every script at once, whatever the locale.
@@ -106,7 +111,8 @@ void paint_page(Canvas& c, Vec2 screen) {
     TextStyle names_style = style(22, 600, rcol);
     std::string all_names;
     for (std::size_t i = 0; i < GameLocalization::LANGUAGE_NAMES.size(); ++i) {
-        all_names += std::string(GameLocalization::LANGUAGE_NAMES[i]) + (i + 1 < GameLocalization::LANGUAGE_NAMES.size() ? "  ·  " : "");
+        all_names += std::string(GameLocalization::LANGUAGE_NAMES[i]) +
+                     (i + 1 < GameLocalization::LANGUAGE_NAMES.size() ? "  ·  " : "");
     }
     names_style.direction = TextDirection::LTR;
     const auto names_layout = text.layout(all_names, names_style);

@@ -2,11 +2,11 @@
 // left half and right to left on the right half, with the texts of the active locale (--locale).
 #include "cli/screenshot_scene.h"
 #include "game/ui/game_localization.h"
-#include "platform/render/viewport.h"
-#include "platform/text/text_server.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas_layer.h"
+#include "platform/render/viewport.h"
+#include "platform/text/text_server.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/box_container.h"
@@ -56,7 +56,8 @@ Half build_half(Control* half) {
     auto* title = column->create_child<Label>(tr("Хвостобой"));
     title->add_theme_font_size_override("font_size", 26);
     title->add_theme_font_weight_override("font", 900);
-    auto* wrapped = column->create_child<Label>(tr("Кот с магнитным ошейником.\nПритягивает к себе блоки и конуры, пока ничего не коснётся."));
+    auto* wrapped = column->create_child<Label>(
+        tr("Кот с магнитным ошейником.\nПритягивает к себе блоки и конуры, пока ничего не коснётся."));
     wrapped->set_autowrap(true);
     auto* cut = column->create_child<Label>(tr("Нажми E в полёте, чтобы разделиться на трёх котов."));
     cut->set_ellipsis(true);
@@ -83,7 +84,8 @@ Half build_half(Control* half) {
     auto* off = switches->create_child<CheckButton>(tr("Порыв"));
     off->set_disabled(true);
     // In long-worded languages the row is wider than the panel: the switches' labels give way first.
-    for (Button* b : {static_cast<Button*>(on), static_cast<Button*>(middle), static_cast<Button*>(off)}) b->set_clip_text(true);
+    for (Button* b : {static_cast<Button*>(on), static_cast<Button*>(middle), static_cast<Button*>(off)})
+        b->set_clip_text(true);
 
     auto* grid = column->create_child<GridContainer>();
     grid->set_columns(2);
@@ -117,7 +119,8 @@ Half build_half(Control* half) {
     auto* scroll = lower->create_child<ScrollContainer>();
     scroll->set_custom_minimum_size({170, 0});
     auto* list = scroll->create_child<VBoxContainer>();
-    for (const char* name : {"Рыжик", "Фитиль", "Снежок", "Тень", "Валун", "Локатор", "Магнит", "Тройка", "Ветерок"})
+    for (const char* name :
+         {"Рыжик", "Фитиль", "Снежок", "Тень", "Валун", "Локатор", "Магнит", "Тройка", "Ветерок"})
         list->create_child<Button>(tr(name))->set_custom_minimum_size({0, 36});
     scroll->set_scroll(40);
     auto* text = lower->create_child<TextEdit>();

@@ -63,4 +63,5 @@ bool build_widgets_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(widgets, "menu icons, biome badges, hero portraits and the victory strip", build_widgets_scene);
+KHV_SCREENSHOT_SCENE(widgets, "menu icons, biome badges, hero portraits and the victory strip",
+                     build_widgets_scene);

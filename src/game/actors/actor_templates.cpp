@@ -1,12 +1,12 @@
 #include "game/actors/actor_templates.h"
 
 #include "game/actors/cat_projectile.h"
-#include "game/audio/cat_voice.h"
-#include "game/audio/dog_voice.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/dog_target.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
+#include "game/audio/cat_voice.h"
+#include "game/audio/dog_voice.h"
 #include "platform/physics/physics_area.h"
 #include "platform/physics/static_body.h"
 
@@ -76,7 +76,8 @@ std::unique_ptr<WoodenBlock> ActorTemplates::block(Vec2 position, Vec2 size, con
     return b;
 }
 
-std::unique_ptr<DogHouse> ActorTemplates::house(Vec2 position, const std::string& material, const std::string& type) {
+std::unique_ptr<DogHouse> ActorTemplates::house(Vec2 position, const std::string& material,
+                                                const std::string& type) {
     auto h = std::make_unique<DogHouse>("DogHouse");
     h->material_id = material;
     h->house_type = type;

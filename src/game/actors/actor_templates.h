@@ -27,8 +27,8 @@ struct CharacterDefinition;
 //
 // Settings chosen for the feel of the game:
 //   collision layers  ground 1, blocks and houses 2, weights 4, dogs 8, cats 16; every body's mask holds all
-//                     five, so everything collides with everything (a sheltered dog and a destroyed body clear
-//                     their own bits). The dog's jump rule knows the ground by layer 1.
+//                     five, so everything collides with everything (a sheltered dog and a destroyed body
+//                     clear their own bits). The dog's jump rule knows the ground by layer 1.
 //   contact cap       8 points per body and step: a block lying on two others and struck by a cat needs 6.
 //   cat               mass 2.0 kg at full size (between wood 1.4 and stone 2.6, so a cat moves a wooden
 //                     tower but only rocks a stone one); no linear damping (the slingshot's preview is the
@@ -38,8 +38,9 @@ struct CharacterDefinition;
 //                     linear damping 0.1.
 //   blocks, houses    angular damping 0.3, linear damping 0.05: towers topple, debris settles.
 //   weight            frozen (static) until its rope breaks; angular damping 0.3.
-//   rope              a 10 px wide sensor over the drawn rope, from 172 px to 32 px above the weight's centre.
-//   voices            every dog carries a DogVoice child and every cat a CatVoice child, so each actor made
+//   rope              a 10 px wide sensor over the drawn rope, from 172 px to 32 px above the weight's
+//   centre. voices            every dog carries a DogVoice child and every cat a CatVoice child, so each
+//   actor made
 //                     here barks or meows as it asks to.
 //   thresholds        the defaults (260 px/s, 0.75 s grace, 0.25 s cooldown) for dogs and weights; blocks
 //                     and houses take theirs from the material.
@@ -68,10 +69,13 @@ public:
     static void setup_dog(platform::RigidBody& body);
     static void setup_cat(platform::RigidBody& body);
 
-    // The ground of a round: a static slab on layer 1 whose top is the ground line, wide enough for the world.
+    // The ground of a round: a static slab on layer 1 whose top is the ground line, wide enough for the
+    // world.
     static std::unique_ptr<platform::StaticBody> ground();
-    static std::unique_ptr<WoodenBlock> block(platform::Vec2 position, platform::Vec2 size, const std::string& material);
-    static std::unique_ptr<DogHouse> house(platform::Vec2 position, const std::string& material, const std::string& type);
+    static std::unique_ptr<WoodenBlock> block(platform::Vec2 position, platform::Vec2 size,
+                                              const std::string& material);
+    static std::unique_ptr<DogHouse> house(platform::Vec2 position, const std::string& material,
+                                           const std::string& type);
     static std::unique_ptr<HangingWeight> weight(platform::Vec2 position);
     static std::unique_ptr<DogTarget> dog(const CharacterDefinition* definition, platform::Vec2 position);
     static std::unique_ptr<CatProjectile> cat(const CharacterDefinition* definition, platform::Vec2 position);

@@ -8,10 +8,10 @@
 #include "game/actors/dog_target.h"
 #include "game/effects/ability_burst.h"
 #include "game/gameplay/cat_ability.h"
+#include "game/visuals/hero_visual.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/physics_body_state.h"
-#include "game/visuals/hero_visual.h"
 #include "platform/render/canvas.h"
 #include "platform/render/style_box.h"
 #include "platform/text/text_server.h"
@@ -31,7 +31,8 @@ CatProjectile::CatProjectile(std::string name) : SlingshotProjectile(std::move(n
 CatProjectile::~CatProjectile() { _remove_kind(ActorTemplates::KIND_CAT); }
 
 CatProjectile* CatProjectile::of(platform::Node* node) {
-    return node != nullptr && node->is_kind(ActorTemplates::KIND_CAT) ? static_cast<CatProjectile*>(node) : nullptr;
+    return node != nullptr && node->is_kind(ActorTemplates::KIND_CAT) ? static_cast<CatProjectile*>(node)
+                                                                      : nullptr;
 }
 
 platform::Color CatProjectile::accent_color() const {
@@ -219,7 +220,8 @@ Vec2 CatProjectile::trajectory_offset(double time, Vec2 initial_velocity) const 
     const double e = std::max(time, 0.0), p = std::min(e, dur);
     const double wl = 2.0 * std::numbers::pi * f - std::numbers::pi / dur;
     const double wh = 2.0 * std::numbers::pi * f + std::numbers::pi / dur;
-    const double displacement = a / 2.0 * ((1.0 - std::cos(wl * p)) / (wl * wl) - (1.0 - std::cos(wh * p)) / (wh * wh));
+    const double displacement =
+        a / 2.0 * ((1.0 - std::cos(wl * p)) / (wl * wl) - (1.0 - std::cos(wh * p)) / (wh * wh));
     const double sideways = a / 2.0 * (std::sin(wl * p) / wl - std::sin(wh * p) / wh);
     const float speed = initial_velocity.length();
     if (speed <= 0.0f) return {};

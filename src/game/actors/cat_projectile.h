@@ -6,8 +6,8 @@
 
 #include "game/actors/impact_tracked.h"
 #include "game/data/character_definition.h"
-#include "platform/core/signal.h"
 #include "game/gameplay/slingshot_projectile.h"
+#include "platform/core/signal.h"
 
 namespace khv::game {
 

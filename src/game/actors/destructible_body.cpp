@@ -11,7 +11,9 @@ using platform::CollisionObject;
 using platform::ObjectId;
 using platform::Vec2;
 
-DestructibleBody::DestructibleBody(std::string name) : RigidBody(std::move(name)) { set_physics_process(true); }
+DestructibleBody::DestructibleBody(std::string name) : RigidBody(std::move(name)) {
+    set_physics_process(true);
+}
 
 void DestructibleBody::_physics_process(double delta) {
     _age += delta;
@@ -57,7 +59,8 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
     const uint64_t step = state.step();
     const Vec2 origin = state.position();
     for (const platform::PhysicsContact& c : state.contacts()) {
-        auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.id == c.collider_id; });
+        auto it = std::find_if(touches.begin(), touches.end(),
+                               [&](const Touch& t) { return t.id == c.collider_id; });
         if (it == touches.end()) {
             Touch& t = touches.emplace_back();
             t.id = c.collider_id;
@@ -68,7 +71,8 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
                 // Most touches go on from the last step; a body's kind never changes while it lives.
                 auto known = std::find_if(_previous_impulses.begin(), _previous_impulses.end(),
                                           [&](const Remembered& r) { return r.id == t.id; });
-                t.tracked = known != _previous_impulses.end() ? known->tracked : dynamic_cast<ImpactTracked*>(t.rigid);
+                t.tracked = known != _previous_impulses.end() ? known->tracked
+                                                              : dynamic_cast<ImpactTracked*>(t.rigid);
             }
             it = touches.end() - 1;
         }
@@ -80,11 +84,13 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
             other_velocity = rigid->velocity_at_offset(other_offset);
             other_before = other_velocity;
             if (rigid->is_frozen()) other_before = {};
-            if (it->tracked != nullptr) other_before = it->tracked->impact_motion.velocity_before_step(other_offset, step);
+            if (it->tracked != nullptr)
+                other_before = it->tracked->impact_motion.velocity_before_step(other_offset, step);
         }
         it->incoming = std::max(it->incoming, (c.local_velocity - c.collider_velocity).length());
         it->speed = std::max(it->speed, (state.velocity_at_offset(offset) - other_velocity).length());
-        it->motion = std::max(it->motion, (impact_motion.velocity_before_step(offset, step) - other_before).length());
+        it->motion =
+            std::max(it->motion, (impact_motion.velocity_before_step(offset, step) - other_before).length());
         it->impulse += c.impulse.length();
     }
 
@@ -97,13 +103,15 @@ void DestructibleBody::_integrate_forces(platform::PhysicsBodyState& state) {
     for (const Touch& t : touches) {
         if (t.other != nullptr && ignores_contact_with(t.other)) continue;
         if (std::max(t.motion, t.speed) < MIN_IMPACT_SPEED) continue;
-        auto before = std::find_if(previous.begin(), previous.end(), [&](const Remembered& r) { return r.id == t.id; });
+        auto before =
+            std::find_if(previous.begin(), previous.end(), [&](const Remembered& r) { return r.id == t.id; });
         const bool fresh = before == previous.end();
         const float gain = std::max(0.0f, t.impulse - (fresh ? 0.0f : before->impulse));
         float strength = std::max(t.speed, gain / mass());
         if (fresh) strength = std::max(strength, t.incoming);
         // Every destructible body is a tracked rigid body, so the tracker knows whether `other` is one.
-        if (DestructibleBody* frosted = t.tracked ? t.tracked->as_destructible() : nullptr; frosted && frosted->is_under_frost())
+        if (DestructibleBody* frosted = t.tracked ? t.tracked->as_destructible() : nullptr;
+            frosted && frosted->is_under_frost())
             frosted->receive_hit(strength);
         if (strength >= impact_threshold) {
             receive_hit(strength);

@@ -38,7 +38,9 @@ public:
     // Whether contacts with `other` are ignored by the impact rule.
     virtual bool ignores_contact_with(const platform::CollisionObject* other) const;
     // The linear velocity (px/s); once destroyed, the one it had when the destroy sequence froze it.
-    platform::Vec2 last_linear_velocity() const { return _frozen_at_destroy ? _velocity_at_destroy : linear_velocity(); }
+    platform::Vec2 last_linear_velocity() const {
+        return _frozen_at_destroy ? _velocity_at_destroy : linear_velocity();
+    }
     // Dogs under frost are hurt by whatever touches them.
     virtual bool is_under_frost() const { return false; }
 
@@ -71,7 +73,7 @@ private:
     // What the last step's contacts summed up to for one other body.
     struct Remembered {
         platform::ObjectId id = 0;
-        float impulse = 0.0f;            // summed impulse length, kg·px/s
+        float impulse = 0.0f;              // summed impulse length, kg·px/s
         ImpactTracked* tracked = nullptr;  // as in Touch: valid while the body under `id` lives
     };
 

@@ -9,10 +9,10 @@
 #include "game/effects/ability_burst.h"
 #include "game/visuals/hero_hit_echo.h"
 #include "game/visuals/hero_visual.h"
-#include "platform/render/canvas.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/static_body.h"
+#include "platform/render/canvas.h"
 
 namespace khv::game {
 
@@ -27,7 +27,8 @@ DogTarget::DogTarget(std::string name) : DestructibleBody(std::move(name)) {
 DogTarget::~DogTarget() { _remove_kind(ActorTemplates::KIND_DOG); }
 
 DogTarget* DogTarget::of(platform::Node* node) {
-    return node != nullptr && node->is_kind(ActorTemplates::KIND_DOG) ? static_cast<DogTarget*>(node) : nullptr;
+    return node != nullptr && node->is_kind(ActorTemplates::KIND_DOG) ? static_cast<DogTarget*>(node)
+                                                                      : nullptr;
 }
 
 platform::Color DogTarget::accent_color() const {
@@ -68,7 +69,8 @@ void DogTarget::enter_shelter(DogHouse* house) {
     set_z_index(house->z_index() + 1);
     _place_in_shelter();
     _shelter_destroyed = house->destroyed.connect(this, [this]() { leave_shelter(); });
-    _shelter_exiting = house->tree_exiting.connect(this, [this]() { leave_shelter(); }, platform::ConnectFlags::ONE_SHOT);
+    _shelter_exiting = house->tree_exiting.connect(
+        this, [this]() { leave_shelter(); }, platform::ConnectFlags::ONE_SHOT);
 }
 
 void DogTarget::leave_shelter() {
@@ -149,9 +151,12 @@ void DogTarget::_physics_process(double delta) {
 }
 
 void DogTarget::_try_jump() {
-    if (kind() != "jumper" || is_destroyed() || is_frozen() || is_under_frost() || age() < spawn_grace_seconds) return;
+    if (kind() != "jumper" || is_destroyed() || is_frozen() || is_under_frost() ||
+        age() < spawn_grace_seconds)
+        return;
     if (_jumps_used >= MAX_JUMPS || _jump_cooldown > 0.0) return;
-    if (std::abs(linear_velocity().y) > MIN_IMPACT_SPEED || !is_touching_anything() || parent() == nullptr) return;
+    if (std::abs(linear_velocity().y) > MIN_IMPACT_SPEED || !is_touching_anything() || parent() == nullptr)
+        return;
     const Vec2 here = global_position();
     for (platform::Node* n : parent()->children()) {
         CatProjectile* cat = CatProjectile::of(n);
@@ -221,13 +226,18 @@ const std::vector<platform::ObjectId>& cats_among(const platform::Node& parent) 
 }  // namespace
 
 void DogTarget::_alert_scan() {
-    if (is_destroyed() || is_queued_for_deletion() || is_under_frost() || !can_process() || parent() == nullptr) return;
+    if (is_destroyed() || is_queued_for_deletion() || is_under_frost() || !can_process() ||
+        parent() == nullptr)
+        return;
     const Vec2 here = global_position();
     for (platform::ObjectId id : cats_among(*parent())) {
         // The ids are of nodes, and ids are never reused: a live object under one is still that node.
         platform::Object* object = platform::Object::from_id(id);
-        CatProjectile* cat = object != nullptr ? CatProjectile::of(static_cast<platform::Node*>(object)) : nullptr;
-        if (cat == nullptr || cat->parent() != parent() || !cat->was_launched() || cat->is_queued_for_deletion()) continue;
+        CatProjectile* cat =
+            object != nullptr ? CatProjectile::of(static_cast<platform::Node*>(object)) : nullptr;
+        if (cat == nullptr || cat->parent() != parent() || !cat->was_launched() ||
+            cat->is_queued_for_deletion())
+            continue;
         const Vec2 to_dog = here - cat->global_position();
         if (to_dog.length() >= BARK_PROXIMITY) continue;
         if (cat->linear_velocity().dot(to_dog.normalized()) <= 100.0f) continue;
@@ -301,8 +311,8 @@ void DogTarget::_draw(platform::Canvas& canvas) {
     const float tilt = 0.028f * std::sin(1.6f * vt + _phase);
     canvas.set_transform(Vec2{0.0f, 10.0f * b}, tilt, scale);
     HeroVisual::paint(canvas, "dog", kind(), definition ? definition->fur_color : Color::hex("e9dfc3"),
-                      definition ? definition->accent_color : Color::hex("95715a"), _visual_time, _phase, _expression,
-                      _shield_active);
+                      definition ? definition->accent_color : Color::hex("95715a"), _visual_time, _phase,
+                      _expression, _shield_active);
     canvas.reset_transform();
     if (is_under_frost()) {
         canvas.draw_circle({}, 29.0f, Color{0.5f, 0.88f, 1.0f, 0.28f});

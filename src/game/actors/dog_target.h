@@ -23,8 +23,8 @@ public:
     static constexpr int MAX_BARKS_PER_CAT = 2;
     static constexpr float BARK_PROXIMITY = 550.0f;
     static constexpr double ALERT_SCAN_INTERVAL = 0.12;
-    static constexpr float JUMP_SPEED = 285.0f;         // px/s upward
-    static constexpr double JUMP_GROUND_GRACE = 0.9;    // s
+    static constexpr float JUMP_SPEED = 285.0f;       // px/s upward
+    static constexpr double JUMP_GROUND_GRACE = 0.9;  // s
 
     explicit DogTarget(std::string name = "Dog");
     ~DogTarget() override;

@@ -16,7 +16,8 @@ void ImpactMotion::capture(const platform::PhysicsBodyState& state) {
 }
 
 platform::Vec2 ImpactMotion::velocity_before_step(platform::Vec2 offset, uint64_t step) const {
-    if (_step_mark == static_cast<int64_t>(step)) return point_velocity(_previous_linear, _previous_angular, offset);
+    if (_step_mark == static_cast<int64_t>(step))
+        return point_velocity(_previous_linear, _previous_angular, offset);
     return point_velocity(_linear, _angular, offset);
 }
 

@@ -29,8 +29,8 @@ public:
     platform::Vec2 previous_linear() const { return _previous_linear; }
     float previous_angular() const { return _previous_angular; }
 
-    // The velocity of a point at `offset` on a body moving at `linear` and turning at `angular` (rad/s, from +x
-    // toward +y).
+    // The velocity of a point at `offset` on a body moving at `linear` and turning at `angular` (rad/s, from
+    // +x toward +y).
     static platform::Vec2 point_velocity(platform::Vec2 linear, float angular, platform::Vec2 offset) {
         return linear + platform::Vec2{-angular * offset.y, angular * offset.x};
     }

@@ -9,7 +9,9 @@
 
 namespace khv::game {
 
-WoodenBlock::WoodenBlock(std::string name) : DestructibleBody(std::move(name)) { ActorTemplates::setup_block(*this); }
+WoodenBlock::WoodenBlock(std::string name) : DestructibleBody(std::move(name)) {
+    ActorTemplates::setup_block(*this);
+}
 
 float WoodenBlock::damage_ratio() const {
     if (_full_hit_points <= 0) return 0.0f;
@@ -48,6 +50,8 @@ void WoodenBlock::receive_hit(float strength) {
 
 void WoodenBlock::_destroyed_hook() { destroyed.emit(); }
 
-void WoodenBlock::_draw(platform::Canvas& canvas) { BlockVisual::paint(canvas, size, material_id, damage_ratio()); }
+void WoodenBlock::_draw(platform::Canvas& canvas) {
+    BlockVisual::paint(canvas, size, material_id, damage_ratio());
+}
 
 }  // namespace khv::game

@@ -87,7 +87,9 @@ platform::Control* top_open_popup(Node* root) {
     for (auto it = modals.rbegin(); it != modals.rend(); ++it)
         for (const auto& [window, rank] : open)
             if (window == *it) return window;
-    return std::max_element(open.begin(), open.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    return std::max_element(open.begin(), open.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 // The screen-fixed layer of the start-up splash, above every screen. A screen that readies an entrance
@@ -103,7 +105,8 @@ public:
 
 }  // namespace
 
-GameApp::GameApp(std::string name) : Node(std::move(name)), editor_recovery_path(EditorDraftStore::DEFAULT_PATH()) {
+GameApp::GameApp(std::string name)
+    : Node(std::move(name)), editor_recovery_path(EditorDraftStore::DEFAULT_PATH()) {
     window_modes_available = [] {
         return !platform::PlatformInfo::is_web() && !platform::PlatformInfo::is_mobile() &&
                !DisplayServer::main().is_headless();
@@ -124,7 +127,9 @@ GameRound* GameApp::game() const { return dynamic_cast<GameRound*>(platform::Obj
 
 RosterMenu* GameApp::menu() const { return dynamic_cast<RosterMenu*>(platform::Object::from_id(_menu)); }
 
-LevelEditor* GameApp::editor() const { return dynamic_cast<LevelEditor*>(platform::Object::from_id(_editor)); }
+LevelEditor* GameApp::editor() const {
+    return dynamic_cast<LevelEditor*>(platform::Object::from_id(_editor));
+}
 
 GameHUD* GameApp::hud() const {
     GameRound* round = game();
@@ -136,9 +141,13 @@ bool GameApp::is_editor_showing() const {
     return e != nullptr && e->is_visible() && e->process_mode() != platform::ProcessMode::DISABLED;
 }
 
-CampaignMenu* GameApp::campaign() const { return dynamic_cast<CampaignMenu*>(platform::Object::from_id(_campaign)); }
+CampaignMenu* GameApp::campaign() const {
+    return dynamic_cast<CampaignMenu*>(platform::Object::from_id(_campaign));
+}
 
-WorldAudio* GameApp::world_audio() const { return dynamic_cast<WorldAudio*>(platform::Object::from_id(_world_audio)); }
+WorldAudio* GameApp::world_audio() const {
+    return dynamic_cast<WorldAudio*>(platform::Object::from_id(_world_audio));
+}
 
 // --- Start and stop ---
 
@@ -171,7 +180,8 @@ void GameApp::_enter_tree() {
     // On a first start (no profile and no backup of one) the game speaks the system's language when it
     // is one of its own; a stored profile always keeps its choice.
     std::string locale = _profile->locale;
-    const bool first_start = !profile_path.empty() && _profile->profile_state == PlayerProfile::FileState::MISSING &&
+    const bool first_start = !profile_path.empty() &&
+                             _profile->profile_state == PlayerProfile::FileState::MISSING &&
                              _profile->backup_state == PlayerProfile::FileState::MISSING;
     if (!start_locale.empty())
         locale = start_locale;
@@ -196,10 +206,13 @@ void GameApp::_enter_tree() {
     } else {
         _open_campaign_menu();
     }
-    if (show_startup_intro) _begin_startup_intro(campaign() != nullptr ? static_cast<Node*>(campaign()) : game());
+    if (show_startup_intro)
+        _begin_startup_intro(campaign() != nullptr ? static_cast<Node*>(campaign()) : game());
 }
 
-platform::Node* GameApp::startup_layer() const { return dynamic_cast<Node*>(platform::Object::from_id(_startup_layer)); }
+platform::Node* GameApp::startup_layer() const {
+    return dynamic_cast<Node*>(platform::Object::from_id(_startup_layer));
+}
 
 void GameApp::_begin_startup_intro(Node* screen) {
     // Nothing switches and back is ignored until the splash has gone; the screen beneath waits still.
@@ -338,7 +351,8 @@ bool GameApp::_defer_open(void (GameApp::*open)()) {
 
 void GameApp::_free_screen(platform::ObjectId& screen) {
     // The screen leaves the tree whole, then goes with everything under it (a round's world audio too).
-    if (auto* node = dynamic_cast<Node*>(platform::Object::from_id(screen)); node != nullptr && node->parent() != nullptr)
+    if (auto* node = dynamic_cast<Node*>(platform::Object::from_id(screen));
+        node != nullptr && node->parent() != nullptr)
         node->parent()->remove_child(node).reset();
     screen = 0;
 }
@@ -382,7 +396,8 @@ void GameApp::_open_round() {
         r->menu_requested.connect(this, [this] { show_campaign(); });
     else
         r->menu_requested.connect(this, [this] { show_sandbox(); });
-    r->round_completed.connect(this, [this](bool won, int shots, int stars) { _on_round_completed(won, shots, stars); });
+    r->round_completed.connect(
+        this, [this](bool won, int shots, int stars) { _on_round_completed(won, shots, stars); });
     r->next_requested.connect(this, [this] { _next_campaign_level(); });
 
     add_child(std::move(round));
@@ -420,7 +435,8 @@ void GameApp::_open_roster_menu() {
     auto roster = std::make_unique<RosterMenu>();
     roster->set_selection(selected_cat_id, selected_dog_id);
     RosterMenu* r = roster.get();
-    r->play_requested.connect(this, [this](const std::string& cat, const std::string& dog) { start_game(cat, dog); });
+    r->play_requested.connect(
+        this, [this](const std::string& cat, const std::string& dog) { start_game(cat, dog); });
     r->editor_requested.connect(this, [this] { show_editor(); });
     r->campaign_requested.connect(this, [this] { show_campaign(); });
     r->selection_changed.connect(this, [this](const std::string& cat, const std::string& dog) {
@@ -441,7 +457,8 @@ void GameApp::_open_editor() {
     if (e == nullptr) {
         auto created = std::make_unique<LevelEditor>();
         created->recovery_path = editor_recovery_path;
-        created->play_requested.connect(this, [this](const LevelDefinition& level) { start_editor_game(&level); });
+        created->play_requested.connect(this,
+                                        [this](const LevelDefinition& level) { start_editor_game(&level); });
         created->menu_requested.connect(this, [this] { show_menu(); });
         e = add_child(std::move(created));
         _editor = e->instance_id();
@@ -475,7 +492,8 @@ void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
     // while the draft still plays exactly as the tested copy.
     LevelEditor* e = editor();
     if (round != nullptr && round->editor_preview && e != nullptr && _preview_level) {
-        e->record_preview_win(&*_preview_level, shots_used, round->cat_definition.id, round->dog_definition.id);
+        e->record_preview_win(&*_preview_level, shots_used, round->cat_definition.id,
+                              round->dog_definition.id);
         if (e->draft().gameplay_fingerprint() == _preview_level->gameplay_fingerprint() &&
             _profile->record_editor_win() != platform::ErrorCode::SUCCESS && round_hud != nullptr)
             round_hud->set_save_warning();
@@ -483,13 +501,14 @@ void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
     if (round != nullptr && round->campaign_mode && campaign_index >= 0 &&
         campaign_index < static_cast<int>(CampaignCatalog::IDS.size())) {
         _profile->sound_muted = SoundToggle::is_muted();
-        const platform::ErrorCode result =
-            _profile->record_win(CampaignCatalog::IDS[static_cast<size_t>(campaign_index)], shots_used, stars);
+        const platform::ErrorCode result = _profile->record_win(
+            CampaignCatalog::IDS[static_cast<size_t>(campaign_index)], shots_used, stars);
         if (result != platform::ErrorCode::SUCCESS && round_hud != nullptr) round_hud->set_save_warning();
     }
     std::vector<std::string> earned;
     for (const std::string& id : _profile->rewards)
-        if (std::find(rewards_before.begin(), rewards_before.end(), id) == rewards_before.end()) earned.push_back(id);
+        if (std::find(rewards_before.begin(), rewards_before.end(), id) == rewards_before.end())
+            earned.push_back(id);
     if (!earned.empty() && round_hud != nullptr) round_hud->show_rewards(earned);
 }
 
@@ -535,7 +554,8 @@ void GameApp::save_profile() {
     _profile->music_volume = SoundControls::volume_for(AudioServer::MUSIC_BUS);
     _profile->effects_volume = SoundControls::volume_for(AudioServer::SFX_BUS);
     if (_profile->save_data() != platform::ErrorCode::SUCCESS)
-        std::fprintf(stderr, SAVE_WARNING, std::string(platform::error_description(_profile->last_error)).c_str());
+        std::fprintf(stderr, SAVE_WARNING,
+                     std::string(platform::error_description(_profile->last_error)).c_str());
 }
 
 bool GameApp::_can_change_window_mode() const { return window_modes_available && window_modes_available(); }
@@ -573,7 +593,8 @@ void GameApp::_apply_particles(GameRound& round, bool reduced) {
     if (feedback == nullptr) return;
     feedback->reduced_particles = reduced;
     for (Node* child : feedback->children())
-        if (auto* burst = dynamic_cast<ImpactBurst*>(child)) burst->fragment_count = reduced ? REDUCED_FRAGMENTS : FULL_FRAGMENTS;
+        if (auto* burst = dynamic_cast<ImpactBurst*>(child))
+            burst->fragment_count = reduced ? REDUCED_FRAGMENTS : FULL_FRAGMENTS;
 }
 
 void GameApp::on_desktop_settings_changed() {
@@ -581,7 +602,8 @@ void GameApp::on_desktop_settings_changed() {
     save_profile();
     if (_profile == nullptr || _profile->last_error == platform::ErrorCode::SUCCESS) return;
     walk_descendants(this, [](Node* node) {
-        if (auto* options = dynamic_cast<DesktopOptions*>(node); options != nullptr && options->is_dialog_open())
+        if (auto* options = dynamic_cast<DesktopOptions*>(node);
+            options != nullptr && options->is_dialog_open())
             options->show_status(DesktopOptions::SAVE_FAILED);
         return false;
     });

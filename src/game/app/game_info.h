@@ -21,7 +21,8 @@ public:
     static void configure_platform();
     // The content folder configure_platform chooses, given the environment's value and the executable's
     // folder (either may be empty).
-    static std::string choose_content_dir(const std::string& from_environment, const std::string& executable_dir);
+    static std::string choose_content_dir(const std::string& from_environment,
+                                          const std::string& executable_dir);
     // The source tree's content folder of this build.
     static std::string_view source_content_dir();
 };

@@ -58,7 +58,8 @@ void BackgroundMusic::_notification(int what) {
             // The pause is looked at once the frame that changed it is over.
             platform::call_deferred(this, [this] { _update_suspension(); });
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -23,11 +23,16 @@ CatVoice::Meow CatVoice::meow_for(std::string_view kind) {
         Meow meow;
     };
     static const Row rows[] = {
-        {"classic", {"meow_classic", std::nullopt}}, {"bomb", {"meow_bomb", std::nullopt}},
-        {"zigzag", {"meow_zigzag", std::nullopt}},   {"splitter", {"meow_zigzag", 1.12}},
-        {"heavy", {"meow_bomb", 0.82}},              {"wind", {"meow_zigzag", 1.06}},
-        {"magnet", {"meow_bomb", 0.95}},             {"frost", {"meow_zigzag", 0.92}},
-        {"ghost", {"meow_classic", 0.86}},           {"homing", {"meow_classic", 1.08}},
+        {"classic", {"meow_classic", std::nullopt}},
+        {"bomb", {"meow_bomb", std::nullopt}},
+        {"zigzag", {"meow_zigzag", std::nullopt}},
+        {"splitter", {"meow_zigzag", 1.12}},
+        {"heavy", {"meow_bomb", 0.82}},
+        {"wind", {"meow_zigzag", 1.06}},
+        {"magnet", {"meow_bomb", 0.95}},
+        {"frost", {"meow_zigzag", 0.92}},
+        {"ghost", {"meow_classic", 0.86}},
+        {"homing", {"meow_classic", 1.08}},
     };
     for (const Row& row : rows)
         if (kind == row.kind) return row.meow;

@@ -7,12 +7,11 @@
 
 namespace khv::game {
 
-std::string GameSounds::content_dir() {
-    return platform::Files::content_dir();
-}
+std::string GameSounds::content_dir() { return platform::Files::content_dir(); }
 
 std::shared_ptr<const platform::AudioStreamWav> GameSounds::get(std::string_view name) {
-    return platform::AudioStreamWav::load_cached(content_dir() + "/assets/audio/" + std::string(name) + ".wav");
+    return platform::AudioStreamWav::load_cached(content_dir() + "/assets/audio/" + std::string(name) +
+                                                 ".wav");
 }
 
 std::shared_ptr<const platform::AudioStreamWav> GameSounds::music() {

@@ -14,7 +14,9 @@ namespace {
 
 constexpr double RATE = SoundSynth::SFX_RATE;
 
-std::vector<double> silence(double seconds) { return std::vector<double>(static_cast<size_t>(seconds * RATE), 0.0); }
+std::vector<double> silence(double seconds) {
+    return std::vector<double>(static_cast<size_t>(seconds * RATE), 0.0);
+}
 double time_of(size_t i) { return static_cast<double>(i) / RATE; }
 
 // --- Voices: a band-limited glottal buzz (harmonics falling off as 1/k^tilt) plus breath noise, shaped by
@@ -25,8 +27,8 @@ struct VoiceSpec {
     std::function<std::array<double, 3>(double)> formants;  // F1..F3 in Hz
     std::function<double(double)> amplitude;                // 0..1
     std::function<double(double)> breath;                   // noise share of the source
-    double tilt = 1.3;         // spectral slope of the buzz
-    double jitter = 0.0;       // random pitch wobble per period (roughness)
+    double tilt = 1.3;                                      // spectral slope of the buzz
+    double jitter = 0.0;                                    // random pitch wobble per period (roughness)
     double vibrato_hz = 0.0;
     double vibrato_depth = 0.0;  // fraction of f0
     double growl = 0.0;          // amplitude modulation at half the pitch (a rough, subharmonic voice)
@@ -87,7 +89,8 @@ std::function<double(double)> curve(std::vector<std::pair<double, double>> point
     };
 }
 
-std::function<std::array<double, 3>(double)> formant_path(std::vector<std::pair<double, std::array<double, 3>>> pts) {
+std::function<std::array<double, 3>(double)> formant_path(
+    std::vector<std::pair<double, std::array<double, 3>>> pts) {
     return [pts](double u) {
         std::array<double, 3> f{};
         for (int k = 0; k < 3; ++k) {
@@ -154,8 +157,8 @@ std::vector<double> meow_zigzag() {
 }
 
 // A bark: a burst of noisy voice with a fast attack, the pitch falling, the mouth opening "wo" to "wa".
-std::vector<double> bark(double seconds, double f_start, double f_end, double decay, double jitter, double growl,
-                         std::array<double, 3> from, std::array<double, 3> to, uint64_t seed) {
+std::vector<double> bark(double seconds, double f_start, double f_end, double decay, double jitter,
+                         double growl, std::array<double, 3> from, std::array<double, 3> to, uint64_t seed) {
     VoiceSpec v;
     v.seconds = seconds;
     v.pitch = curve({{0, f_start * 0.9}, {0.15, f_start}, {1, f_end}});
@@ -182,9 +185,11 @@ std::vector<double> bark_jumper() {
     // Two quick yips.
     std::vector<double> out = silence(0.34);
     for (int k = 0; k < 2; ++k) {
-        auto yip = bark(0.13, 760 - 40 * k, 540, 0.05, 0.02, 0.0, {650, 1600, 2900}, {900, 1800, 3100}, 23 + k);
+        auto yip =
+            bark(0.13, 760 - 40 * k, 540, 0.05, 0.02, 0.0, {650, 1600, 2900}, {900, 1800, 3100}, 23 + k);
         const size_t at = static_cast<size_t>((0.0 + 0.18 * k) * RATE);
-        for (size_t i = 0; i < yip.size() && at + i < out.size(); ++i) out[at + i] += yip[i] * (k == 0 ? 1.0 : 0.85);
+        for (size_t i = 0; i < yip.size() && at + i < out.size(); ++i)
+            out[at + i] += yip[i] * (k == 0 ? 1.0 : 0.85);
     }
     return out;
 }
@@ -198,31 +203,37 @@ void add_modes(std::vector<double>& out, double at, const std::vector<Mode>& mod
     const size_t start = static_cast<size_t>(at * RATE);
     for (const Mode& m : modes) {
         if (m.hz >= RATE * 0.45) continue;  // above what the rate can carry: it would fold back as a click
-        const size_t len = std::min(out.size() - std::min(out.size(), start), static_cast<size_t>(m.decay * 7 * RATE));
+        const size_t len =
+            std::min(out.size() - std::min(out.size(), start), static_cast<size_t>(m.decay * 7 * RATE));
         for (size_t i = 0; i < len; ++i) {
             const double t = time_of(i);
             // The last stretch tapers to zero: a mode cut off mid-swing would click, however quiet.
-            const double taper = 1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
-            out[start + i] += level * m.level * taper * hit_envelope(t, 0.0015, m.decay) * std::sin(TAU * m.hz * t);
+            const double taper =
+                1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
+            out[start + i] +=
+                level * m.level * taper * hit_envelope(t, 0.0015, m.decay) * std::sin(TAU * m.hz * t);
         }
     }
 }
 
-void add_noise_burst(std::vector<double>& out, double at, double seconds, Biquad filter, double level, uint64_t seed,
-                     double decay) {
+void add_noise_burst(std::vector<double>& out, double at, double seconds, Biquad filter, double level,
+                     uint64_t seed, double decay) {
     Noise noise(seed);
     const size_t start = static_cast<size_t>(at * RATE);
     const size_t len = static_cast<size_t>(seconds * RATE);
     for (size_t i = 0; i < len && start + i < out.size(); ++i) {
         const double t = time_of(i);
-        const double taper = 1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
+        const double taper =
+            1.0 - rise(static_cast<double>(i), 0.8 * static_cast<double>(len), static_cast<double>(len));
         out[start + i] += level * taper * hit_envelope(t, 0.001, decay) * filter.process(noise.white());
     }
 }
 
 std::vector<double> sfx_wood() {
     std::vector<double> out = silence(0.32);
-    add_modes(out, 0.0, {{196, 0.07, 1.0}, {447, 0.045, 0.7}, {821, 0.028, 0.45}, {1290, 0.016, 0.3}, {1870, 0.01, 0.2}});
+    add_modes(
+        out, 0.0,
+        {{196, 0.07, 1.0}, {447, 0.045, 0.7}, {821, 0.028, 0.45}, {1290, 0.016, 0.3}, {1870, 0.01, 0.2}});
     add_noise_burst(out, 0.0, 0.05, Biquad::band_pass(RATE, 2200, 1.2), 1.4, 31, 0.008);
     return out;
 }
@@ -243,14 +254,17 @@ std::vector<double> sfx_stone() {
 
 std::vector<double> sfx_glass() {
     std::vector<double> out = silence(0.65);
-    add_modes(out, 0.0, {{1870, 0.16, 1.0}, {2917, 0.12, 0.8}, {4153, 0.09, 0.6}, {5590, 0.07, 0.45}, {7020, 0.05, 0.3}});
+    add_modes(
+        out, 0.0,
+        {{1870, 0.16, 1.0}, {2917, 0.12, 0.8}, {4153, 0.09, 0.6}, {5590, 0.07, 0.45}, {7020, 0.05, 0.3}});
     add_noise_burst(out, 0.0, 0.05, Biquad::high_pass(RATE, 3500, 0.7), 0.9, 51, 0.012);
     // Shards: tiny high pings scattered over the first few tenths of a second.
     Noise dice(52);
     for (int k = 0; k < 10; ++k) {
         const double at = 0.02 + 0.28 * dice.unit();
         const double hz = 3000 + 3800 * dice.unit();
-        add_modes(out, at, {{hz, 0.03 + 0.03 * dice.unit(), 1.0}, {hz * 1.47, 0.02, 0.5}}, 0.35 * (1.0 - at / 0.5));
+        add_modes(out, at, {{hz, 0.03 + 0.03 * dice.unit(), 1.0}, {hz * 1.47, 0.02, 0.5}},
+                  0.35 * (1.0 - at / 0.5));
     }
     return out;
 }
@@ -259,8 +273,13 @@ std::vector<double> sfx_metal() {
     std::vector<double> out = silence(0.95);
     // Close pairs of modes beat against each other: the shimmer of a struck plate.
     add_modes(out, 0.0,
-              {{412, 0.35, 1.0}, {415.5, 0.33, 0.8}, {1083, 0.26, 0.7}, {1721, 0.2, 0.55}, {1727, 0.19, 0.4},
-               {2440, 0.15, 0.4}, {3316, 0.1, 0.3}});
+              {{412, 0.35, 1.0},
+               {415.5, 0.33, 0.8},
+               {1083, 0.26, 0.7},
+               {1721, 0.2, 0.55},
+               {1727, 0.19, 0.4},
+               {2440, 0.15, 0.4},
+               {3316, 0.1, 0.3}});
     add_noise_burst(out, 0.0, 0.03, Biquad::band_pass(RATE, 3000, 1.0), 1.0, 61, 0.006);
     return out;
 }
@@ -297,7 +316,8 @@ std::vector<double> sfx_tension() {
         if (i % 16 == 0) body.tune(RATE, lerp(700, 1300, u), 6.0);
         const double creak = body.process(pulse * 4.0 + 0.05 * noise.white());
         tone_phase += TAU * lerp(140.0, 300.0, u) / RATE;
-        const double saw = std::sin(tone_phase) + 0.5 * std::sin(2 * tone_phase) + 0.25 * std::sin(3 * tone_phase);
+        const double saw =
+            std::sin(tone_phase) + 0.5 * std::sin(2 * tone_phase) + 0.25 * std::sin(3 * tone_phase);
         out[i] = (creak + 0.12 * tone_filter.process(saw)) * rise(u, 0.0, 0.25);
     }
     return out;
@@ -349,9 +369,12 @@ void add_bell(std::vector<double>& out, double rate, double at, double midi, dou
     for (size_t i = 0; i < len; ++i) {
         const double t = static_cast<double>(i) / rate;
         double s = 0.0;
-        for (const Mode& p : partials) s += p.level * hit_envelope(t, 0.004, p.decay * length * 1.6) * std::sin(TAU * hz * p.hz * t);
+        for (const Mode& p : partials)
+            s += p.level * hit_envelope(t, 0.004, p.decay * length * 1.6) * std::sin(TAU * hz * p.hz * t);
         const size_t at_i = (start + i) % out.size();
-        out[at_i] += level * s * (1.0 - rise(static_cast<double>(i), static_cast<double>(len) * 0.8, static_cast<double>(len)));
+        out[at_i] +=
+            level * s *
+            (1.0 - rise(static_cast<double>(i), static_cast<double>(len) * 0.8, static_cast<double>(len)));
     }
 }
 
@@ -417,7 +440,8 @@ public:
             phase += TAU * hz * (1.0 + 0.006 * rise(t, 0.12, 0.3) * std::sin(TAU * 5.5 * t)) / MUSIC_RATE;
             const double s = std::sin(phase) + 0.28 * std::sin(3 * phase) + 0.12 * std::sin(5 * phase) +
                              0.18 * std::sin(2 * phase);
-            const double env = rise(t, 0.0, 0.015) * (1.0 - rise(static_cast<double>(i), len * 0.7, static_cast<double>(len))) *
+            const double env = rise(t, 0.0, 0.015) *
+                               (1.0 - rise(static_cast<double>(i), len * 0.7, static_cast<double>(len))) *
                                (0.8 + 0.2 * std::exp(-t * 6.0));
             add(start + i, level * s * env);
         }
@@ -516,7 +540,8 @@ std::vector<double> music() {
             const double len = rhythm[k] * BEAT;
             // Strong beats land on chord notes; the others may step to a neighbour.
             const bool strong = std::fmod(at, 1.0) == 0.0;
-            if (!strong) degree += static_cast<int>(dice.next() % 3) - 1;
+            if (!strong)
+                degree += static_cast<int>(dice.next() % 3) - 1;
             else {
                 const int rel = ((degree - chord_degree) % 7 + 7) % 7;
                 if (rel != 0 && rel != 2 && rel != 4) degree += 1;
@@ -540,11 +565,11 @@ struct Entry {
 };
 
 const Entry ENTRIES[] = {
-    {"sfx_tension", sfx_tension}, {"sfx_release", sfx_release},   {"sfx_flight", sfx_flight},
-    {"sfx_wood", sfx_wood},       {"sfx_glass", sfx_glass},       {"sfx_stone", sfx_stone},
-    {"sfx_metal", sfx_metal},     {"sfx_victory", sfx_victory},   {"sfx_impact", sfx_impact},
-    {"meow_classic", meow_classic}, {"meow_bomb", meow_bomb},     {"meow_zigzag", meow_zigzag},
-    {"bark_scout", bark_scout},   {"bark_armored", bark_armored}, {"bark_jumper", bark_jumper},
+    {"sfx_tension", sfx_tension},   {"sfx_release", sfx_release},   {"sfx_flight", sfx_flight},
+    {"sfx_wood", sfx_wood},         {"sfx_glass", sfx_glass},       {"sfx_stone", sfx_stone},
+    {"sfx_metal", sfx_metal},       {"sfx_victory", sfx_victory},   {"sfx_impact", sfx_impact},
+    {"meow_classic", meow_classic}, {"meow_bomb", meow_bomb},       {"meow_zigzag", meow_zigzag},
+    {"bark_scout", bark_scout},     {"bark_armored", bark_armored}, {"bark_jumper", bark_jumper},
 };
 
 }  // namespace
@@ -562,10 +587,13 @@ const std::vector<std::string>& SoundSynth::names() {
 std::optional<platform::AudioStreamWav> SoundSynth::render(std::string_view name) {
     if (name == MUSIC_NAME) {
         // No edge fades: the loop's end runs straight into its start.
-        return platform::AudioStreamWav::from_samples(finish(music(), MUSIC_RATE, 0.0, 0.0, 0.8), 1, MUSIC_RATE);
+        return platform::AudioStreamWav::from_samples(finish(music(), MUSIC_RATE, 0.0, 0.0, 0.8), 1,
+                                                      MUSIC_RATE);
     }
     for (const Entry& e : ENTRIES)
-        if (name == e.name) return platform::AudioStreamWav::from_samples(finish(e.render(), RATE, 0.002, 0.02, 0.89), 1, SFX_RATE);
+        if (name == e.name)
+            return platform::AudioStreamWav::from_samples(finish(e.render(), RATE, 0.002, 0.02, 0.89), 1,
+                                                          SFX_RATE);
     return std::nullopt;
 }
 

@@ -118,14 +118,16 @@ inline std::vector<int16_t> finish(std::vector<double> x, double rate, double fa
     const size_t n = x.size();
     const size_t in = static_cast<size_t>(fade_in_s * rate);
     const size_t out = static_cast<size_t>(fade_out_s * rate);
-    for (size_t i = 0; i < n && i < in; ++i) x[i] *= rise(static_cast<double>(i), 0.0, static_cast<double>(in));
+    for (size_t i = 0; i < n && i < in; ++i)
+        x[i] *= rise(static_cast<double>(i), 0.0, static_cast<double>(in));
     for (size_t i = 0; i < n && i < out; ++i)
         x[n - 1 - i] *= rise(static_cast<double>(i), 0.0, static_cast<double>(out));
     double max = 0.0;
     for (double v : x) max = std::max(max, std::abs(v));
     const double gain = max > 0.0 ? peak / max : 0.0;
     std::vector<int16_t> s(n);
-    for (size_t i = 0; i < n; ++i) s[i] = static_cast<int16_t>(std::lround(std::clamp(x[i] * gain, -1.0, 1.0) * 32767.0));
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<int16_t>(std::lround(std::clamp(x[i] * gain, -1.0, 1.0) * 32767.0));
     return s;
 }
 

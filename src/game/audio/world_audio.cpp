@@ -54,7 +54,8 @@ void WorldAudio::_enter_tree() {
     // Nodes added from now on are looked at when their frame ends, once they have finished entering.
     _watch = tree()->node_added.connect(this, [this](Node* node) {
         const platform::ObjectId id = node->instance_id();
-        platform::call_deferred(this, [this, id] { _bind(dynamic_cast<Node*>(platform::Object::from_id(id))); });
+        platform::call_deferred(this,
+                                [this, id] { _bind(dynamic_cast<Node*>(platform::Object::from_id(id))); });
     });
     platform::call_deferred(this, [this] {
         if (parent() != nullptr) _bind_branch(parent());
@@ -110,8 +111,8 @@ bool WorldAudio::_may_play() const {
     return sfx >= 0 && !server.is_bus_muted(sfx);
 }
 
-bool WorldAudio::_start(const std::string& id, const char* sound, double volume_db, bool priority, double cooldown,
-                        const std::string& cooldown_key) {
+bool WorldAudio::_start(const std::string& id, const char* sound, double volume_db, bool priority,
+                        double cooldown, const std::string& cooldown_key) {
     if (!_may_play()) return false;
     if (cooldown > 0.0) {
         if (cooldown_left(cooldown_key) > 0.0) return false;
@@ -138,7 +139,9 @@ bool WorldAudio::_start(const std::string& id, const char* sound, double volume_
     return true;
 }
 
-void WorldAudio::_on_tension() { _start("tension", "sfx_tension", TENSION_DB, false, TENSION_INTERVAL, "tension"); }
+void WorldAudio::_on_tension() {
+    _start("tension", "sfx_tension", TENSION_DB, false, TENSION_INTERVAL, "tension");
+}
 
 void WorldAudio::_on_launched() {
     _start("release", "sfx_release", RELEASE_DB, false, 0.0, {});
@@ -146,18 +149,20 @@ void WorldAudio::_on_launched() {
 }
 
 void WorldAudio::_on_material_hit(const std::string& material_id) {
-    _start(material_id, sound_for_material(material_id), MATERIAL_HIT_DB, false, MATERIAL_INTERVAL, material_id);
+    _start(material_id, sound_for_material(material_id), MATERIAL_HIT_DB, false, MATERIAL_INTERVAL,
+           material_id);
 }
 
 void WorldAudio::_on_material_destroyed(const std::string& material_id) {
-    _start(material_id, sound_for_material(material_id), MATERIAL_BREAK_DB, false, MATERIAL_INTERVAL, material_id);
+    _start(material_id, sound_for_material(material_id), MATERIAL_BREAK_DB, false, MATERIAL_INTERVAL,
+           material_id);
 }
 
 void WorldAudio::_on_impact(double intensity) {
     if (_victory_played) return;
     const double t = std::clamp(std::isfinite(intensity) ? intensity : 0.0, 0.0, 1.0);
-    _start("impact", "sfx_impact", IMPACT_SOFT_DB + (IMPACT_STRONG_DB - IMPACT_SOFT_DB) * t, true, IMPACT_INTERVAL,
-           "impact");
+    _start("impact", "sfx_impact", IMPACT_SOFT_DB + (IMPACT_STRONG_DB - IMPACT_SOFT_DB) * t, true,
+           IMPACT_INTERVAL, "impact");
 }
 
 void WorldAudio::play_victory() {

@@ -45,7 +45,8 @@ public:
     static void recognise_blocks(std::function<std::string(const T&)> material_of) {
         register_kind<T>([material_of](WorldAudio& audio, T& node) {
             const platform::WeakRef<T> ref(&node);
-            node.material_hit.connect(&audio, [&audio](const std::string& id) { audio._on_material_hit(id); });
+            node.material_hit.connect(&audio,
+                                      [&audio](const std::string& id) { audio._on_material_hit(id); });
             node.destroyed.connect(&audio, [&audio, ref, material_of](auto&&...) {
                 const T* block = ref.get();
                 audio._on_material_destroyed(block != nullptr ? material_of(*block) : std::string("wood"));
@@ -56,7 +57,8 @@ public:
     template <class T>
     static void recognise_weights() {
         register_kind<T>([](WorldAudio& audio, T& node) {
-            node.material_hit.connect(&audio, [&audio](const std::string& id) { audio._on_material_hit(id); });
+            node.material_hit.connect(&audio,
+                                      [&audio](const std::string& id) { audio._on_material_hit(id); });
             node.released.connect(&audio, [&audio](auto&&...) { audio._on_material_destroyed("wood"); });
         });
     }
@@ -64,9 +66,10 @@ public:
     template <class T>
     static void recognise_impact_feedback() {
         register_kind<T>([](WorldAudio& audio, T& node) {
-            node.impact_presented.connect(&audio, [&audio](platform::Vec2, double intensity, const std::string&) {
-                audio._on_impact(intensity);
-            });
+            node.impact_presented.connect(&audio,
+                                          [&audio](platform::Vec2, double intensity, const std::string&) {
+                                              audio._on_impact(intensity);
+                                          });
         });
     }
 

@@ -211,7 +211,8 @@ ErrorCode PlayerProfile::save_data() {
     // temporary sibling and a rename, so a crash never leaves a cut-off backup.
     std::string current;
     if (Files::exists(path) && read_profile_file(path, nullptr, nullptr, &current)) {
-        const ErrorCode backed_up = Files::write_file_atomic(backup_path(), current, backup_path() + std::string(TEMP_SUFFIX));
+        const ErrorCode backed_up =
+            Files::write_file_atomic(backup_path(), current, backup_path() + std::string(TEMP_SUFFIX));
         if (backed_up != ErrorCode::SUCCESS) {
             last_error = ErrorCode::FILE_CANT_COPY;
             return last_error;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/data/desktop_preferences.h"
 #include "platform/io/error_code.h"
@@ -95,7 +96,8 @@ public:
     // A profile file as a dictionary, or nothing when it counts as damaged: missing, unreadable, larger
     // than MAX_FILE_BYTES, not JSON, not an object, or without "version" 1. `state` gets which of these;
     // `text`, when given, the bytes that were read.
-    static std::optional<nlohmann::json> read_profile_file(const std::string& file_path, FileState* state = nullptr,
+    static std::optional<nlohmann::json> read_profile_file(const std::string& file_path,
+                                                           FileState* state = nullptr,
                                                            platform::ErrorCode* read_error = nullptr,
                                                            std::string* text = nullptr);
     // The same for the text of a profile file. A number too large for a double and a value nested deeper

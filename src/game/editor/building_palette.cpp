@@ -46,8 +46,9 @@ void BuildingPalette::_enter_tree() {
 
 void BuildingPalette::build() {
     Label* hint = EditorStyle::label(
-        content(), tr("Выбери постройку и нажми на свободное место поля. Она встанет на землю вместе с собаками."),
-        15, 400, "Hint");
+        content(),
+        tr("Выбери постройку и нажми на свободное место поля. Она встанет на землю вместе с собаками."), 15,
+        400, "Hint");
     hint->set_autowrap(true);
     auto* list = content()->create_child<VBoxContainer>("Cards");
     list->add_theme_constant_override("separation", 8);
@@ -75,7 +76,8 @@ void BuildingPalette::build() {
         text->set_custom_minimum_size({380, 0});
         Label* heading = EditorStyle::label(text, title, 17, 800, "Title");
         heading->set_autowrap(true);
-        Label* advice = EditorStyle::label(text, tr(BuildingTemplates::HINTS()[static_cast<size_t>(i)]), 14, 400, "Hint");
+        Label* advice =
+            EditorStyle::label(text, tr(BuildingTemplates::HINTS()[static_cast<size_t>(i)]), 14, 400, "Hint");
         advice->set_autowrap(true);
 
         card->pressed.connect(this, [this, i] {

@@ -85,12 +85,16 @@ LevelDefinition BuildingTemplates::at_position(int index, Vec2 point) {
     return building;
 }
 
-std::string BuildingTemplates::placement_error(const LevelDefinition& draft, const LevelDefinition& building) {
-    const auto over = [](size_t a, size_t b) { return a + b > static_cast<size_t>(LevelDefinition::MAX_OBJECTS); };
+std::string BuildingTemplates::placement_error(const LevelDefinition& draft,
+                                               const LevelDefinition& building) {
+    const auto over = [](size_t a, size_t b) {
+        return a + b > static_cast<size_t>(LevelDefinition::MAX_OBJECTS);
+    };
     if (over(draft.dog_positions.size(), building.dog_positions.size()) ||
         over(draft.block_positions.size(), building.block_positions.size()) ||
         over(draft.weight_positions.size(), building.weight_positions.size()))
-        return std::string(platform::tr_noop("Для постройки не хватает места в лимите объектов. Удали несколько объектов."));
+        return std::string(
+            platform::tr_noop("Для постройки не хватает места в лимите объектов. Удали несколько объектов."));
     const Rect2 footprint = shrunk(bounds_for(building));
     for (const LevelLayoutReview::Body& body : LevelLayoutReview::objects(draft)) {
         if (overlaps_strictly(footprint, shrunk(body.extent)))
@@ -108,7 +112,8 @@ void BuildingTemplates::append_to(LevelDefinition& draft, const LevelDefinition&
     // building's dogs are sandbox dogs like the rest.
     if (!draft.dog_kinds.empty()) {
         const bool one_per_dog = b.dog_kinds.size() == b.dog_positions.size();
-        for (size_t i = 0; i < b.dog_positions.size(); ++i) draft.dog_kinds.push_back(one_per_dog ? b.dog_kinds[i] : "scout");
+        for (size_t i = 0; i < b.dog_positions.size(); ++i)
+            draft.dog_kinds.push_back(one_per_dog ? b.dog_kinds[i] : "scout");
     }
     const auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
     append(draft.dog_positions, b.dog_positions);

@@ -23,8 +23,8 @@ public:
     static constexpr float CENTER_X = 820.0f;
     static constexpr int COUNT = 3;
     // The content records of the templates, in palette order.
-    static constexpr std::array<std::string_view, COUNT> NAMES = {"levels/buildings/bridge", "levels/buildings/tower",
-                                                                  "levels/buildings/weight_trap"};
+    static constexpr std::array<std::string_view, COUNT> NAMES = {
+        "levels/buildings/bridge", "levels/buildings/tower", "levels/buildings/weight_trap"};
     // One line of advice per template (Russian source texts, shown through tr()).
     static const std::array<std::string_view, COUNT>& HINTS();
 

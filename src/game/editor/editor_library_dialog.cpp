@@ -43,7 +43,8 @@ StyleBox card_box(Color fill, Color border) {
 
 }  // namespace
 
-EditorLibraryDialog::EditorLibraryDialog(LevelEditor& editor) : AcceptDialog("LibraryDialog"), _editor(editor) {
+EditorLibraryDialog::EditorLibraryDialog(LevelEditor& editor)
+    : AcceptDialog("LibraryDialog"), _editor(editor) {
     set_title(tr("Мои уровни"));
     set_ok_button_text(tr("Закрыть"));
     set_text({});
@@ -71,7 +72,8 @@ void EditorLibraryDialog::open() {
     for (const Template& t : TEMPLATES) {
         const std::string path = LevelLibrary::builtin_path(t.name);
         // A built-in yard that does not read is left out rather than shown as a card that cannot open.
-        if (std::optional<LevelDefinition> level = LevelLibrary::load_level(path)) add_card(path, tr(t.heading), *level);
+        if (std::optional<LevelDefinition> level = LevelLibrary::load_level(path))
+            add_card(path, tr(t.heading), *level);
     }
 
     const Vec2 size = EditorStyle::dialog_size(_editor, {720, 620});
@@ -80,7 +82,8 @@ void EditorLibraryDialog::open() {
     popup_centered(size);
 }
 
-void EditorLibraryDialog::add_card(const std::string& path, const std::string& heading, const LevelDefinition& level) {
+void EditorLibraryDialog::add_card(const std::string& path, const std::string& heading,
+                                   const LevelDefinition& level) {
     auto* card = _list->create_child<Button>(std::string{}, "Card" + std::to_string(_cards.size()));
     card->set_tooltip_text(heading);
     card->set_h_size_flags(SIZE_EXPAND_FILL);
@@ -102,10 +105,11 @@ void EditorLibraryDialog::add_card(const std::string& path, const std::string& h
     title->set_autowrap(true);
     title->set_max_lines(2);
     title->set_ellipsis(true);
-    EditorStyle::label(text,
-                       platform::fill_text(tr("Собак: %d · выстрелов: %d"),
-                                         {std::to_string(level.dog_positions.size()), std::to_string(level.shots)}),
-                       14, 400, "Counts");
+    EditorStyle::label(
+        text,
+        platform::fill_text(tr("Собак: %d · выстрелов: %d"),
+                            {std::to_string(level.dog_positions.size()), std::to_string(level.shots)}),
+        14, 400, "Counts");
     const bool marked = level.is_author_completed();
     Label* mark = EditorStyle::label(text, marked ? tr("Пройден автором") : tr("Нет отметки прохождения"), 14,
                                      marked ? 800 : 400, "Completion");

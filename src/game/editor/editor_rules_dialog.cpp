@@ -44,7 +44,8 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
     EditorStyle::fit_list(_biome, editor);
     _biome->set_custom_minimum_size({0, h});
     _biome->item_selected.connect(this, [this](int item) {
-        if (_editor.is_syncing() || item < 0 || item >= static_cast<int>(LevelDefinition::BIOMES.size())) return;
+        if (_editor.is_syncing() || item < 0 || item >= static_cast<int>(LevelDefinition::BIOMES.size()))
+            return;
         edit([this, item] {
             _editor.draft().biome = std::string(LevelDefinition::BIOMES[static_cast<size_t>(item)]);
             // The canvas takes the draft again, so that its backdrop follows the biome.
@@ -59,7 +60,8 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
         if (_editor.is_syncing()) return;
         edit([this, value] { _editor.draft().par_shots = value; });
     });
-    EditorStyle::label(content, tr("0 — без звёзд. Лимит не больше числа выстрелов."), 14)->set_autowrap(true);
+    EditorStyle::label(content, tr("0 — без звёзд. Лимит не больше числа выстрелов."), 14)
+        ->set_autowrap(true);
 
     _cats = ink_toggle(content, tr("Задать порядок котов"), "OwnCats");
     _cats->set_custom_minimum_size({0, h});
@@ -73,7 +75,8 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
                 d.cat_sequence.clear();
         });
     });
-    EditorStyle::label(content, tr("Без своего состава используются герои песочницы."), 14)->set_autowrap(true);
+    EditorStyle::label(content, tr("Без своего состава используются герои песочницы."), 14)
+        ->set_autowrap(true);
     // Up to 20 rows: they scroll inside the dialog instead of pushing it past the screen.
     _rows_scroll = content->create_child<ScrollContainer>("CatRowsScroll");
     _rows = _rows_scroll->create_child<VBoxContainer>("CatRows");
@@ -91,7 +94,8 @@ EditorRulesDialog::EditorRulesDialog(LevelEditor& editor) : AcceptDialog("RulesD
             _editor.canvas()->redraw();
         });
     });
-    EditorStyle::label(content, tr("Выбери собаку на поле, затем её вид в панели слева."), 14)->set_autowrap(true);
+    EditorStyle::label(content, tr("Выбери собаку на поле, затем её вид в панели слева."), 14)
+        ->set_autowrap(true);
 }
 
 void EditorRulesDialog::edit(const std::function<void()>& change) {
@@ -157,7 +161,8 @@ void EditorRulesDialog::refresh() {
         TouchOptionButton* picker = _cat_pickers[s];
         picker->clear();
         for (const CharacterDefinition& cat : cats) picker->add_item(tr(cat.display_name));
-        const std::string_view id = s < d.cat_sequence.size() ? std::string_view(d.cat_sequence[s]) : "classic";
+        const std::string_view id =
+            s < d.cat_sequence.size() ? std::string_view(d.cat_sequence[s]) : "classic";
         const CharacterDefinition& cat = CharacterCatalog::find_cat(id);
         for (size_t i = 0; i < cats.size(); ++i)
             if (cats[i].id == cat.id) picker->select(static_cast<int>(i));

@@ -24,8 +24,14 @@ using namespace platform;
 namespace {
 
 constexpr std::array<std::string_view, EditorSidebar::TOOL_COUNT> TOOL_TEXTS = {
-    tr_noop("Выбрать / двигать"), tr_noop("+ Собака"),         tr_noop("+ Стойка"), tr_noop("+ Перекладина"),
-    tr_noop("+ Ящик"),            tr_noop("+ Собака в будке"), tr_noop("+ Башня"),  tr_noop("+ Подвешенный груз")};
+    tr_noop("Выбрать / двигать"),
+    tr_noop("+ Собака"),
+    tr_noop("+ Стойка"),
+    tr_noop("+ Перекладина"),
+    tr_noop("+ Ящик"),
+    tr_noop("+ Собака в будке"),
+    tr_noop("+ Башня"),
+    tr_noop("+ Подвешенный груз")};
 
 constexpr std::string_view SANDBOX_DOGS = tr_noop("Без своего состава используются герои песочницы.");
 
@@ -102,7 +108,8 @@ void EditorSidebar::build() {
     _material->item_selected.connect(this, [this](int item) { on_material(item); });
     caption(tr_noop("ВИД КОНУРЫ"));
     _house = picker(_column, "HouseType");
-    _house->set_tooltip_text(tr("Вид новой конуры; меняет выбранную конуру вместе с её размерами и прочностью"));
+    _house->set_tooltip_text(
+        tr("Вид новой конуры; меняет выбранную конуру вместе с её размерами и прочностью"));
     _house->item_selected.connect(this, [this](int item) { on_house_type(item); });
     _description = EditorStyle::label(_column, {}, 13, 400, "HouseDescription");
     _description->set_autowrap(true);
@@ -141,7 +148,8 @@ void EditorSidebar::fill_pickers() {
     _dog_picker->clear();
     _dog_picker->add_item(tr("Из песочницы"));
     _dog_picker->set_item_disabled(0, true);
-    for (const CharacterDefinition& dog : CharacterCatalog::DOGS()) _dog_picker->add_item(tr(dog.display_name));
+    for (const CharacterDefinition& dog : CharacterCatalog::DOGS())
+        _dog_picker->add_item(tr(dog.display_name));
     const int material = _material->selected();
     _material->clear();
     for (std::string_view label : BlockMaterials::LABELS) _material->add_item(tr(label));
@@ -166,7 +174,8 @@ void EditorSidebar::sync() {
             _dog_picker->select(0);
             _dog_picker->set_tooltip_text(tr(SANDBOX_DOGS));
         } else {
-            const CharacterDefinition& dog = CharacterCatalog::find_dog(draft.dog_kinds[static_cast<size_t>(index)]);
+            const CharacterDefinition& dog =
+                CharacterCatalog::find_dog(draft.dog_kinds[static_cast<size_t>(index)]);
             int item = 1;
             const auto& dogs = CharacterCatalog::DOGS();
             for (size_t i = 0; i < dogs.size(); ++i)
@@ -193,7 +202,8 @@ void EditorSidebar::sync() {
             canvas->material_id = material;
         }
         text = (kind == LevelCanvas::SELECT_DOG ? tr("Собака в будке") : tr("Блок")) + " · " +
-               tr(BlockMaterials::LABELS[static_cast<size_t>(std::max(index_of(BlockMaterials::IDS, material), 0))]);
+               tr(BlockMaterials::LABELS[static_cast<size_t>(
+                   std::max(index_of(BlockMaterials::IDS, material), 0))]);
     } else {
         const int m = index_of(BlockMaterials::IDS, canvas->material_id);
         _material->select(m >= 0 ? m : 0);
@@ -205,7 +215,9 @@ void EditorSidebar::sync() {
             _house->select(t);
             canvas->house_type = house;
         }
-        text += " · " + tr(DogHouseTypes::LABELS[static_cast<size_t>(std::max(index_of(DogHouseTypes::IDS, house), 0))]);
+        text +=
+            " · " +
+            tr(DogHouseTypes::LABELS[static_cast<size_t>(std::max(index_of(DogHouseTypes::IDS, house), 0))]);
     } else {
         const int t = index_of(DogHouseTypes::IDS, canvas->house_type);
         _house->select(t >= 0 ? t : 0);
@@ -235,7 +247,8 @@ void EditorSidebar::on_dog_kind(int item) {
         return;
     LevelDefinition& draft = _editor.draft();
     _editor.begin_edit();
-    if (draft.dog_kinds.size() != draft.dog_positions.size()) draft.dog_kinds.assign(draft.dog_positions.size(), "scout");
+    if (draft.dog_kinds.size() != draft.dog_positions.size())
+        draft.dog_kinds.assign(draft.dog_positions.size(), "scout");
     draft.dog_kinds[static_cast<size_t>(canvas->selected_index())] = dogs[static_cast<size_t>(item - 1)].id;
     canvas->redraw();
     _editor.finish_edit();

@@ -28,7 +28,6 @@ StyleBox flat(Color color, float radius, float margin_x, float margin_y) {
 
 }  // namespace
 
-
 bool EditorStyle::compact(const Control& control) {
     if (PlatformInfo::is_mobile()) return true;
     const Viewport* view = control.viewport();
@@ -45,14 +44,17 @@ void EditorStyle::style_button(Button* button, bool highlighted) {
     const Color hover = normal.lightened(0.12f);
     button->add_theme_stylebox_override("normal", flat(normal, 12, 12, 6));
     button->add_theme_stylebox_override("hover", flat(hover, 12, 12, 6));
-    button->add_theme_stylebox_override("pressed", flat(highlighted ? normal.darkened(0.2f) : LevelEditor::INK, 12, 12, 6));
-    button->add_theme_stylebox_override("hover_pressed",
-                                        flat(highlighted ? normal.darkened(0.2f) : LevelEditor::INK, 12, 12, 6));
+    button->add_theme_stylebox_override(
+        "pressed", flat(highlighted ? normal.darkened(0.2f) : LevelEditor::INK, 12, 12, 6));
+    button->add_theme_stylebox_override(
+        "hover_pressed", flat(highlighted ? normal.darkened(0.2f) : LevelEditor::INK, 12, 12, 6));
     button->add_theme_stylebox_override("disabled", flat(DISABLED, 12, 12, 6));
     button->add_theme_color_override("font_color", text);
     button->add_theme_color_override("font_hover_color", text);
-    button->add_theme_color_override("font_pressed_color", highlighted ? LevelEditor::INK : LevelEditor::CREAM);
-    button->add_theme_color_override("font_hover_pressed_color", highlighted ? LevelEditor::INK : LevelEditor::CREAM);
+    button->add_theme_color_override("font_pressed_color",
+                                     highlighted ? LevelEditor::INK : LevelEditor::CREAM);
+    button->add_theme_color_override("font_hover_pressed_color",
+                                     highlighted ? LevelEditor::INK : LevelEditor::CREAM);
     button->add_theme_color_override("font_disabled_color", Color::hex("7d8f86"));
     button->add_theme_font_weight_override("font", 700);
     button->set_cursor_shape(CursorShape::POINTING_HAND);
@@ -71,18 +73,21 @@ void EditorStyle::style_switch(Button* toggle) {
         toggle->add_theme_stylebox_override(state, flat(paper, 12, 10, 6));
     toggle->add_theme_stylebox_override("hover", flat(paper.darkened(0.05f), 12, 10, 6));
     toggle->add_theme_stylebox_override("disabled", flat(DISABLED, 12, 10, 6));
-    for (const char* item : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
+    for (const char* item :
+         {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color"})
         toggle->add_theme_color_override(item, LevelEditor::INK);
     toggle->add_theme_color_override("font_disabled_color", Color::hex("7d8f86"));
 }
 
-Button* EditorStyle::button(Control* parent, const std::string& text, std::string_view name, bool highlighted) {
+Button* EditorStyle::button(Control* parent, const std::string& text, std::string_view name,
+                            bool highlighted) {
     auto* b = parent->create_child<Button>(text, std::string(name));
     style_button(b, highlighted);
     return b;
 }
 
-Label* EditorStyle::label(Control* parent, const std::string& text, int font_size, int weight, std::string_view name) {
+Label* EditorStyle::label(Control* parent, const std::string& text, int font_size, int weight,
+                          std::string_view name) {
     auto* l = parent->create_child<Label>(text, std::string(name));
     l->add_theme_font_size_override("font_size", font_size);
     l->add_theme_font_weight_override("font", weight);

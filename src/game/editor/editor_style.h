@@ -38,8 +38,8 @@ public:
     static float dialog_control_height(const platform::Control& control);
 
     // A button with the editor's look; `highlighted` for the orange actions.
-    static platform::Button* button(platform::Control* parent, const std::string& text, std::string_view name = {},
-                                    bool highlighted = false);
+    static platform::Button* button(platform::Control* parent, const std::string& text,
+                                    std::string_view name = {}, bool highlighted = false);
     static void style_button(platform::Button* button, bool highlighted);
     // A picker whose open list has finger-sized rows on small touch screens (the lists open in the
     // toolkit's own layer, which the screen's scale does not reach); `screen` tells which form is wanted.
@@ -47,8 +47,8 @@ public:
     // A switch with a light background and the editor's ink for its text.
     static void style_switch(platform::Button* toggle);
     // A label in the editor's ink that lets the pointer through.
-    static platform::Label* label(platform::Control* parent, const std::string& text, int font_size, int weight = 400,
-                                  std::string_view name = {});
+    static platform::Label* label(platform::Control* parent, const std::string& text, int font_size,
+                                  int weight = 400, std::string_view name = {});
     // A dialog of `wanted` size, but 40 units smaller than the view when the view is smaller.
     static platform::Vec2 dialog_size(const platform::Control& inside, platform::Vec2 wanted);
 };

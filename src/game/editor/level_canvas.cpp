@@ -128,30 +128,45 @@ LevelCanvas::Vec2 LevelCanvas::snapped(Vec2 point) const {
 int LevelCanvas::count_of(int kind) const {
     if (_draft == nullptr) return 0;
     switch (kind) {
-        case SELECT_DOG: return static_cast<int>(_draft->dog_positions.size());
-        case SELECT_BLOCK: return static_cast<int>(_draft->block_positions.size());
-        case SELECT_WEIGHT: return static_cast<int>(_draft->weight_positions.size());
-        default: return 0;
+        case SELECT_DOG:
+            return static_cast<int>(_draft->dog_positions.size());
+        case SELECT_BLOCK:
+            return static_cast<int>(_draft->block_positions.size());
+        case SELECT_WEIGHT:
+            return static_cast<int>(_draft->weight_positions.size());
+        default:
+            return 0;
     }
 }
 
 LevelCanvas::Vec2 LevelCanvas::reference_point(int kind, int index) const {
     if (index < 0 || index >= count_of(kind)) return {};
     switch (kind) {
-        case SELECT_DOG: return _draft->dog_positions[static_cast<size_t>(index)];
-        case SELECT_BLOCK: return _draft->block_positions[static_cast<size_t>(index)];
-        case SELECT_WEIGHT: return _draft->weight_positions[static_cast<size_t>(index)];
-        default: return {};
+        case SELECT_DOG:
+            return _draft->dog_positions[static_cast<size_t>(index)];
+        case SELECT_BLOCK:
+            return _draft->block_positions[static_cast<size_t>(index)];
+        case SELECT_WEIGHT:
+            return _draft->weight_positions[static_cast<size_t>(index)];
+        default:
+            return {};
     }
 }
 
 void LevelCanvas::set_reference_point(int kind, int index, Vec2 point) {
     if (index < 0 || index >= count_of(kind)) return;
     switch (kind) {
-        case SELECT_DOG: _draft->dog_positions[static_cast<size_t>(index)] = point; break;
-        case SELECT_BLOCK: _draft->block_positions[static_cast<size_t>(index)] = point; break;
-        case SELECT_WEIGHT: _draft->weight_positions[static_cast<size_t>(index)] = point; break;
-        default: break;
+        case SELECT_DOG:
+            _draft->dog_positions[static_cast<size_t>(index)] = point;
+            break;
+        case SELECT_BLOCK:
+            _draft->block_positions[static_cast<size_t>(index)] = point;
+            break;
+        case SELECT_WEIGHT:
+            _draft->weight_positions[static_cast<size_t>(index)] = point;
+            break;
+        default:
+            break;
     }
 }
 
@@ -161,8 +176,9 @@ Rect2 LevelCanvas::object_box(int kind, int index) const {
     Vec2 box = DOG_BOX;
     Vec2 centre = p;
     if (kind == SELECT_BLOCK) {
-        box = index < static_cast<int>(_draft->block_sizes.size()) ? _draft->block_sizes[static_cast<size_t>(index)]
-                                                                    : BOX_SIZE;
+        box = index < static_cast<int>(_draft->block_sizes.size())
+                  ? _draft->block_sizes[static_cast<size_t>(index)]
+                  : BOX_SIZE;
     } else if (kind == SELECT_WEIGHT) {
         box = WEIGHT_BOX;
         centre = p + WEIGHT_OFFSET;
@@ -176,7 +192,8 @@ Rect2 LevelCanvas::object_box(int kind, int index) const {
 
 LevelCanvas::Vec2 LevelCanvas::selection_offset() const {
     if (_selected_kind == SELECT_NOTHING) return {};
-    return object_box(_selected_kind, _selected_index).center() - reference_point(_selected_kind, _selected_index);
+    return object_box(_selected_kind, _selected_index).center() -
+           reference_point(_selected_kind, _selected_index);
 }
 
 // --- Selection ---
@@ -194,7 +211,9 @@ void LevelCanvas::select(int kind, int index) {
 
 void LevelCanvas::clear_selection() { select(SELECT_NOTHING, -1); }
 
-LevelCanvas::Vec2 LevelCanvas::selected_position() const { return reference_point(_selected_kind, _selected_index); }
+LevelCanvas::Vec2 LevelCanvas::selected_position() const {
+    return reference_point(_selected_kind, _selected_index);
+}
 
 LevelCanvas::Vec2 LevelCanvas::selected_size() const {
     if (_selected_kind == SELECT_NOTHING || _selected_index >= count_of(_selected_kind)) return DOG_BOX;
@@ -209,7 +228,8 @@ std::string LevelCanvas::selected_material() const {
 }
 
 std::string LevelCanvas::selected_house_type() const {
-    if (_selected_kind != SELECT_DOG || _selected_index < 0 || _selected_index >= count_of(SELECT_DOG)) return {};
+    if (_selected_kind != SELECT_DOG || _selected_index < 0 || _selected_index >= count_of(SELECT_DOG))
+        return {};
     if (_draft->dog_house_material_at(_selected_index).empty()) return {};
     return _draft->dog_house_type_at(_selected_index);
 }
@@ -338,8 +358,9 @@ int LevelCanvas::hit_test(Vec2 world, int* kind) const {
     const float dog_radius = std::max(DOG_HIT_RADIUS, DOG_HIT_SCREEN / _scale);
     for (int i = count_of(SELECT_DOG) - 1; i >= 0; --i) {
         const bool housed = !_draft->dog_house_material_at(i).empty();
-        const bool hit = housed ? object_box(SELECT_DOG, i).grown(tolerance).has_point(world)
-                                : world.distance_to(_draft->dog_positions[static_cast<size_t>(i)]) <= dog_radius;
+        const bool hit = housed
+                             ? object_box(SELECT_DOG, i).grown(tolerance).has_point(world)
+                             : world.distance_to(_draft->dog_positions[static_cast<size_t>(i)]) <= dog_radius;
         if (hit) {
             *kind = SELECT_DOG;
             return i;
@@ -435,9 +456,15 @@ void LevelCanvas::add_object(Vec2 world) {
             add_block(c + Vec2{0.0f, -70.0f}, BEAM_SIZE);
             break;
         }
-        case Tool::POST: add_block(constrain_position(p, POST_SIZE), POST_SIZE); break;
-        case Tool::BEAM: add_block(constrain_position(p, BEAM_SIZE), BEAM_SIZE); break;
-        default: add_block(constrain_position(p, BOX_SIZE), BOX_SIZE); break;
+        case Tool::POST:
+            add_block(constrain_position(p, POST_SIZE), POST_SIZE);
+            break;
+        case Tool::BEAM:
+            add_block(constrain_position(p, BEAM_SIZE), BEAM_SIZE);
+            break;
+        default:
+            add_block(constrain_position(p, BOX_SIZE), BOX_SIZE);
+            break;
     }
     _selected_kind = kind;
     _selected_index = count_of(kind) - 1;
@@ -570,7 +597,8 @@ void LevelCanvas::_draw(Canvas& canvas) {
 }
 
 void LevelCanvas::paint_overlay(Canvas& canvas) const {
-    if (_draft == nullptr || _selected_kind == SELECT_NOTHING || _selected_index >= count_of(_selected_kind)) return;
+    if (_draft == nullptr || _selected_kind == SELECT_NOTHING || _selected_index >= count_of(_selected_kind))
+        return;
     const Transform2D base = Transform2D::from_parts(_origin, 0.0f, {_scale, _scale});
     if (is_dragging()) paint_object(canvas, base, _selected_kind, _selected_index);
     canvas.set_transform(base);

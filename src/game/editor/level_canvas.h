@@ -45,9 +45,9 @@ public:
     static constexpr float GRID_STEP = 10.0f;
     // A drag that stays this close (world px) to where it began leaves the object where it was.
     static constexpr float DRAG_DEADZONE = 2.0f;
-    static constexpr float HIT_TOLERANCE = 8.0f;       // screen px around every box
-    static constexpr float DOG_HIT_RADIUS = 30.0f;     // world px
-    static constexpr float DOG_HIT_SCREEN = 22.0f;     // screen px
+    static constexpr float HIT_TOLERANCE = 8.0f;    // screen px around every box
+    static constexpr float DOG_HIT_RADIUS = 30.0f;  // world px
+    static constexpr float DOG_HIT_SCREEN = 22.0f;  // screen px
     static constexpr int NO_POINTER = -2;
     static constexpr int MOUSE_POINTER = -1;
 
@@ -64,7 +64,7 @@ public:
     Tool tool() const { return _tool; }
     // Cancels a drag, sets the tool, emits `tool_changed`, redraws.
     void set_tool(Tool tool);
-    std::string material_id = "wood";   // new blocks and new houses
+    std::string material_id = "wood";    // new blocks and new houses
     std::string house_type = "classic";  // new houses
     int building_index = 0;
     bool grid_enabled() const { return _grid_enabled; }
@@ -156,7 +156,8 @@ private:
     int hit_test(Vec2 world, int* kind) const;
     int count_of(int kind) const;
     // Every object but the one named by `skip_kind`, `skip_index` (houses before all dogs).
-    void paint_level(platform::Canvas& canvas, const platform::Transform2D& base, int skip_kind, int skip_index) const;
+    void paint_level(platform::Canvas& canvas, const platform::Transform2D& base, int skip_kind,
+                     int skip_index) const;
     void paint_object(platform::Canvas& canvas, const platform::Transform2D& base, int kind, int index) const;
     void paint_overlay(platform::Canvas& canvas) const;
 

@@ -51,7 +51,8 @@ void LevelCanvas::paint_object(Canvas& canvas, const Transform2D& base, int kind
     auto at = [&](Vec2 p) { canvas.set_transform(base * Transform2D::translation(p)); };
     if (kind == SELECT_BLOCK) {
         at(d.block_positions[i]);
-        BlockVisual::paint(canvas, i < d.block_sizes.size() ? d.block_sizes[i] : BOX_SIZE, d.block_material_at(index));
+        BlockVisual::paint(canvas, i < d.block_sizes.size() ? d.block_sizes[i] : BOX_SIZE,
+                           d.block_material_at(index));
     } else if (kind == SELECT_WEIGHT) {
         at(d.weight_positions[i]);
         HangingWeightVisual::paint(canvas, true);

@@ -114,7 +114,8 @@ void LevelEditor::_enter_tree() {
 
     std::optional<EditorDraftStore::Draft> recovered = _store->load_draft();
     if (!recovered) {
-        std::optional<LevelDefinition> first = LevelLibrary::load_level(LevelLibrary::builtin_path(DEFAULT_LEVEL));
+        std::optional<LevelDefinition> first =
+            LevelLibrary::load_level(LevelLibrary::builtin_path(DEFAULT_LEVEL));
         LevelDefinition level = first.value_or(LevelDefinition{});
         level.title = tr(level.title);
         replace_draft(std::move(level), {});
@@ -151,16 +152,20 @@ void LevelEditor::_notification(int what) {
         case NOTIFICATION_WM_CLOSE_REQUEST:
         case NOTIFICATION_WM_WINDOW_FOCUS_OUT:
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
-        case NOTIFICATION_APPLICATION_PAUSED: flush_recovery(); break;
+        case NOTIFICATION_APPLICATION_PAUSED:
+            flush_recovery();
+            break;
         case NOTIFICATION_WM_SIZE_CHANGED:
             // The view keeps its size in its own units while the window's pixels change: whether the
             // screen takes its finger-sized form is asked again here.
             if (_built) update_margins();
             break;
         case NOTIFICATION_TRANSLATION_CHANGED:
-            if (_recovery_ready && TranslationServer::singleton().locale() != _built_locale) on_language_changed();
+            if (_recovery_ready && TranslationServer::singleton().locale() != _built_locale)
+                on_language_changed();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -181,7 +186,8 @@ void LevelEditor::begin_edit() {
 void LevelEditor::finish_edit() {
     _title_editing = false;
     if (!_pending) return;
-    if (!_draft.cat_sequence.empty()) _draft.cat_sequence.resize(static_cast<size_t>(std::max(_draft.shots, 0)), "classic");
+    if (!_draft.cat_sequence.empty())
+        _draft.cat_sequence.resize(static_cast<size_t>(std::max(_draft.shots, 0)), "classic");
     _draft.par_shots = std::min(_draft.par_shots, _draft.shots);
     if (signature(*_pending) != signature(_draft)) {
         _undo.push_back(std::move(*_pending));
@@ -297,8 +303,9 @@ void LevelEditor::save_level(bool as_copy) {
     const LevelLibrary::SaveResult result =
         LevelLibrary::save_level(_draft, as_copy || _current_path.empty() ? std::string{} : _current_path);
     if (result.error != ErrorCode::SUCCESS) {
-        show_message(platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
-                                       {std::to_string(error_number(result.error))}));
+        show_message(
+            platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+                                {std::to_string(error_number(result.error))}));
         return;
     }
     _current_path = result.path;
@@ -347,8 +354,9 @@ void LevelEditor::record_preview_win(const LevelDefinition* tested, int shots_us
     refresh_screen();
     flush_recovery();
     if (failure != ErrorCode::SUCCESS)
-        show_message(platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
-                                       {std::to_string(error_number(failure))}));
+        show_message(
+            platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+                                {std::to_string(error_number(failure))}));
 }
 
 void LevelEditor::go_to_menu() {
@@ -425,9 +433,10 @@ std::string LevelEditor::compose_status() const {
         hint = tr(" · Укажи название");
     else if (_draft.dog_positions.empty())
         hint = tr(" · Добавь хотя бы одну собаку");
-    std::string line = platform::fill_text(tr("%s · собак: %d · будок: %d · блоков: %d%s"),
-                                         {state, std::to_string(_draft.dog_positions.size()), std::to_string(houses),
-                                          std::to_string(_draft.block_positions.size()), hint});
+    std::string line =
+        platform::fill_text(tr("%s · собак: %d · будок: %d · блоков: %d%s"),
+                            {state, std::to_string(_draft.dog_positions.size()), std::to_string(houses),
+                             std::to_string(_draft.block_positions.size()), hint});
     if (_draft.is_author_completed()) line += " · " + tr("Пройден автором");
     if (_restored) line = tr("Черновик восстановлен · ") + line;
     if (_recovery_failed) line = tr("Не удалось автоматически сохранить черновик · ") + line;
@@ -435,8 +444,9 @@ std::string LevelEditor::compose_status() const {
 }
 
 bool LevelEditor::is_dialog_open() const {
-    return (_confirmation != nullptr && _confirmation->is_open()) || (_rules != nullptr && _rules->is_open()) ||
-           (_library != nullptr && _library->is_open()) || is_editor_dialog_open();
+    return (_confirmation != nullptr && _confirmation->is_open()) ||
+           (_rules != nullptr && _rules->is_open()) || (_library != nullptr && _library->is_open()) ||
+           is_editor_dialog_open();
 }
 
 void LevelEditor::_input(InputEvent& event) {
@@ -451,7 +461,8 @@ void LevelEditor::_input(InputEvent& event) {
 bool LevelEditor::handle_shortcut(const InputEventKey& key) {
     // The logical key of the active layout; a key without one falls back to its place on the keyboard.
     auto is = [&key](char32_t letter, Key place) {
-        if (key.key != 0) return key.key == static_cast<int32_t>(letter) || key.key == static_cast<int32_t>(letter - 32);
+        if (key.key != 0)
+            return key.key == static_cast<int32_t>(letter) || key.key == static_cast<int32_t>(letter - 32);
         return key.physical_key == place;
     };
     const bool ctrl = key.modifiers.ctrl || key.modifiers.meta;

@@ -28,7 +28,8 @@ void LevelEditor::build_dialogs() {
     _review->play_requested.connect(this, [this] { request_play(); });
     _exchange = _dialog_layer->add_child(std::make_unique<LevelExchangeDialog>());
     _exchange->hide();
-    _exchange->import_requested.connect(this, [this](const LevelDefinition& level) { request_import(level); });
+    _exchange->import_requested.connect(this,
+                                        [this](const LevelDefinition& level) { request_import(level); });
     _exchange->play_requested.connect(this, [this] { request_play(); });
 }
 
@@ -59,8 +60,9 @@ void LevelEditor::choose_building(int index) {
     _canvas->clear_selection();
     _canvas->building_index = index;
     _canvas->set_tool(LevelCanvas::Tool::BUILDING);
-    show_message(platform::fill_text(tr("%s · Нажми на свободное место поля. Постройку можно отменить целиком."),
-                                   {BuildingTemplates::title(index)}));
+    show_message(
+        platform::fill_text(tr("%s · Нажми на свободное место поля. Постройку можно отменить целиком."),
+                            {BuildingTemplates::title(index)}));
 }
 
 void LevelEditor::select_object(int kind, int index) {
@@ -78,8 +80,9 @@ void LevelEditor::request_import(const LevelDefinition& level) {
     guard_replacement([this, level] {
         const LevelLibrary::SaveResult saved = LevelLibrary::save_level(level);
         if (saved.error != ErrorCode::SUCCESS) {
-            const std::string text = platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
-                                                       {std::to_string(error_number(saved.error))});
+            const std::string text =
+                platform::fill_text(tr("Не удалось сохранить уровень: ошибка %d. Черновик остаётся здесь."),
+                                    {std::to_string(error_number(saved.error))});
             show_message(text);
             _exchange->set_message(text);
             _exchange->show_again();

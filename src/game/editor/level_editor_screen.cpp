@@ -75,8 +75,8 @@ void LevelEditor::build_screen() {
     _canvas->set_v_size_flags(SIZE_EXPAND_FILL);
     _canvas->set_h_size_flags(SIZE_EXPAND_FILL);
     _property_row = right->add_child(std::make_unique<EditorPropertyRow>(*this));
-    auto* hint = EditorStyle::label(right, tr("Выбери объект слева и нажми на поле. Перетаскивай мышью или пальцем."),
-                                    14, 400, "Hint");
+    auto* hint = EditorStyle::label(
+        right, tr("Выбери объект слева и нажми на поле. Перетаскивай мышью или пальцем."), 14, 400, "Hint");
     hint->set_ellipsis(true);
 
     _status = EditorStyle::label(column, {}, EditorStyle::FONT_SIZE, 700, "Status");

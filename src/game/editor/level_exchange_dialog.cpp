@@ -47,7 +47,8 @@ LevelExchangeDialog::LevelExchangeDialog() : AcceptDialog("ExchangeDialog") {
     _share_mode->pressed.connect(this, [this] { set_sharing(true); });
     _import_mode->pressed.connect(this, [this] { set_sharing(false); });
 
-    EditorStyle::label(content(), tr("Отправь код или файл другу. Полученный уровень добавится в «Мои уровни»."), 14)
+    EditorStyle::label(content(),
+                       tr("Отправь код или файл другу. Полученный уровень добавится в «Мои уровни»."), 14)
         ->set_autowrap(true);
     auto* preview = content()->create_child<HBoxContainer>("Preview");
     preview->set_mouse_filter(MouseFilter::PASS);
@@ -74,7 +75,8 @@ LevelExchangeDialog::LevelExchangeDialog() : AcceptDialog("ExchangeDialog") {
 
     auto* actions = content()->create_child<FlowContainer>("Actions");
     actions->set_mouse_filter(MouseFilter::PASS);
-    auto action = [&](std::string_view text, std::string_view name, bool highlighted, void (LevelExchangeDialog::*fn)()) {
+    auto action = [&](std::string_view text, std::string_view name, bool highlighted,
+                      void (LevelExchangeDialog::*fn)()) {
         Button* b = EditorStyle::button(actions, tr(text), name, highlighted);
         b->set_custom_minimum_size({0, h});
         b->pressed.connect(this, [this, fn] { (this->*fn)(); });
@@ -167,27 +169,30 @@ void LevelExchangeDialog::show_summary(const LevelDefinition* level) {
         return;
     }
     _thumbnail->set_level(*level);
-    _summary->set_text(platform::fill_text(tr("%s · собак: %d · блоков: %d · грузов: %d · выстрелов: %d"),
-                                         {level->title, std::to_string(level->dog_positions.size()),
-                                          std::to_string(level->block_positions.size()),
-                                          std::to_string(level->weight_positions.size()),
-                                          std::to_string(level->shots)}));
+    _summary->set_text(
+        platform::fill_text(tr("%s · собак: %d · блоков: %d · грузов: %d · выстрелов: %d"),
+                            {level->title, std::to_string(level->dog_positions.size()),
+                             std::to_string(level->block_positions.size()),
+                             std::to_string(level->weight_positions.size()), std::to_string(level->shots)}));
     std::string completion;
     if (level->is_author_completed()) {
         const int shots = level->author_completion.value("shots", 0);
-        completion = platform::fill_text(tr_n("Пройден автором · бросков: %d", "Пройден автором · бросков: %d", shots),
-                                       {std::to_string(shots)});
+        completion =
+            platform::fill_text(tr_n("Пройден автором · бросков: %d", "Пройден автором · бросков: %d", shots),
+                                {std::to_string(shots)});
     } else {
         completion = tr("Нет отметки прохождения");
         if (_sharing) completion += "\n" + tr("Победи в пробном бою, чтобы получить отметку.");
     }
     _completion->set_text(completion);
     const size_t issues = LevelLayoutReview::inspect(*level).size();
-    _review->set_text(issues == 0 ? std::string()
-                                  : platform::fill_text(tr_n("Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
-                                                           "Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
-                                                           static_cast<std::int64_t>(issues)),
-                                                      {std::to_string(issues)}));
+    _review->set_text(issues == 0
+                          ? std::string()
+                          : platform::fill_text(
+                                tr_n("Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
+                                     "Подсказок по постройке: %d. Подробнее — в редакторе, «Проверить двор».",
+                                     static_cast<std::int64_t>(issues)),
+                                {std::to_string(issues)}));
 }
 
 void LevelExchangeDialog::set_message(const std::string& text) { _message->set_text(text); }
@@ -210,20 +215,23 @@ void LevelExchangeDialog::paste_code() {
 void LevelExchangeDialog::save_file() {
     if (!_sharing || _save_file->is_disabled()) return;
     set_process(true);
-    services().choose_file(file_request(true), [this](std::optional<std::string> path) { on_file_saved(path); });
+    services().choose_file(file_request(true),
+                           [this](std::optional<std::string> path) { on_file_saved(path); });
 }
 
 void LevelExchangeDialog::open_file() {
     if (_sharing) return;
     set_process(true);
-    services().choose_file(file_request(false), [this](std::optional<std::string> path) { on_file_opened(path); });
+    services().choose_file(file_request(false),
+                           [this](std::optional<std::string> path) { on_file_opened(path); });
 }
 
 void LevelExchangeDialog::on_file_saved(const std::optional<std::string>& path) {
     // A cancelled dialog changes nothing.
     if (!path) return;
     const bool saved = LevelExchange::write_file(_source, *path) == ErrorCode::SUCCESS;
-    set_message(saved ? tr("Файл готов. Отправь его другу.") : tr("Не удалось сохранить файл. Выбери другую папку."));
+    set_message(saved ? tr("Файл готов. Отправь его другу.")
+                      : tr("Не удалось сохранить файл. Выбери другую папку."));
 }
 
 void LevelExchangeDialog::on_file_opened(const std::optional<std::string>& path) {

@@ -22,7 +22,9 @@ std::optional<std::string> DesktopExchangeServices::clipboard_text() const {
     return display.clipboard_get();
 }
 
-void DesktopExchangeServices::set_clipboard_text(const std::string& text) { DisplayServer::main().clipboard_set(text); }
+void DesktopExchangeServices::set_clipboard_text(const std::string& text) {
+    DisplayServer::main().clipboard_set(text);
+}
 
 void DesktopExchangeServices::choose_file(const FileDialogRequest& request, FileChosen done) {
     // One choice at a time: a new request ends the one before as cancelled.
@@ -36,14 +38,19 @@ void DesktopExchangeServices::choose_file(const FileDialogRequest& request, File
 void DesktopExchangeServices::poll() {
     if (_native.state() != NativeFileDialog::State::RUNNING) return;
     switch (_native.poll()) {
-        case NativeFileDialog::State::CHOSEN: deliver(_native.path()); break;
-        case NativeFileDialog::State::CANCELLED: deliver(std::nullopt); break;
+        case NativeFileDialog::State::CHOSEN:
+            deliver(_native.path());
+            break;
+        case NativeFileDialog::State::CANCELLED:
+            deliver(std::nullopt);
+            break;
         case NativeFileDialog::State::UNAVAILABLE: {
             // The program could not show a dialog after all: the game's own picker takes over.
             open_picker(_last_request);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -20,7 +20,9 @@ using namespace platform;
 namespace {
 
 // "*.khblevel" -> ".khblevel"; empty for no filter.
-std::string suffix_of(const std::string& pattern) { return pattern.starts_with("*") ? pattern.substr(1) : std::string(); }
+std::string suffix_of(const std::string& pattern) {
+    return pattern.starts_with("*") ? pattern.substr(1) : std::string();
+}
 
 std::string trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -88,7 +90,8 @@ void LevelFilePicker::refresh_list() {
     const std::string suffix = suffix_of(_request.filter_pattern);
     if (const std::optional<std::vector<std::string>> names = Files::list_files(_folder)) {
         for (const std::string& name : *names) {
-            if (name.starts_with(".") || (!suffix.empty() && !name.ends_with(suffix)) || name.size() == suffix.size())
+            if (name.starts_with(".") || (!suffix.empty() && !name.ends_with(suffix)) ||
+                name.size() == suffix.size())
                 continue;
             _files.push_back(name);
             if (_files.size() >= MAX_LISTED) break;

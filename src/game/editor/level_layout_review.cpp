@@ -42,11 +42,14 @@ bool overlaps(const LevelLayoutReview::Body& a, const LevelLayoutReview::Body& b
     if (is_circle(a) || is_circle(b)) {
         const Vec2 p = is_circle(a) ? a.point : b.point;
         const Rect2& box = is_circle(a) ? b.bounds : a.bounds;
-        const Vec2 nearest{std::clamp(p.x, box.left(), box.right()), std::clamp(p.y, box.top(), box.bottom())};
+        const Vec2 nearest{std::clamp(p.x, box.left(), box.right()),
+                           std::clamp(p.y, box.top(), box.bottom())};
         return p.distance_to(nearest) < DOG_BOX_DISTANCE;
     }
-    const float width = std::min(a.bounds.right(), b.bounds.right()) - std::max(a.bounds.left(), b.bounds.left());
-    const float height = std::min(a.bounds.bottom(), b.bounds.bottom()) - std::max(a.bounds.top(), b.bounds.top());
+    const float width =
+        std::min(a.bounds.right(), b.bounds.right()) - std::max(a.bounds.left(), b.bounds.left());
+    const float height =
+        std::min(a.bounds.bottom(), b.bounds.bottom()) - std::max(a.bounds.top(), b.bounds.top());
     return width > BOX_OVERLAP && height > BOX_OVERLAP;
 }
 
@@ -102,8 +105,12 @@ std::vector<LevelLayoutReview::Body> LevelLayoutReview::objects(const LevelDefin
     for (size_t i = 0; i < level.weight_positions.size(); ++i) {
         const Vec2 p = level.weight_positions[i];
         const Rect2& rope = HangingWeightVisual::BOUNDS;
-        bodies.push_back({KIND_WEIGHT, static_cast<int>(i), centred(p, HangingWeightVisual::WEIGHT_SIZE),
-                          {p + rope.position, rope.size}, true, p});
+        bodies.push_back({KIND_WEIGHT,
+                          static_cast<int>(i),
+                          centred(p, HangingWeightVisual::WEIGHT_SIZE),
+                          {p + rope.position, rope.size},
+                          true,
+                          p});
     }
     return bodies;
 }
@@ -161,8 +168,10 @@ std::vector<LevelLayoutReview::Issue> LevelLayoutReview::inspect(const LevelDefi
 std::string_view LevelLayoutReview::message_source(std::string_view code) {
     if (code == OUTSIDE) return platform::tr_noop("За границей поля: передвинь объект внутрь рамки.");
     if (code == OVERLAP)
-        return platform::tr_noop("Объекты пересекаются: раздвинь их, чтобы избежать резкого толчка на старте.");
-    if (code == UNSUPPORTED) return platform::tr_noop("Не видно опоры: объект может упасть до первого броска.");
+        return platform::tr_noop(
+            "Объекты пересекаются: раздвинь их, чтобы избежать резкого толчка на старте.");
+    if (code == UNSUPPORTED)
+        return platform::tr_noop("Не видно опоры: объект может упасть до первого броска.");
     if (code == COVERED)
         return platform::tr_noop("Плотное укрытие: проверь, можно ли добраться до собаки выбранными котами.");
     return {};
@@ -172,9 +181,9 @@ std::string LevelLayoutReview::describe(const Issue& issue) {
     std::string_view kind = platform::tr_noop("Собака");
     if (issue.kind == KIND_BLOCK) kind = platform::tr_noop("Блок");
     if (issue.kind == KIND_WEIGHT) kind = platform::tr_noop("Подвешенный груз");
-    return platform::fill_text(platform::tr("%s %d · %s"),
-                             {platform::tr(kind), std::to_string(issue.index + 1),
-                              platform::tr(message_source(issue.code))});
+    return platform::fill_text(
+        platform::tr("%s %d · %s"),
+        {platform::tr(kind), std::to_string(issue.index + 1), platform::tr(message_source(issue.code))});
 }
 
 }  // namespace khv::game

@@ -46,26 +46,30 @@ void LevelReviewDialog::show_review(const LevelDefinition& level) {
     _issues = LevelLayoutReview::inspect(level);
     const int count = static_cast<int>(_issues.size());
     std::string text =
-        count == 0
-            ? tr("По геометрии замечаний нет. Проверь устойчивость и проходимость в пробном бою.")
-            : platform::fill_text(tr_n("Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.",
-                                     "Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.",
-                                     count),
-                                {std::to_string(count)});
-    if (level.dog_positions.empty()) text = tr("Добавь хотя бы одну собаку, чтобы появилась цель уровня.") + "\n" + text;
+        count == 0 ? tr("По геометрии замечаний нет. Проверь устойчивость и проходимость в пробном бою.")
+                   : platform::fill_text(tr_n("Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это "
+                                              "не проверка проходимости.",
+                                              "Подсказок: %d. Нажми на подсказку, чтобы выбрать объект. Это "
+                                              "не проверка проходимости.",
+                                              count),
+                                         {std::to_string(count)});
+    if (level.dog_positions.empty())
+        text = tr("Добавь хотя бы одну собаку, чтобы появилась цель уровня.") + "\n" + text;
     if (LevelDefinition::strip_edges(level.title).empty()) text = tr("Укажи название") + "\n" + text;
     if (count > LevelLayoutReview::DISPLAY_LIMIT) {
         const int shown = LevelLayoutReview::DISPLAY_LIMIT;
-        text += "\n" + platform::fill_text(tr_n("Показаны первые %d подсказок. Исправь их и проверь двор снова.",
-                                              "Показаны первые %d подсказок. Исправь их и проверь двор снова.", shown),
-                                         {std::to_string(shown)});
+        text += "\n" + platform::fill_text(
+                           tr_n("Показаны первые %d подсказок. Исправь их и проверь двор снова.",
+                                "Показаны первые %d подсказок. Исправь их и проверь двор снова.", shown),
+                           {std::to_string(shown)});
     }
     _message->set_text(text);
 
     const int shown = std::min(count, LevelLayoutReview::DISPLAY_LIMIT);
     for (int i = 0; i < shown; ++i) {
         const LevelLayoutReview::Issue issue = _issues[static_cast<size_t>(i)];
-        Button* b = EditorStyle::button(_list, LevelLayoutReview::describe(issue), "Hint" + std::to_string(i));
+        Button* b =
+            EditorStyle::button(_list, LevelLayoutReview::describe(issue), "Hint" + std::to_string(i));
         b->set_h_size_flags(SIZE_EXPAND_FILL);
         b->set_custom_minimum_size({0, EditorStyle::dialog_control_height(*this)});
         b->set_clip_text(true);

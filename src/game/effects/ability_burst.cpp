@@ -45,7 +45,8 @@ void AbilityBurst::_draw(platform::Canvas& canvas) {
             std::array<Vec2, 13> points;
             for (int k = 0; k <= 12; ++k) {
                 const float u = static_cast<float>(k) / 12.0f;
-                points[k] = centre + f * (0.8f * r * (u - 0.5f)) + n * (10.0f * std::sin(tau * u + static_cast<float>(j)));
+                points[k] = centre + f * (0.8f * r * (u - 0.5f)) +
+                            n * (10.0f * std::sin(tau * u + static_cast<float>(j)));
             }
             canvas.draw_polyline(points, tint, 4.0f);
             const Vec2 tip = points.back();
@@ -69,7 +70,8 @@ void AbilityBurst::_draw(platform::Canvas& canvas) {
     if (kind == "bomb") {
         std::array<Vec2, 24> star;
         for (int k = 0; k < 24; ++k)
-            star[k] = Vec2::from_angle(static_cast<float>(k) * tau / 24.0f) * (q * (k % 2 == 0 ? 0.83f : 0.34f));
+            star[k] =
+                Vec2::from_angle(static_cast<float>(k) * tau / 24.0f) * (q * (k % 2 == 0 ? 0.83f : 0.34f));
         canvas.draw_polygon(star, color.lightened(0.2f).with_alpha(0.7f * fade));
         canvas.draw_circle({}, 0.31f * q, platform::Color::hex("fff6d9").with_alpha(0.85f * fade));
     }
@@ -88,7 +90,8 @@ void AbilityBurst::_draw(platform::Canvas& canvas) {
                 canvas.draw_line(tip, half - side * (0.27f * size), tint, 2.0f);
             }
         } else {
-            canvas.draw_circle(at, std::max(0.1f, r * (0.027f + 0.016f * static_cast<float>(k % 2)) * fade), tint);
+            canvas.draw_circle(at, std::max(0.1f, r * (0.027f + 0.016f * static_cast<float>(k % 2)) * fade),
+                               tint);
             if (k % 2 == 0) canvas.draw_line(at - dir * (0.1f * r * fade), at, tint, 1.0f + 2.0f * fade);
         }
     }

@@ -15,10 +15,10 @@ public:
 
     explicit AbilityBurst(std::string name = "AbilityBurst");
 
-    float radius = 155.0f;                                      // px (at least 1 is drawn)
+    float radius = 155.0f;  // px (at least 1 is drawn)
     platform::Color color = platform::Color::hex("ffcb72");
-    double lifetime = 0.6;                                      // s
-    std::string kind;                                           // a cat kind, "bomb", or empty for dogs
+    double lifetime = 0.6;  // s
+    std::string kind;       // a cat kind, "bomb", or empty for dogs
     platform::Vec2 direction{1.0f, 0.0f};
 
     double elapsed() const { return _elapsed; }

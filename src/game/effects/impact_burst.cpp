@@ -44,23 +44,26 @@ void ImpactBurst::_draw(platform::Canvas& canvas) {
     const float e = 1.0f - fade * fade * fade;
     const float tau = 2.0f * std::numbers::pi_v<float>;
     const platform::Color c = material_color(material_id);
-    canvas.draw_arc({}, r * (0.18f + 0.82f * e), 0.0f, tau, 36, platform::Color::hex("fff2cc").with_alpha(0.6f * fade * fade),
-                    1.0f + 3.0f * fade);
+    canvas.draw_arc({}, r * (0.18f + 0.82f * e), 0.0f, tau, 36,
+                    platform::Color::hex("fff2cc").with_alpha(0.6f * fade * fade), 1.0f + 3.0f * fade);
     if (p < 0.28f) {
         const float o = 1.0f - p / 0.28f;
         std::array<Vec2, 16> star;
         for (int k = 0; k < 16; ++k)
-            star[k] = Vec2::from_angle(static_cast<float>(k) * tau / 16.0f) * (r * (k % 2 == 0 ? 0.48f : 0.17f) * (0.7f + 0.3f * o));
+            star[k] = Vec2::from_angle(static_cast<float>(k) * tau / 16.0f) *
+                      (r * (k % 2 == 0 ? 0.48f : 0.17f) * (0.7f + 0.3f * o));
         canvas.draw_polygon(star, platform::Color::hex("fff7dd").with_alpha(0.85f * o));
         canvas.draw_circle({}, 0.11f * r * o, platform::Color{1, 1, 1, o});
     }
     const int n = std::max(0, fragment_count);
-    const float base = direction.length_squared() > 0.0f ? direction.angle() : -std::numbers::pi_v<float> / 2.0f;
+    const float base =
+        direction.length_squared() > 0.0f ? direction.angle() : -std::numbers::pi_v<float> / 2.0f;
     const platform::Color fc = c.with_alpha(fade * fade);
     for (int k = 0; k < n; ++k) {
         const Vec2 u = Vec2::from_angle(static_cast<float>(k) * tau / static_cast<float>(n) + base);
         const Vec2 v{u.y, -u.x};
-        const Vec2 centre = u * (r * e * (0.58f + 0.14f * static_cast<float>(k % 4))) + Vec2{0.0f, 34.0f * p * p};
+        const Vec2 centre =
+            u * (r * e * (0.58f + 0.14f * static_cast<float>(k % 4))) + Vec2{0.0f, 34.0f * p * p};
         const float z = (3.0f + static_cast<float>(k % 3)) * fade;
         if (material_id == "glass") {
             canvas.draw_polygon({centre + u * (2.0f * z), centre + v * z, centre - v * z - u * z}, fc);

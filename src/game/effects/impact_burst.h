@@ -14,12 +14,12 @@ public:
 
     explicit ImpactBurst(std::string name = "ImpactBurst");
 
-    float intensity = 1.0f;                     // 0..1
-    std::string material_id = "wood";           // "wood", "glass", "stone", "metal", or "fur" for a dog
-    platform::Vec2 direction{0.0f, -1.0f};      // the struck body's direction of travel
+    float intensity = 1.0f;                 // 0..1
+    std::string material_id = "wood";       // "wood", "glass", "stone", "metal", or "fur" for a dog
+    platform::Vec2 direction{0.0f, -1.0f};  // the struck body's direction of travel
     double elapsed = 0.0;
     double lifetime = 0.38;
-    int fragment_count = 12;                    // 4 with reduced particles
+    int fragment_count = 12;  // 4 with reduced particles
 
     float progress() const;
     static platform::Color material_color(const std::string& material);

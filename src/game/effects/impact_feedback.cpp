@@ -42,7 +42,8 @@ void ImpactFeedback::_observe(platform::Node* actor) {
 void ImpactFeedback::_process(double delta) { _cooldown = std::max(0.0, _cooldown - delta); }
 
 float ImpactFeedback::intensity_for(float strength) const {
-    return std::clamp((strength - minimum_strength) / std::max(1.0f, full_strength - minimum_strength), 0.0f, 1.0f);
+    return std::clamp((strength - minimum_strength) / std::max(1.0f, full_strength - minimum_strength), 0.0f,
+                      1.0f);
 }
 
 int ImpactFeedback::live_bursts() const {
@@ -76,7 +77,8 @@ void ImpactFeedback::offer_hit(DestructibleBody& body, float strength) {
     else
         _pending_material = "wood";
     // The way the body was going when it was struck: its velocity before this physics step.
-    const Vec2 before = body.impact_motion.velocity_before_step({}, static_cast<uint64_t>(body.impact_motion.step_mark()));
+    const Vec2 before =
+        body.impact_motion.velocity_before_step({}, static_cast<uint64_t>(body.impact_motion.step_mark()));
     _pending_direction = before.normalized();
 }
 
@@ -84,7 +86,8 @@ void ImpactFeedback::_present() {
     if (!_pending) return;
     _pending = false;
     GameRound* round = _round();
-    if (!can_process() || is_queued_for_deletion() || round == nullptr || round->is_queued_for_deletion()) return;
+    if (!can_process() || is_queued_for_deletion() || round == nullptr || round->is_queued_for_deletion())
+        return;
     _cooldown = impact_interval;
     const float intensity = intensity_for(_pending_strength);
     if (live_bursts() < max_bursts) {

@@ -22,7 +22,7 @@ class GameRound;
 // steps; the presentation waits for the end of the frame, so every hit of the frame competes. Nothing is
 // presented while the game is paused or the round is not FLYING.
 class ImpactFeedback : public platform::Node2D {
-  public:
+public:
     static constexpr int FULL_FRAGMENTS = 12;
     static constexpr int REDUCED_FRAGMENTS = 4;
     // A hit must reach the body's threshold times this (a hanging weight's: its own threshold).
@@ -52,11 +52,11 @@ class ImpactFeedback : public platform::Node2D {
     // point (world px), intensity (0..1), material id ("wood", "glass", "stone", "metal", "fur").
     platform::Signal<platform::Vec2, double, std::string> impact_presented;
 
-  protected:
+protected:
     void _ready() override;
     void _process(double delta) override;
 
-  private:
+private:
     GameRound* _round() const;
     void _observe(platform::Node* actor);
     void _present();

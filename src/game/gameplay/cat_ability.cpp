@@ -129,7 +129,8 @@ void CatAbility::_split() {
         fragment->make_fragment();
         for (platform::Node* other : c->parent()->children()) {
             auto* other_cat = dynamic_cast<CatProjectile*>(other);
-            if (other_cat != nullptr && other_cat != fragment) fragment->add_collision_exception_with(other_cat);
+            if (other_cat != nullptr && other_cat != fragment)
+                fragment->add_collision_exception_with(other_cat);
         }
         fragment->launch(v.rotated(static_cast<float>(side) * split_angle));
     }
@@ -164,7 +165,8 @@ void CatAbility::_pull_blocks() {
         const float d = to_cat.length();
         if (d < 1.0f || d > magnet_radius) continue;
         block->set_sleeping(false);
-        block->apply_central_force(to_cat / d * magnet_acceleration * (1.0f - d / magnet_radius) * block->mass());
+        block->apply_central_force(to_cat / d * magnet_acceleration * (1.0f - d / magnet_radius) *
+                                   block->mass());
     }
 }
 
@@ -176,7 +178,8 @@ void CatAbility::_freeze_dogs() {
     for (platform::Node* n : siblings) {
         auto* dog = dynamic_cast<DogTarget*>(n);
         if (!is_valid_dog(dog)) continue;
-        if (dog->global_position().distance_to(c->global_position()) <= frost_radius) dog->apply_frost(frost_duration);
+        if (dog->global_position().distance_to(c->global_position()) <= frost_radius)
+            dog->apply_frost(frost_duration);
     }
     _burst(frost_radius);
 }
@@ -274,7 +277,8 @@ void CatAbility::draw_effect(platform::Canvas& canvas) const {
         canvas.draw_line(back * 22.0f, back * length, tint.with_alpha(0.4f), 17.0f);
         canvas.draw_line(back * 25.0f, back * (0.85f * length), tint.lightened(0.6f).with_alpha(0.85f), 5.0f);
         for (float s : {-24.0f, 24.0f})
-            canvas.draw_line(back * 16.0f + side * s, back * (0.68f * length) + side * s, tint.with_alpha(0.65f), 3.5f);
+            canvas.draw_line(back * 16.0f + side * s, back * (0.68f * length) + side * s,
+                             tint.with_alpha(0.65f), 3.5f);
     };
     if (kind == "magnet") {
         for (int i = 0; i < 3; ++i) {
@@ -287,14 +291,16 @@ void CatAbility::draw_effect(platform::Canvas& canvas) const {
                 const float a = static_cast<float>(s) * pi / 3.0f + 0.35f * age;
                 const Vec2 at = Vec2::from_angle(a) * r;
                 const Vec2 in = -Vec2::from_angle(a);
-                for (float barb : {-0.5f, 0.5f}) canvas.draw_line(at, at - in.rotated(barb) * 18.0f, tint.with_alpha(opacity), 3.5f);
+                for (float barb : {-0.5f, 0.5f})
+                    canvas.draw_line(at, at - in.rotated(barb) * 18.0f, tint.with_alpha(opacity), 3.5f);
             }
         }
     } else if (kind == "ghost") {
         for (int i = 3; i >= 1; --i) {
             const Vec2 at = -dir * (28.0f * static_cast<float>(i));
             canvas.draw_circle(at, radius + 6.0f, tint.with_alpha(0.22f - 0.04f * static_cast<float>(i)));
-            canvas.draw_arc(at, radius + 6.0f, 0.0f, 2.0f * pi, 40, tint.with_alpha(0.6f - 0.12f * static_cast<float>(i)), 2.5f);
+            canvas.draw_arc(at, radius + 6.0f, 0.0f, 2.0f * pi, 40,
+                            tint.with_alpha(0.6f - 0.12f * static_cast<float>(i)), 2.5f);
         }
         canvas.draw_circle({}, radius + 12.0f, tint.with_alpha(0.18f));
         canvas.draw_arc({}, radius + 18.0f, 5.0f * age, 5.0f * age + 1.4f * pi, 36, tint, 4.0f);
@@ -310,7 +316,8 @@ void CatAbility::draw_effect(platform::Canvas& canvas) const {
             }
             const float length = at.length();
             const Vec2 u = at.normalized();
-            for (float s = std::fmod(90.0f * age, 30.0f); s < length - r; s += 30.0f) canvas.draw_circle(u * s, 2.5f, tint);
+            for (float s = std::fmod(90.0f * age, 30.0f); s < length - r; s += 30.0f)
+                canvas.draw_circle(u * s, 2.5f, tint);
         }
         speed_trail(75.0f);
     } else if (kind == "classic" || kind == "heavy") {

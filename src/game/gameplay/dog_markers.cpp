@@ -69,8 +69,8 @@ private:
 
 DogMarkers::DogMarkers(std::string name) : Node2D(std::move(name)) { set_z_index(DRAW_LAYER); }
 
-std::vector<DogMarkers::Marker> DogMarkers::markers_for(const std::vector<Dog>& dogs, const Rect2& view, float zoom,
-                                                       float covered) {
+std::vector<DogMarkers::Marker> DogMarkers::markers_for(const std::vector<Dog>& dogs, const Rect2& view,
+                                                        float zoom, float covered) {
     std::vector<Marker> out;
     if (!(zoom > 0.0f) || !(view.size.x > 0.0f) || !(view.size.y > 0.0f)) return out;
     const float inset = EDGE_INSET / zoom;
@@ -116,7 +116,8 @@ void DogMarkers::_process(double) {
     for (Node* child : actors->children()) {
         const DogTarget* dog = DogTarget::of(child);
         if (dog == nullptr || dog->is_destroyed()) continue;
-        dogs.push_back({dog->global_position(), dog->definition ? dog->definition->fur_color : Color::hex("e9dfc3"),
+        dogs.push_back({dog->global_position(),
+                        dog->definition ? dog->definition->fur_color : Color::hex("e9dfc3"),
                         dog->accent_color(), dog->kind()});
     }
     // The view in world px: the viewport's rectangle taken back through the world's canvas transform.
@@ -133,7 +134,8 @@ void DogMarkers::_process(double) {
     // One badge per marker, reused in order; the arrow goes behind the disc it sticks out of.
     std::vector<MarkerBadge*> badges;
     for (Node* child : children())
-        if (auto* badge = dynamic_cast<MarkerBadge*>(child); badge && !badge->is_queued_for_deletion()) badges.push_back(badge);
+        if (auto* badge = dynamic_cast<MarkerBadge*>(child); badge && !badge->is_queued_for_deletion())
+            badges.push_back(badge);
     while (badges.size() < _markers.size()) {
         badges.push_back(create_child<MarkerBadge>());
         badges.back()->arrow->set_draw_behind_parent(true);

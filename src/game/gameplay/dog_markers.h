@@ -19,10 +19,10 @@ namespace khv::game {
 // is recorded once: a moving marker only moves and turns, so a dog in flight costs no redraw.
 class DogMarkers : public platform::Node2D {
 public:
-    static constexpr int DRAW_LAYER = 4;        // above the actors, below the bursts
-    static constexpr float RADIUS = 15.0f;      // screen px: the disc
-    static constexpr float EDGE_INSET = 26.0f;  // screen px from the view's edge to the disc's centre
-    static constexpr float DOG_REACH = 28.0f;   // world px: a dog this near the view is still seen
+    static constexpr int DRAW_LAYER = 4;            // above the actors, below the bursts
+    static constexpr float RADIUS = 15.0f;          // screen px: the disc
+    static constexpr float EDGE_INSET = 26.0f;      // screen px from the view's edge to the disc's centre
+    static constexpr float DOG_REACH = 28.0f;       // world px: a dog this near the view is still seen
     static constexpr float SHARED = 2.0f * RADIUS;  // screen px: discs nearer than this are one
 
     struct Dog {
@@ -43,8 +43,8 @@ public:
 
     // The markers for `dogs` seen through `view` (world px) at `zoom` screen px per world px; the discs
     // keep below the top `covered` view units (the HUD's header).
-    static std::vector<Marker> markers_for(const std::vector<Dog>& dogs, const platform::Rect2& view, float zoom,
-                                           float covered = 0.0f);
+    static std::vector<Marker> markers_for(const std::vector<Dog>& dogs, const platform::Rect2& view,
+                                           float zoom, float covered = 0.0f);
     const std::vector<Marker>& markers() const { return _markers; }
 
 protected:

@@ -105,7 +105,9 @@ GameCamera::Touch* GameCamera::_find_touch(int index) {
     return nullptr;
 }
 
-bool GameCamera::_pair_contains(int index) const { return index >= 0 && (_pair[0] == index || _pair[1] == index); }
+bool GameCamera::_pair_contains(int index) const {
+    return index >= 0 && (_pair[0] == index || _pair[1] == index);
+}
 
 void GameCamera::_choose_pair() {
     if (_pair_complete() || _touches.size() < 2) return;
@@ -191,7 +193,8 @@ void GameCamera::_input(InputEvent& event) {
     }
     if (auto* touch = dynamic_cast<InputEventScreenTouch*>(&event)) {
         if (touch->pressed && !touch->canceled) return;
-        auto it = std::find_if(_touches.begin(), _touches.end(), [&](const Touch& t) { return t.index == touch->index; });
+        auto it = std::find_if(_touches.begin(), _touches.end(),
+                               [&](const Touch& t) { return t.index == touch->index; });
         if (it == _touches.end()) return;
         const bool was_active = _gesture_active;
         _touches.erase(it);

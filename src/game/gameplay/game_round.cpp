@@ -37,15 +37,22 @@ using platform::Vec2;
 namespace {
 
 // Tutorial hints, looked up by the HUD when it shows them.
-constexpr std::string_view AIM_DONE = platform::tr_noop("Выстрел получился! Чем сильнее натяжение, тем дальше полёт.");
-constexpr std::string_view AIM_PULL = platform::tr_noop("Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.");
+constexpr std::string_view AIM_DONE =
+    platform::tr_noop("Выстрел получился! Чем сильнее натяжение, тем дальше полёт.");
+constexpr std::string_view AIM_PULL =
+    platform::tr_noop("Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.");
 constexpr std::string_view AIM_GRAB = platform::tr_noop("Шаг 1/2. Возьми кошку у рогатки мышью или пальцем.");
-constexpr std::string_view ABILITY_DONE = platform::tr_noop("Приём сработал! У каждого кота своя способность.");
-constexpr std::string_view ABILITY_NOW = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
-constexpr std::string_view ABILITY_MISSED = platform::tr_noop("Приём доступен до удара. Попробуй со следующим котом.");
+constexpr std::string_view ABILITY_DONE =
+    platform::tr_noop("Приём сработал! У каждого кота своя способность.");
+constexpr std::string_view ABILITY_NOW =
+    platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+constexpr std::string_view ABILITY_MISSED =
+    platform::tr_noop("Приём доступен до удара. Попробуй со следующим котом.");
 constexpr std::string_view ABILITY_LAUNCH = platform::tr_noop("Шаг 1/2. Запусти кота в сторону собаки.");
-constexpr std::string_view SHELTER_OPEN = platform::tr_noop("Шаг 2/2. Укрытие открыто! Теперь попади в собаку.");
-constexpr std::string_view SHELTER_BREAK = platform::tr_noop("Шаг 1/2. Разрушь будку: пока она цела, собака защищена.");
+constexpr std::string_view SHELTER_OPEN =
+    platform::tr_noop("Шаг 2/2. Укрытие открыто! Теперь попади в собаку.");
+constexpr std::string_view SHELTER_BREAK =
+    platform::tr_noop("Шаг 1/2. Разрушь будку: пока она цела, собака защищена.");
 
 constexpr const char* INVALID_LEVEL = "Invalid level resource: check shots and matching block arrays.";
 
@@ -86,7 +93,9 @@ LevelDefinition GameRound::sandbox_level() {
     return l;
 }
 
-CatProjectile* GameRound::active_cat() const { return dynamic_cast<CatProjectile*>(platform::Object::from_id(_active_cat)); }
+CatProjectile* GameRound::active_cat() const {
+    return dynamic_cast<CatProjectile*>(platform::Object::from_id(_active_cat));
+}
 
 RoundHud* GameRound::hud() const { return dynamic_cast<RoundHud*>(find_child("HUD")); }
 
@@ -151,12 +160,14 @@ void GameRound::_build() {
     if (h != nullptr) {
         h->set_editor_preview(editor_preview);
         h->set_campaign(campaign_mode, has_next_level, level.par_shots);
-        h->set_result_cast(level.cat_sequence.empty() ? std::vector<std::string>{cat_definition.id} : level.cat_sequence);
+        h->set_result_cast(level.cat_sequence.empty() ? std::vector<std::string>{cat_definition.id}
+                                                      : level.cat_sequence);
     }
 
     for (size_t i = 0; i < level.block_positions.size(); ++i) {
         const int index = static_cast<int>(i);
-        _actors->add_child(ActorTemplates::block(level.block_positions[i], level.block_sizes[i], level.block_material_at(index)));
+        _actors->add_child(ActorTemplates::block(level.block_positions[i], level.block_sizes[i],
+                                                 level.block_material_at(index)));
     }
     for (const Vec2& at : level.weight_positions) _actors->add_child(ActorTemplates::weight(at));
     for (size_t i = 0; i < level.dog_positions.size(); ++i) {
@@ -166,7 +177,8 @@ void GameRound::_build() {
         const std::string material = level.dog_house_material_at(index);
         if (!material.empty()) {
             const std::string type = level.dog_house_type_at(index);
-            house = _actors->add_child(ActorTemplates::house(at - DogHouse::offset_for(type), material, type));
+            house =
+                _actors->add_child(ActorTemplates::house(at - DogHouse::offset_for(type), material, type));
             house->destroyed.connect(this, [this] { _on_shelter_destroyed(); });
         }
         const CharacterDefinition& kind =
@@ -191,11 +203,13 @@ void GameRound::_build() {
 bool GameRound::_physics_takes_level() const {
     using platform::PhysicsWorld;
     for (size_t i = 0; i < level.block_positions.size(); ++i) {
-        if (!PhysicsWorld::can_take(platform::CollisionShape::rectangle(level.block_sizes[i]), level.block_positions[i]))
+        if (!PhysicsWorld::can_take(platform::CollisionShape::rectangle(level.block_sizes[i]),
+                                    level.block_positions[i]))
             return false;
     }
     auto placeable = [](const std::vector<Vec2>& points) {
-        return std::all_of(points.begin(), points.end(), [](Vec2 p) { return PhysicsWorld::can_take_position(p); });
+        return std::all_of(points.begin(), points.end(),
+                           [](Vec2 p) { return PhysicsWorld::can_take_position(p); });
     };
     return placeable(level.dog_positions) && placeable(level.weight_positions);
 }
@@ -335,7 +349,8 @@ bool GameRound::_watch_body(Node* node) {
             body->queue_free();
             if (was_active) {
                 if (RoundHud* h = hud())
-                    h->set_ability_state(cat != nullptr && cat->ability_spent() ? AbilityState::USED : AbilityState::WAITING);
+                    h->set_ability_state(cat != nullptr && cat->ability_spent() ? AbilityState::USED
+                                                                                : AbilityState::WAITING);
                 _active_cat = 0;
             }
         }
@@ -343,7 +358,8 @@ bool GameRound::_watch_body(Node* node) {
     }
     if (dog != nullptr && dog->is_under_frost() && !dog->is_destroyed()) return false;
     if (body->is_sleeping()) return true;
-    return body->linear_velocity().length() <= STILL_SPEED && std::abs(body->angular_velocity()) <= STILL_SPIN;
+    return body->linear_velocity().length() <= STILL_SPEED &&
+           std::abs(body->angular_velocity()) <= STILL_SPIN;
 }
 
 void GameRound::_physics_process(double delta) {
@@ -410,7 +426,8 @@ void GameRound::restart() {
         fresh->editor_preview = editor_preview;
         fresh->campaign_mode = campaign_mode;
         fresh->has_next_level = has_next_level;
-        if (background_music != nullptr && background_music->parent() != this) fresh->background_music = background_music;
+        if (background_music != nullptr && background_music->parent() != this)
+            fresh->background_music = background_music;
         fresh->dress = dress;
         if (fresh->dress) fresh->dress(*fresh);
         const int at = index();

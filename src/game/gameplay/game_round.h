@@ -30,11 +30,10 @@ class SlingshotProjectile;
 // loss rated with stars, and keeps the HUD informed.
 //
 // The scene is built in the constructor: "Backdrop" (the scenery, drawn first), "Actors" (every body of the
-// round), "Slingshot", "CatQueue", "Camera" (a GameCamera at its home), and "Ground" (a static slab on layer 1
-// whose top is y = 620, the line the backdrop draws). The
-// creator sets the fields and may add a "HUD" child implementing RoundHud, then adds the round to the tree,
-// at which moment the round builds the yard. The watch runs in the physics update; a shot ends at the end
-// of the frame.
+// round), "Slingshot", "CatQueue", "Camera" (a GameCamera at its home), and "Ground" (a static slab on layer
+// 1 whose top is y = 620, the line the backdrop draws). The creator sets the fields and may add a "HUD" child
+// implementing RoundHud, then adds the round to the tree, at which moment the round builds the yard. The
+// watch runs in the physics update; a shot ends at the end of the frame.
 class GameRound : public platform::Node2D {
 public:
     static constexpr double MIN_FLIGHT_TIME = 1.2;   // s: no shot ends earlier

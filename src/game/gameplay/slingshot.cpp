@@ -63,7 +63,8 @@ void Slingshot::load_projectile(SlingshotProjectile* projectile) {
         projectile->set_global_position(global_position());
         projectile->set_aiming(false);
         const int parent_layer = projectile->effective_z_index() - projectile->z_index();
-        projectile->set_z_index(std::max(projectile->z_index(), effective_z_index() + LOADED_LAYER - parent_layer));
+        projectile->set_z_index(
+            std::max(projectile->z_index(), effective_z_index() + LOADED_LAYER - parent_layer));
     }
     queue_redraw();
 }
@@ -185,13 +186,15 @@ void Slingshot::_input(InputEvent& event) {
 }
 
 void Slingshot::_notification(int what) {
-    if (what == platform::NOTIFICATION_APPLICATION_FOCUS_OUT || what == platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT)
+    if (what == platform::NOTIFICATION_APPLICATION_FOCUS_OUT ||
+        what == platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT)
         cancel_drag();
 }
 
 float Slingshot::_gravity() const {
     if (platform::SceneTree* t = tree())
-        if (const platform::PhysicsWorld* world = platform::PhysicsWorld::find(t)) return world->gravity().length();
+        if (const platform::PhysicsWorld* world = platform::PhysicsWorld::find(t))
+            return world->gravity().length();
     return platform::PhysicsWorld::DEFAULT_GRAVITY;
 }
 

@@ -11,10 +11,14 @@ using nlohmann::json;
 using platform::ErrorCode;
 using platform::Files;
 
-std::string EditorDraftStore::DEFAULT_PATH() { return Files::join(Files::user_data_dir(), "editor_draft.json"); }
+std::string EditorDraftStore::DEFAULT_PATH() {
+    return Files::join(Files::user_data_dir(), "editor_draft.json");
+}
 
-std::string EditorDraftStore::draft_text(const LevelDefinition& level, std::string_view current_path, bool dirty) {
-    const std::string stored_path = LevelLibrary::is_library_path(current_path) ? std::string(current_path) : "";
+std::string EditorDraftStore::draft_text(const LevelDefinition& level, std::string_view current_path,
+                                         bool dirty) {
+    const std::string stored_path =
+        LevelLibrary::is_library_path(current_path) ? std::string(current_path) : "";
     const json draft = {{"current_path", stored_path},
                         {"dirty", dirty},
                         {"level", LevelData::to_dictionary(level)},
@@ -58,7 +62,8 @@ std::optional<EditorDraftStore::Draft> EditorDraftStore::parse_draft(std::string
     std::optional<LevelDefinition> draft_level = LevelData::from_dictionary(*level, true);
     if (!draft_level) return std::nullopt;
     Draft draft{std::move(*draft_level), {}, dirty == file.end() || dirty->get<bool>()};
-    if (current_path != file.end() && LevelLibrary::is_library_path(current_path->get_ref<const std::string&>()))
+    if (current_path != file.end() &&
+        LevelLibrary::is_library_path(current_path->get_ref<const std::string&>()))
         draft.current_path = current_path->get<std::string>();
     return draft;
 }

@@ -34,7 +34,8 @@ public:
 
     // Writes the recovery file: SUCCESS without writing when the store is disabled, INVALID_DATA for a
     // level that is not editable; a current path that is not a library path is stored as empty text.
-    platform::ErrorCode save_draft(const LevelDefinition& level, std::string_view current_path, bool dirty) const;
+    platform::ErrorCode save_draft(const LevelDefinition& level, std::string_view current_path,
+                                   bool dirty) const;
     // The stored draft, or nothing when there is nothing usable (missing, too large, damaged).
     std::optional<Draft> load_draft() const;
 

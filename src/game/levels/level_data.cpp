@@ -45,27 +45,33 @@ std::optional<platform::Vec2> read_point(const json& value) {
 bool read_points(const json& dictionary, const char* key, bool required, std::vector<platform::Vec2>& out,
                  std::string* problem) {
     const auto it = dictionary.find(key);
-    if (it == dictionary.end()) return required ? fail(problem, std::string("\"") + key + "\" is missing") : true;
+    if (it == dictionary.end())
+        return required ? fail(problem, std::string("\"") + key + "\" is missing") : true;
     if (!it->is_array()) return fail(problem, std::string("\"") + key + "\" must be an array of points");
-    if (it->size() > MAX_LIST) return fail(problem, std::string("\"") + key + "\" holds more than 200 entries");
+    if (it->size() > MAX_LIST)
+        return fail(problem, std::string("\"") + key + "\" holds more than 200 entries");
     out.reserve(it->size());
     for (const json& entry : *it) {
         const std::optional<platform::Vec2> point = read_point(entry);
         if (!point)
-            return fail(problem, std::string("\"") + key + "\" holds an entry that is not two finite numbers");
+            return fail(problem,
+                        std::string("\"") + key + "\" holds an entry that is not two finite numbers");
         out.push_back(*point);
     }
     return true;
 }
 
-bool read_strings(const json& dictionary, const char* key, std::vector<std::string>& out, std::string* problem) {
+bool read_strings(const json& dictionary, const char* key, std::vector<std::string>& out,
+                  std::string* problem) {
     const auto it = dictionary.find(key);
     if (it == dictionary.end()) return true;
     if (!it->is_array()) return fail(problem, std::string("\"") + key + "\" must be an array of strings");
-    if (it->size() > MAX_LIST) return fail(problem, std::string("\"") + key + "\" holds more than 200 entries");
+    if (it->size() > MAX_LIST)
+        return fail(problem, std::string("\"") + key + "\" holds more than 200 entries");
     out.reserve(it->size());
     for (const json& entry : *it) {
-        if (!entry.is_string()) return fail(problem, std::string("\"") + key + "\" holds an entry that is not a string");
+        if (!entry.is_string())
+            return fail(problem, std::string("\"") + key + "\" holds an entry that is not a string");
         const auto& text = entry.get_ref<const std::string&>();
         if (!LevelData::fits(text, LevelData::MAX_ID_LENGTH))
             return fail(problem, std::string("\"") + key + "\" holds an entry longer than 128 characters");
@@ -118,13 +124,15 @@ std::optional<LevelDefinition> LevelData::from_dictionary(const json& dictionary
         return std::nullopt;
     }
     const auto shots = dictionary.find("shots");
-    const std::optional<int> shot_count = shots == dictionary.end() ? std::nullopt : platform::Json::as_integer(*shots);
+    const std::optional<int> shot_count =
+        shots == dictionary.end() ? std::nullopt : platform::Json::as_integer(*shots);
     if (!shot_count) {
         fail(problem, "\"shots\" must be an integer number");
         return std::nullopt;
     }
     std::optional<int> par = 0;
-    if (const auto it = dictionary.find("par_shots"); it != dictionary.end()) par = platform::Json::as_integer(*it);
+    if (const auto it = dictionary.find("par_shots"); it != dictionary.end())
+        par = platform::Json::as_integer(*it);
     if (!par) {
         fail(problem, "\"par_shots\" must be an integer number");
         return std::nullopt;
@@ -168,7 +176,8 @@ std::optional<LevelDefinition> LevelData::from_dictionary(const json& dictionary
                     checked.dog_house_types.empty() && checked.dog_kinds.empty())
                     checked.dog_positions.emplace_back(DRAFT_DOG_X, DRAFT_DOG_Y);
             }
-            const bool dogless_lists = editable && level.dog_positions.empty() && checked.dog_positions.empty();
+            const bool dogless_lists =
+                editable && level.dog_positions.empty() && checked.dog_positions.empty();
             *problem += dogless_lists ? "a level without dogs may not list dog houses or dog kinds"
                                       : checked.validity_problem();
         }
@@ -208,7 +217,9 @@ bool LevelData::fits(std::string_view text, size_t max_code_points) {
     return count && *count <= max_code_points;
 }
 
-std::string LevelData::canonical_text(const json& value) { return platform::Json::canonical_text(value).value_or(""); }
+std::string LevelData::canonical_text(const json& value) {
+    return platform::Json::canonical_text(value).value_or("");
+}
 
 std::string LevelData::fingerprint_of(const json& dictionary) {
     const std::optional<std::string> text = platform::Json::canonical_text(dictionary);

@@ -25,10 +25,21 @@ public:
     static constexpr float DRAFT_DOG_X = 800.0f;
     static constexpr float DRAFT_DOG_Y = 550.0f;
     // Every key of the level dictionary, in canonical (ascending) order.
-    static constexpr std::array<std::string_view, 15> KEYS = {
-        "author_completion", "biome",          "block_materials", "block_positions", "block_sizes",
-        "cat_sequence",      "dog_house_materials", "dog_house_types", "dog_kinds",   "dog_positions",
-        "par_shots",         "shots",          "title",           "tutorial",        "weight_positions"};
+    static constexpr std::array<std::string_view, 15> KEYS = {"author_completion",
+                                                              "biome",
+                                                              "block_materials",
+                                                              "block_positions",
+                                                              "block_sizes",
+                                                              "cat_sequence",
+                                                              "dog_house_materials",
+                                                              "dog_house_types",
+                                                              "dog_kinds",
+                                                              "dog_positions",
+                                                              "par_shots",
+                                                              "shots",
+                                                              "title",
+                                                              "tutorial",
+                                                              "weight_positions"};
 
     // The level's dictionary with its lists as the level holds them (no normalising). "author_completion"
     // is added, as a copy, only when `include_completion` is set and the mark verifies.
@@ -37,7 +48,8 @@ public:
     // to be editable (a draft: blank title and no dog allowed), otherwise valid. The level is normalised;
     // a completion mark that does not verify is dropped. `problem`, when given, gets the first rule that
     // failed, in plain words for tools.
-    static std::optional<LevelDefinition> from_dictionary(const nlohmann::json& dictionary, bool editable = false,
+    static std::optional<LevelDefinition> from_dictionary(const nlohmann::json& dictionary,
+                                                          bool editable = false,
                                                           std::string* problem = nullptr);
 
     // Whether the editor may hold the level as a draft: valid, except that the title may be blank and there

@@ -194,11 +194,13 @@ bool LevelDefinition::is_author_completed() const {
     const auto used = mark.find("shots");
     const auto cat = mark.find("cat");
     const auto dog = mark.find("dog");
-    if (fingerprint == mark.end() || used == mark.end() || cat == mark.end() || dog == mark.end()) return false;
+    if (fingerprint == mark.end() || used == mark.end() || cat == mark.end() || dog == mark.end())
+        return false;
     if (!fingerprint->is_string() || !cat->is_string() || !dog->is_string()) return false;
     const std::optional<int> shots_used = platform::Json::as_integer(*used);
     if (!shots_used || *shots_used < 0 || *shots_used > shots) return false;
-    if (!is_known_cat(cat->get_ref<const std::string&>()) || !is_known_dog(dog->get_ref<const std::string&>()))
+    if (!is_known_cat(cat->get_ref<const std::string&>()) ||
+        !is_known_dog(dog->get_ref<const std::string&>()))
         return false;
     return fingerprint->get_ref<const std::string&>() == gameplay_fingerprint();
 }

@@ -32,7 +32,8 @@ public:
     // Reads an exchange code (white space at the ends and line breaks inside are allowed).
     static std::optional<LevelDefinition> decode(std::string_view code, std::string* problem = nullptr);
     // Reads a document text.
-    static std::optional<LevelDefinition> parse_document(std::string_view text, std::string* problem = nullptr);
+    static std::optional<LevelDefinition> parse_document(std::string_view text,
+                                                         std::string* problem = nullptr);
     // Reads an exchange file (at most MAX_BYTES, strict UTF-8).
     static std::optional<LevelDefinition> read_file(const std::string& path, std::string* problem = nullptr);
     // Writes the level's document to `path` in place. A level that is not valid gives INVALID_DATA and

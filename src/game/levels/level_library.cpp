@@ -70,11 +70,13 @@ void remove_if_stale(const std::string& path, int64_t now) {
 
 }  // namespace
 
-std::string LevelLibrary::free_path(const std::string& folder, std::string_view prefix, std::string_view stamp) {
+std::string LevelLibrary::free_path(const std::string& folder, std::string_view prefix,
+                                    std::string_view stamp) {
     const std::string base = std::string(prefix) + "_" + std::string(stamp);
     const std::string extension(LevelRecord::EXTENSION);
     std::string path = Files::join(folder, base + extension);
-    for (int n = 1; Files::exists(path); ++n) path = Files::join(folder, base + "_" + std::to_string(n) + extension);
+    for (int n = 1; Files::exists(path); ++n)
+        path = Files::join(folder, base + "_" + std::to_string(n) + extension);
     return path;
 }
 
@@ -94,7 +96,8 @@ bool LevelLibrary::natural_less(std::string_view a, std::string_view b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (is_digit(a[i]) && is_digit(b[j])) {
-            // Compare the runs by value: skip leading zeros, then the longer run is larger, then digit by digit.
+            // Compare the runs by value: skip leading zeros, then the longer run is larger, then digit by
+            // digit.
             size_t ie = i, je = j;
             while (ie < a.size() && is_digit(a[ie])) ++ie;
             while (je < b.size() && is_digit(b[je])) ++je;

@@ -28,7 +28,8 @@ void CampaignBiomeIcon::_draw(Canvas& c) {
         c.draw_circle(mid, 30, Color::hex("c6d9dc"));
         c.draw_polygon({Vec2{6, 46}, {22, 22}, {36, 46}}, Color::hex("927f6e"));
         c.draw_polygon({Vec2{20, 48}, {40, 14}, {58, 48}}, Color::hex("677f82"));
-        c.draw_polygon({Vec2{34.7f, 23}, {40, 14}, {45.3f, 23}, {42, 21}, {40, 24}, {37.5f, 21}}, Color::hex("fff8e7"));
+        c.draw_polygon({Vec2{34.7f, 23}, {40, 14}, {45.3f, 23}, {42, 21}, {40, 24}, {37.5f, 21}},
+                       Color::hex("fff8e7"));
         c.draw_polygon({Vec2{12, 48}, {52, 48}, {44, 56}, {20, 56}}, Color::hex("dcb481"));
     } else if (_biome == "glacier") {
         c.draw_circle(mid, 30, Color::hex("b8dfec"));

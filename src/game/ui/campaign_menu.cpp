@@ -107,7 +107,8 @@ void CampaignMenu::find_continue_level() {
     _completed = true;
     _continue_index = 0;
     for (int i = 0; i < levels; ++i) {
-        if (owner.stars_for(CampaignCatalog::IDS[static_cast<size_t>(i)]) == 0 && CampaignCatalog::is_unlocked(i, owner)) {
+        if (owner.stars_for(CampaignCatalog::IDS[static_cast<size_t>(i)]) == 0 &&
+            CampaignCatalog::is_unlocked(i, owner)) {
             _continue_index = i;
             _completed = false;
             return;
@@ -168,7 +169,8 @@ void CampaignMenu::build_header(Control* column) {
     row->set_mouse_filter(MouseFilter::IGNORE);
     row->add_theme_constant_override("separation", 12);
 
-    auto* back = row->create_child<CampaignMenuButton>(tr("‹  В меню"), CampaignMenuButton::Style::SECONDARY, "Back");
+    auto* back =
+        row->create_child<CampaignMenuButton>(tr("‹  В меню"), CampaignMenuButton::Style::SECONDARY, "Back");
     back->set_v_size_flags(SIZE_SHRINK_CENTER);
     back->pressed.connect(this, [this] { show_page(HOME); });
     _back_button = back;
@@ -192,7 +194,8 @@ void CampaignMenu::build_header(Control* column) {
     const PlayerProfile& owner = current_profile();
     const int levels = static_cast<int>(CampaignCatalog::IDS.size());
     _star_total = row->create_child<Label>(
-        platform::fill_text("★  %d / %d", {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels)}),
+        platform::fill_text(
+            "★  %d / %d", {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels)}),
         "StarTotal");
     _star_total->add_theme_font_weight_override("font", 900);
     _star_total->add_theme_color_override("font_color", Color::hex("a66d26"));
@@ -205,9 +208,10 @@ void CampaignMenu::build_header(Control* column) {
     _star_total->set_mouse_filter(MouseFilter::PASS);
 
     _language_picker = row->create_child<TouchOptionButton>("LanguagePicker");
-    for (std::string_view language : GameLocalization::LANGUAGE_NAMES) _language_picker->add_item(std::string(language));
-    _language_picker->select(
-        GameLocalization::locale_index(GameLocalization::normalize_locale(TranslationServer::singleton().locale())));
+    for (std::string_view language : GameLocalization::LANGUAGE_NAMES)
+        _language_picker->add_item(std::string(language));
+    _language_picker->select(GameLocalization::locale_index(
+        GameLocalization::normalize_locale(TranslationServer::singleton().locale())));
     _language_picker->set_tooltip_text(tr("Язык / Language"));
     // The picker looks the same whichever way the language reads.
     _language_picker->set_layout_direction(LayoutDirection::LTR);
@@ -289,8 +293,11 @@ void CampaignMenu::show_page(std::string_view page) {
     Control* shown = _pages[static_cast<size_t>(index)];
     shown->set_modulate(Color{1, 1, 1, 0});
     auto* fade = create_child<Tween>("PageFade");
-    fade->add_property([shown](double a) { shown->set_modulate(Color{1, 1, 1, static_cast<float>(a)}); }, 0.0, 1.0,
-                       PAGE_FADE_SECONDS, TransitionType::SINE, EaseType::IN_OUT);
+    fade->add_property(
+        [shown](double a) {
+            shown->set_modulate(Color{1, 1, 1, static_cast<float>(a)});
+        },
+        0.0, 1.0, PAGE_FADE_SECONDS, TransitionType::SINE, EaseType::IN_OUT);
     fade->set_free_on_finish(true);
     fade->play();
     _page_fade = fade->instance_id();
@@ -320,7 +327,8 @@ void CampaignMenu::prepare_startup_entrance() {
 void CampaignMenu::set_startup_progress(double progress) {
     _startup_progress = std::clamp(progress, 0.0, 1.0);
     if (_content != nullptr)
-        _content->set_modulate(Color{1, 1, 1, smooth_step(0.2f, 1.0f, static_cast<float>(_startup_progress))});
+        _content->set_modulate(
+            Color{1, 1, 1, smooth_step(0.2f, 1.0f, static_cast<float>(_startup_progress))});
     layout_home();
 }
 
@@ -339,7 +347,9 @@ Rect2 CampaignMenu::safe_margins(Vec2 view, Vec2 screen, Rect2 safe_area, bool m
     return Rect2{{std::floor(left), std::floor(top)}, {std::floor(right), std::floor(bottom)}};
 }
 
-float CampaignMenu::home_card_width(float page_width) { return std::clamp(0.35f * page_width, 390.0f, 440.0f); }
+float CampaignMenu::home_card_width(float page_width) {
+    return std::clamp(0.35f * page_width, 390.0f, 440.0f);
+}
 
 int CampaignMenu::wordmark_font_size(float title_width) {
     return static_cast<int>(std::floor(std::clamp(0.14f * title_width, 70.0f, 86.0f)));

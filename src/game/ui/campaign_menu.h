@@ -167,9 +167,9 @@ protected:
 private:
     struct ChapterParts {
         platform::PanelContainer* panel = nullptr;
-        platform::GridContainer* body = nullptr;     // heading and cards: above (1 column) or beside (2)
+        platform::GridContainer* body = nullptr;  // heading and cards: above (1 column) or beside (2)
         platform::Control* heading = nullptr;
-        platform::GridContainer* cards = nullptr;    // 1 column wide, 2 otherwise
+        platform::GridContainer* cards = nullptr;  // 1 column wide, 2 otherwise
     };
 
     void build();

@@ -57,7 +57,8 @@ CampaignMenuButton::CampaignMenuButton(std::string text, Style style, std::strin
 
 std::unique_ptr<CampaignMenuButton> CampaignMenuButton::make_navigation(const std::string& title,
                                                                         const std::string& subtitle,
-                                                                        std::string_view icon, std::string name) {
+                                                                        std::string_view icon,
+                                                                        std::string name) {
     auto button = std::make_unique<CampaignMenuButton>(std::string(), Style::SECONDARY, std::move(name));
     CampaignMenuButton* b = button.get();
     b->set_tooltip_text(title + ". " + subtitle);

@@ -34,7 +34,8 @@ public:
     explicit CampaignMenuButton(std::string text = {}, Style style = Style::SECONDARY, std::string name = {});
 
     // A navigation button with the "map", "trophy" or "tools" icon; texts as shown (already looked up).
-    static std::unique_ptr<CampaignMenuButton> make_navigation(const std::string& title, const std::string& subtitle,
+    static std::unique_ptr<CampaignMenuButton> make_navigation(const std::string& title,
+                                                               const std::string& subtitle,
                                                                std::string_view icon, std::string name = {});
 
     // Gives any button (the sound row's) the looks of a menu button of `style`, without the motion.

@@ -70,7 +70,8 @@ void CampaignMenu::build_campaign(Control* pages) {
     headings->add_theme_constant_override("separation", 0);
     campaign_label(headings, tr("От тёплого двора до ледяных крепостей"), 28, 900, INK)->set_autowrap(true);
     campaign_label(headings, tr("Верёвки, грузы и обвалы"), 17, 600, MUTED)->set_autowrap(true);
-    _play_button = top->create_child<CampaignMenuButton>(tr(continue_text()), CampaignMenuButton::Style::PRIMARY, "Play");
+    _play_button = top->create_child<CampaignMenuButton>(tr(continue_text()),
+                                                         CampaignMenuButton::Style::PRIMARY, "Play");
     _play_button->set_v_size_flags(SIZE_SHRINK_CENTER);
     _play_button->pressed.connect(this, [this] { level_requested.emit(_continue_index); });
 
@@ -106,7 +107,8 @@ void CampaignMenu::build_campaign(Control* pages) {
         heading->set_v_size_flags(SIZE_SHRINK_BEGIN);
         heading->add_theme_constant_override("separation", 12);
         parts.heading = heading;
-        auto* biome = heading->create_child<CampaignBiomeIcon>(std::string(CampaignCatalog::CHAPTER_BIOMES[chapter]));
+        auto* biome =
+            heading->create_child<CampaignBiomeIcon>(std::string(CampaignCatalog::CHAPTER_BIOMES[chapter]));
         biome->set_custom_minimum_size({58, 58});
         biome->set_v_size_flags(SIZE_SHRINK_BEGIN);
         biome->set_mouse_filter(MouseFilter::IGNORE);
@@ -114,13 +116,16 @@ void CampaignMenu::build_campaign(Control* pages) {
         words->set_mouse_filter(MouseFilter::IGNORE);
         words->set_h_size_flags(SIZE_EXPAND_FILL);
         words->add_theme_constant_override("separation", 2);
-        campaign_label(words, platform::fill_text("%02d  %s", {std::to_string(c + 1), tr(CampaignCatalog::CHAPTER_TITLES[chapter])}),
+        campaign_label(words,
+                       platform::fill_text(
+                           "%02d  %s", {std::to_string(c + 1), tr(CampaignCatalog::CHAPTER_TITLES[chapter])}),
                        21, 900, colour)
             ->set_autowrap(true);
-        campaign_label(words, tr(CampaignCatalog::CHAPTER_DETAILS[chapter]), 16, 600, INK)->set_autowrap(true);
+        campaign_label(words, tr(CampaignCatalog::CHAPTER_DETAILS[chapter]), 16, 600, INK)
+            ->set_autowrap(true);
         campaign_label(words,
                        platform::fill_text(menu_text::isolate_fractions(tr("Сложность: %d / %d")),
-                                       {std::to_string(c + 1), std::to_string(chapters)}),
+                                           {std::to_string(c + 1), std::to_string(chapters)}),
                        15, 900, colour);
 
         parts.cards = parts.body->create_child<GridContainer>("Cards");
@@ -128,7 +133,8 @@ void CampaignMenu::build_campaign(Control* pages) {
         parts.cards->set_mouse_filter(MouseFilter::PASS);
         parts.cards->add_theme_constant_override("h_separation", 12);
         parts.cards->add_theme_constant_override("v_separation", 12);
-        for (int i = CampaignCatalog::CHAPTER_STARTS[chapter]; i < CampaignCatalog::CHAPTER_STARTS[chapter + 1]; ++i)
+        for (int i = CampaignCatalog::CHAPTER_STARTS[chapter];
+             i < CampaignCatalog::CHAPTER_STARTS[chapter + 1]; ++i)
             build_level_card(parts.cards, i, c);
         _chapters.push_back(parts);
         _chapter_panels.push_back(parts.panel);
@@ -163,22 +169,27 @@ PanelContainer* CampaignMenu::build_level_card(Control* parent, int index, int c
     stack->add_theme_constant_override("separation", 4);
 
     const std::string mark = next ? tr("  ·  ТВОЙ СЛЕДУЮЩИЙ") : std::string();
-    auto* top = campaign_label(stack, platform::fill_text(tr("УРОВЕНЬ %02d%s"), {std::to_string(index + 1), mark}), 14, 900,
-                               unlocked ? colour : MUTED);
+    auto* top =
+        campaign_label(stack, platform::fill_text(tr("УРОВЕНЬ %02d%s"), {std::to_string(index + 1), mark}),
+                       14, 900, unlocked ? colour : MUTED);
     top->set_autowrap(true);
     _level_top_lines[i] = top;
-    campaign_label(stack, level != nullptr ? tr(level->title) : std::string(), 20, 900, INK)->set_autowrap(true);
+    campaign_label(stack, level != nullptr ? tr(level->title) : std::string(), 20, 900, INK)
+        ->set_autowrap(true);
 
-    const std::string record = "  ·  " + (best >= 0 ? platform::fill_text(tr("Рекорд: %s"), {shots_text(best)})
-                                                    : platform::fill_text(tr("3★ за %s"),
-                                                                      {shots_text(level != nullptr ? level->par_shots : 0)}));
+    const std::string record =
+        "  ·  " + (best >= 0 ? platform::fill_text(tr("Рекорд: %s"), {shots_text(best)})
+                             : platform::fill_text(tr("3★ за %s"),
+                                                   {shots_text(level != nullptr ? level->par_shots : 0)}));
     auto* star_line = campaign_label(stack, stars_text(stars) + record, 15, 600, INK);
     star_line->set_autowrap(true);
     _level_star_lines[i] = star_line;
     const int cats = level != nullptr ? static_cast<int>(level->cat_sequence.size()) : 0;
     const int dogs = level != nullptr ? static_cast<int>(level->dog_positions.size()) : 0;
-    campaign_label(stack, platform::fill_text(tr("Котов: %d  ·  Собак: %d"), {std::to_string(cats), std::to_string(dogs)}),
-                   15, 600, MUTED);
+    campaign_label(
+        stack,
+        platform::fill_text(tr("Котов: %d  ·  Собак: %d"), {std::to_string(cats), std::to_string(dogs)}), 15,
+        600, MUTED);
 
     auto* bottom = stack->create_child<HBoxContainer>("Bottom");
     bottom->set_mouse_filter(MouseFilter::IGNORE);
@@ -196,7 +207,8 @@ PanelContainer* CampaignMenu::build_level_card(Control* parent, int index, int c
             portrait->set_custom_minimum_size({34, 30});
             // Over the portrait the pointer shows who it is; the press still goes to the card.
             portrait->set_mouse_filter(MouseFilter::PASS);
-            portrait->set_tooltip_text(platform::fill_text("%d. %s", {std::to_string(k + 1), tr(cat.display_name)}));
+            portrait->set_tooltip_text(
+                platform::fill_text("%d. %s", {std::to_string(k + 1), tr(cat.display_name)}));
         }
     }
     std::string start_text;
@@ -205,8 +217,8 @@ PanelContainer* CampaignMenu::build_level_card(Control* parent, int index, int c
     else
         start_text = stars > 0 ? tr("Переиграть  ›") : tr("На уровень  ›");
     auto* start = bottom->create_child<CampaignMenuButton>(
-        std::move(start_text), unlocked ? CampaignMenuButton::Style::PRIMARY : CampaignMenuButton::Style::SECONDARY,
-        "Start");
+        std::move(start_text),
+        unlocked ? CampaignMenuButton::Style::PRIMARY : CampaignMenuButton::Style::SECONDARY, "Start");
     start->set_v_size_flags(SIZE_SHRINK_END);
     start->add_theme_font_size_override("font_size", 17);
     start->set_disabled(!unlocked);

@@ -32,7 +32,8 @@ constexpr float SHADOW_DROP = 4.0f;
 // The smallest the wordmark gets when the title is too long for its block.
 constexpr int MIN_WORDMARK_FONT = 28;
 
-Label* home_label(Control* parent, std::string text, int size, int weight, Color color, std::string name = {}) {
+Label* home_label(Control* parent, std::string text, int size, int weight, Color color,
+                  std::string name = {}) {
     auto* label = parent->create_child<Label>(std::move(text), std::move(name));
     label->add_theme_font_size_override("font_size", size);
     label->add_theme_font_weight_override("font", weight);
@@ -44,7 +45,9 @@ Label* home_label(Control* parent, std::string text, int size, int weight, Color
 // A control whose children are placed by hand, by `place_children`, in every layout pass.
 class HandPlaced : public Control {
 public:
-    explicit HandPlaced(std::string name) : Control(std::move(name)) { set_mouse_filter(MouseFilter::IGNORE); }
+    explicit HandPlaced(std::string name) : Control(std::move(name)) {
+        set_mouse_filter(MouseFilter::IGNORE);
+    }
     std::function<void()> place_children;
 
 protected:
@@ -107,7 +110,7 @@ void CampaignMenu::build_home(Control* pages) {
     if (_completed) {
         // The campaign's size is fixed (20 levels, 60 stars): the catalogs word the line for those numbers.
         next = platform::fill_text(tr("Все %d уровней пройдены — собери %d звёзд!"),
-                               {std::to_string(levels), std::to_string(3 * levels)});
+                                   {std::to_string(levels), std::to_string(3 * levels)});
     } else {
         const auto& catalog_levels = CampaignCatalog::LEVELS();
         const std::string level_title = static_cast<size_t>(_continue_index) < catalog_levels.size()
@@ -118,8 +121,8 @@ void CampaignMenu::build_home(Control* pages) {
     _next_level_line = home_label(stack, std::move(next), 18, 900, TEAL, "NextLevel");
     _next_level_line->set_autowrap(true);
 
-    _continue_button = stack->create_child<CampaignMenuButton>(tr(continue_text()), CampaignMenuButton::Style::PRIMARY,
-                                                               "Continue");
+    _continue_button = stack->create_child<CampaignMenuButton>(
+        tr(continue_text()), CampaignMenuButton::Style::PRIMARY, "Continue");
     _continue_button->set_custom_minimum_size({CampaignMenuButton::MINIMUM_SIZE.x, 60});
     _continue_button->pressed.connect(this, [this] { level_requested.emit(_continue_index); });
 
@@ -132,30 +135,31 @@ void CampaignMenu::build_home(Control* pages) {
 
     const int chapters = static_cast<int>(CampaignCatalog::CHAPTER_TITLES.size());
     _campaign_button = stack->add_child(CampaignMenuButton::make_navigation(
-        tr("Кампания"), platform::fill_text(tr("%d глав · %d уровней"), {std::to_string(chapters), std::to_string(levels)}),
+        tr("Кампания"),
+        platform::fill_text(tr("%d глав · %d уровней"), {std::to_string(chapters), std::to_string(levels)}),
         "map", "Campaign"));
     _campaign_button->pressed.connect(this, [this] { show_page("campaign"); });
-    _rating_button = stack->add_child(
-        CampaignMenuButton::make_navigation(tr("Рейтинг"), tr("Твои звёзды и лучшие броски"), "trophy", "Rating"));
+    _rating_button = stack->add_child(CampaignMenuButton::make_navigation(
+        tr("Рейтинг"), tr("Твои звёзды и лучшие броски"), "trophy", "Rating"));
     _rating_button->pressed.connect(this, [this] { show_page("rating"); });
 
     int held = 0;
     for (std::string_view id : RewardCatalog::IDS) held += owner.has_reward(id) ? 1 : 0;
     _rewards_button = stack->create_child<CampaignMenuButton>(
         platform::fill_text(menu_text::isolate_fractions(tr("Награды: %d / %d")),
-                        {std::to_string(held), std::to_string(RewardCatalog::IDS.size())}),
+                            {std::to_string(held), std::to_string(RewardCatalog::IDS.size())}),
         CampaignMenuButton::Style::SECONDARY, "Rewards");
     _rewards_button->pressed.connect(this, [this] { show_page("rewards"); });
 
     _editor_button = stack->add_child(CampaignMenuButton::make_navigation(
         tr("Редактор"), tr("Построй свой идеальный двор"), "tools", "Editor"));
     _editor_button->pressed.connect(this, [this] { editor_requested.emit(); });
-    _sandbox_button = stack->create_child<CampaignMenuButton>(tr("Песочница  ·  Выбрать героев  ›"),
-                                                              CampaignMenuButton::Style::SECONDARY, "Sandbox");
+    _sandbox_button = stack->create_child<CampaignMenuButton>(
+        tr("Песочница  ·  Выбрать героев  ›"), CampaignMenuButton::Style::SECONDARY, "Sandbox");
     _sandbox_button->pressed.connect(this, [this] { sandbox_requested.emit(); });
 
-    _bottom_line = home_label(page, tr("Потяни рогатку. Отпусти кота. Спаси этот двор от скуки."), 16, 600, INK,
-                              "BottomLine");
+    _bottom_line = home_label(page, tr("Потяни рогатку. Отпусти кота. Спаси этот двор от скуки."), 16, 600,
+                              INK, "BottomLine");
     _bottom_line->set_autowrap(true);
 }
 
@@ -180,7 +184,8 @@ void CampaignMenu::layout_home() {
     _wordmark->add_theme_font_size_override("font_size", font);
     const float natural = _wordmark->minimum_size().x;
     if (natural > title_w && natural > 0)
-        font = std::max(MIN_WORDMARK_FONT, static_cast<int>(std::floor(static_cast<float>(font) * title_w / natural)));
+        font = std::max(MIN_WORDMARK_FONT,
+                        static_cast<int>(std::floor(static_cast<float>(font) * title_w / natural)));
     for (Label* mark : {_wordmark, _wordmark_shadow}) mark->add_theme_font_size_override("font_size", font);
     _wordmark->parent_control()->set_custom_minimum_size({0, _wordmark->minimum_size().y + SHADOW_DROP});
 

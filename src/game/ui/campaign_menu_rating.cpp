@@ -48,8 +48,8 @@ void CampaignMenu::build_rating(Control* pages) {
     _pages[2] = page;
 
     rating_label(page, tr("Твои лучшие броски"), 28, 900, INK)->set_autowrap(true);
-    rating_label(page, tr("Личный рейтинг на этом устройстве. Каждый уровень — ещё один шанс стать лучше."), 17, 600,
-                 MUTED)
+    rating_label(page, tr("Личный рейтинг на этом устройстве. Каждый уровень — ещё один шанс стать лучше."),
+                 17, 600, MUTED)
         ->set_autowrap(true);
 
     const int levels = static_cast<int>(CampaignCatalog::IDS.size());
@@ -65,12 +65,13 @@ void CampaignMenu::build_rating(Control* pages) {
     trophy->set_color(Color::hex("a66d26"));
     trophy->set_custom_minimum_size({38, 38});
     trophy->set_mouse_filter(MouseFilter::IGNORE);
-    _rating_summary = rating_label(
-        summary_row,
-        platform::fill_text(menu_text::isolate_fractions(tr("★  %d / %d     ·     Уровней пройдено: %d / %d")),
-                        {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels),
-                         std::to_string(done), std::to_string(levels)}),
-        19, 900, INK);
+    _rating_summary =
+        rating_label(summary_row,
+                     platform::fill_text(
+                         menu_text::isolate_fractions(tr("★  %d / %d     ·     Уровней пройдено: %d / %d")),
+                         {std::to_string(CampaignCatalog::total_stars(owner)), std::to_string(3 * levels),
+                          std::to_string(done), std::to_string(levels)}),
+                     19, 900, INK);
     _rating_summary->set_h_size_flags(SIZE_EXPAND_FILL);
     _rating_summary->set_v_size_flags(SIZE_SHRINK_CENTER);
     _rating_summary->set_autowrap(true);
@@ -95,20 +96,22 @@ void CampaignMenu::build_rating(Control* pages) {
         for (int s = 0; s < 3; ++s) (s < stars ? filled : empty) += s < stars ? "★" : "☆";
         const std::string record =
             stars == 0 ? tr("Не пройден")
-                       : platform::fill_text(tr("Рекорд: %s"),
-                                         {platform::fill_text(tr_n("%d выстр.", "%d выстр.", owner.best_shots_for(id)),
-                                                          {std::to_string(owner.best_shots_for(id))})});
-        auto* line = rating_label(
-            row,
-            platform::fill_text(tr("%02d   %s     ·     %s%s     ·     %s"),
-                            {std::to_string(index + 1), i < records.size() ? tr(records[i].title) : std::string(),
-                             filled, empty, record}),
-            17, 600, INK);
+                       : platform::fill_text(
+                             tr("Рекорд: %s"),
+                             {platform::fill_text(tr_n("%d выстр.", "%d выстр.", owner.best_shots_for(id)),
+                                                  {std::to_string(owner.best_shots_for(id))})});
+        auto* line =
+            rating_label(row,
+                         platform::fill_text(tr("%02d   %s     ·     %s%s     ·     %s"),
+                                             {std::to_string(index + 1),
+                                              i < records.size() ? tr(records[i].title) : std::string(),
+                                              filled, empty, record}),
+                         17, 600, INK);
         line->set_h_size_flags(SIZE_EXPAND_FILL);
         line->set_v_size_flags(SIZE_SHRINK_CENTER);
         line->set_autowrap(true);
-        auto* play = row->create_child<CampaignMenuButton>(tr("На уровень  ›"), CampaignMenuButton::Style::SECONDARY,
-                                                           "Play");
+        auto* play = row->create_child<CampaignMenuButton>(tr("На уровень  ›"),
+                                                           CampaignMenuButton::Style::SECONDARY, "Play");
         play->add_theme_font_size_override("font_size", 16);
         play->set_v_size_flags(SIZE_SHRINK_CENTER);
         play->set_disabled(!CampaignCatalog::is_unlocked(index, owner));

@@ -10,7 +10,6 @@ namespace khv::game::menu_text {
 inline constexpr std::string_view LTR_ISOLATE = "\u2066";
 inline constexpr std::string_view POP_ISOLATE = "\u2069";
 
-
 // `text` with every "%d / %d" wrapped in the isolate marks, so that the fraction reads left to right in
 // any language once it is filled.
 inline std::string isolate_fractions(std::string_view text) {

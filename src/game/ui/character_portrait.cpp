@@ -49,7 +49,8 @@ void CharacterPortrait::_draw(Canvas& canvas) {
     const float b = static_cast<float>(std::sin(2.4 * t + _phase));
     const float tilt = 0.025f * static_cast<float>(std::sin(1.6 * t + _phase));
     const float k = 2.15f * s;
-    canvas.set_transform(centre + Vec2{0, 2.0f * b * s}, tilt, {(1.0f - 0.006f * b) * k, (1.0f + 0.01f * b) * k});
+    canvas.set_transform(centre + Vec2{0, 2.0f * b * s}, tilt,
+                         {(1.0f - 0.006f * b) * k, (1.0f + 0.01f * b) * k});
     HeroVisual::paint(canvas, hero.species, hero.id, hero.fur_color, hero.accent_color, t, _phase, "idle",
                       hero.species != "cat" && hero.id == "armored");
     canvas.reset_transform();

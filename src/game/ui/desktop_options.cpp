@@ -58,7 +58,8 @@ void DesktopOptions::build_dialog() {
         auto* caption = keys->create_child<Label>(tr(DesktopPreferences::TITLES[i]));
         caption->set_h_size_flags(SIZE_EXPAND_FILL);
         caption->set_vertical_alignment(VerticalAlignment::CENTER);
-        auto* button = keys->create_child<Button>(std::string{}, "Bind_" + std::string(DesktopPreferences::ACTIONS[i]));
+        auto* button =
+            keys->create_child<Button>(std::string{}, "Bind_" + std::string(DesktopPreferences::ACTIONS[i]));
         button->set_custom_minimum_size({190, 44});
         button->pressed.connect(this, [this, i] { start_capture(static_cast<int>(i)); });
         _binding_buttons[i] = button;
@@ -76,7 +77,8 @@ void DesktopOptions::build_dialog() {
     _fullscreen = make_switch(tr_noop("Полный экран"), "Fullscreen", &DesktopPreferences::fullscreen);
     _fullscreen->set_disabled(PlatformInfo::is_web() || DisplayServer::main().is_headless());
     _shake = make_switch(tr_noop("Тряска камеры"), "ScreenShake", &DesktopPreferences::screen_shake);
-    _particles = make_switch(tr_noop("Меньше частиц"), "ReducedParticles", &DesktopPreferences::reduced_particles);
+    _particles =
+        make_switch(tr_noop("Меньше частиц"), "ReducedParticles", &DesktopPreferences::reduced_particles);
 
     auto* help = content->create_child<Label>(tr(HELP), "Help");
     help->set_autowrap(true);
@@ -87,7 +89,8 @@ void DesktopOptions::build_dialog() {
 
     _reset = content->create_child<Button>(tr("Сбросить клавиши"), "ResetKeys");
     // At the start of the reading direction (a column does not mirror its children's alignment).
-    _reset->set_h_size_flags(TranslationServer::singleton().is_layout_rtl() ? SIZE_SHRINK_END : SIZE_SHRINK_BEGIN);
+    _reset->set_h_size_flags(TranslationServer::singleton().is_layout_rtl() ? SIZE_SHRINK_END
+                                                                            : SIZE_SHRINK_BEGIN);
     _reset->set_custom_minimum_size({0, 44});
     _reset->pressed.connect(this, [this] {
         _capture.reset_keys();
@@ -132,7 +135,8 @@ void DesktopOptions::start_capture(int index) {
 void DesktopOptions::update_controls() {
     for (size_t i = 0; i < _binding_buttons.size(); ++i) {
         const bool capturing = _capture.listening() == static_cast<int>(i);
-        _binding_buttons[i]->set_text(capturing ? tr(KeyCapture::PRESS_A_KEY) : _preferences->key_name(static_cast<int>(i)));
+        _binding_buttons[i]->set_text(capturing ? tr(KeyCapture::PRESS_A_KEY)
+                                                : _preferences->key_name(static_cast<int>(i)));
     }
     _fullscreen->set_pressed(_preferences->fullscreen, true);
     _shake->set_pressed(_preferences->screen_shake, true);
@@ -144,10 +148,17 @@ void DesktopOptions::_input(InputEvent& event) {
     auto* key = dynamic_cast<InputEventKey*>(&event);
     if (key == nullptr) return;
     switch (_capture.handle_key(*key, is_dialog_open())) {
-        case KeyCapture::Outcome::IGNORED: return;
-        case KeyCapture::Outcome::CONSUMED: update_controls(); break;
-        case KeyCapture::Outcome::CANCELLED: update_controls(); break;
-        case KeyCapture::Outcome::CLOSE_REQUESTED: close_settings(); break;
+        case KeyCapture::Outcome::IGNORED:
+            return;
+        case KeyCapture::Outcome::CONSUMED:
+            update_controls();
+            break;
+        case KeyCapture::Outcome::CANCELLED:
+            update_controls();
+            break;
+        case KeyCapture::Outcome::CLOSE_REQUESTED:
+            close_settings();
+            break;
         case KeyCapture::Outcome::BOUND:
             update_controls();
             settings_changed.emit();

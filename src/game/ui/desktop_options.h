@@ -28,10 +28,11 @@ namespace khv::game {
 class DesktopOptions : public platform::Button {
 public:
     static constexpr platform::Vec2 MINIMUM_SIZE{56, 56};
-    static constexpr std::string_view HELP =
-        platform::tr_noop("Мышь: потяни рогатку и отпусти. Колесо: масштаб. Esc: пауза или отмена выбора клавиши.");
+    static constexpr std::string_view HELP = platform::tr_noop(
+        "Мышь: потяни рогатку и отпусти. Колесо: масштаб. Esc: пауза или отмена выбора клавиши.");
     // What the owner shows in the status line when saving a change failed.
-    static constexpr std::string_view SAVE_FAILED = platform::tr_noop("Не удалось сохранить настройки. Повтори изменение.");
+    static constexpr std::string_view SAVE_FAILED =
+        platform::tr_noop("Не удалось сохранить настройки. Повтори изменение.");
 
     explicit DesktopOptions(std::string name = "DesktopOptions");
     ~DesktopOptions() override;

@@ -35,7 +35,6 @@ namespace {
 constexpr std::string_view DRAG_HINT = tr_noop("Потяни кошку назад и отпусти — мышью или пальцем");
 constexpr std::string_view REBOUND_ABILITY_HINT = tr_noop("Способность: %s — в полёте, до удара.");
 
-
 StyleBox flat(Color color, float radius, float margin_x = 14, float margin_y = 8) {
     StyleBox box;
     box.bg_color = color;
@@ -93,8 +92,8 @@ GameHUD::GameHUD(std::string name) : CanvasLayer(std::move(name)) {
     set_process_mode(ProcessMode::ALWAYS);
     set_process_input(true);
     set_process_unhandled_input(true);
-    _touch_ui = PlatformInfo::is_mobile() || (DisplayServer::display_available() &&
-                                              DisplayServer::main().is_touchscreen_available());
+    _touch_ui = PlatformInfo::is_mobile() ||
+                (DisplayServer::display_available() && DisplayServer::main().is_touchscreen_available());
     build();
 }
 
@@ -290,7 +289,8 @@ void GameHUD::keep_focus_in_overlay() {
     if (!tree()) return;
     GuiManager& gui = GuiManager::of(*tree());
     Control* focused = gui.focused();
-    if (focused != nullptr && focused != _overlay && !_overlay->is_ancestor_of(focused)) gui.set_focus(nullptr);
+    if (focused != nullptr && focused != _overlay && !_overlay->is_ancestor_of(focused))
+        gui.set_focus(nullptr);
 }
 
 Rect2 GameHUD::safe_margins(Vec2 view, Vec2 screen, Rect2 safe_area, bool mobile) {
@@ -351,7 +351,9 @@ std::string GameHUD::ability_key_name() {
 
 std::string GameHUD::score_text() const {
     // Each threshold is a count of its own: in English par 1 reads "1 shot", par + 1 "2 shots".
-    const auto shots = [](int n) { return fill_text(tr_n("%d выстр.", "%d выстр.", n), {std::to_string(n)}); };
+    const auto shots = [](int n) {
+        return fill_text(tr_n("%d выстр.", "%d выстр.", n), {std::to_string(n)});
+    };
     return fill_text(tr("★★★ ≤ %s  ·  ★★ ≤ %s  ·  ★ за победу"), {shots(_par_shots), shots(_par_shots + 1)});
 }
 
@@ -381,12 +383,24 @@ void GameHUD::set_ability_state(AbilityState state) {
     _ability_state = state;
     std::string_view text;
     switch (state) {
-        case AbilityState::BEFORE_LAUNCH: text = tr_noop("Запусти кота"); break;
-        case AbilityState::READY: text = tr_noop("Готово"); break;
-        case AbilityState::USED: text = tr_noop("Использовано"); break;
-        case AbilityState::CONTACTED: text = tr_noop("После удара недоступно"); break;
-        case AbilityState::AUTOMATIC: text = tr_noop("Автоматически"); break;
-        case AbilityState::WAITING: text = tr_noop("Подождём, пока всё уляжется…"); break;
+        case AbilityState::BEFORE_LAUNCH:
+            text = tr_noop("Запусти кота");
+            break;
+        case AbilityState::READY:
+            text = tr_noop("Готово");
+            break;
+        case AbilityState::USED:
+            text = tr_noop("Использовано");
+            break;
+        case AbilityState::CONTACTED:
+            text = tr_noop("После удара недоступно");
+            break;
+        case AbilityState::AUTOMATIC:
+            text = tr_noop("Автоматически");
+            break;
+        case AbilityState::WAITING:
+            text = tr_noop("Подождём, пока всё уляжется…");
+            break;
     }
     _status->set_text(tr(text));
     fit_cat_texts();
@@ -440,7 +454,8 @@ void GameHUD::update_status(const std::string& level_title, int cats, int dogs, 
     if (flying && !_flying) close_help();
     _flying = flying;
     _level->set_text(_editor_preview ? fill_text(tr("Проба  /  %s"), {level_title}) : level_title);
-    _counts->set_text(fill_text(tr("Кошки: %d   •   Собаки: %d    "), {std::to_string(cats), std::to_string(dogs)}));
+    _counts->set_text(
+        fill_text(tr("Кошки: %d   •   Собаки: %d    "), {std::to_string(cats), std::to_string(dogs)}));
     _default_hint = !flying && !_campaign ? std::string(DRAG_HINT) : std::string();
     apply_hint();
 }
@@ -482,11 +497,13 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
     _detail->show();
     _pause_button->set_disabled(true);
     _title->set_text(won ? tr("Победа за кошками!") : tr("Ещё одна попытка?"));
-    std::string detail = won ? tr("Все собаки выбиты. Отличный бросок!") : tr("Кошки закончились. Попробуй другую траекторию.");
+    std::string detail = won ? tr("Все собаки выбиты. Отличный бросок!")
+                             : tr("Кошки закончились. Попробуй другую траекторию.");
     // The star line of a rated win is drawn large of its own, not as a line of the detail text.
     _stars->set_stars(stars);
     _stars->set_visible(won && _par_shots > 0);
-    if (_par_shots > 0) detail = fill_text(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
+    if (_par_shots > 0)
+        detail = fill_text(tr("Выстрелов: %d\n%s"), {std::to_string(shots_used), score_text()});
     _detail->set_text(detail);
     _next_button->set_visible(won && _campaign && _has_next);
     if (won && _campaign && !_has_next) _title->set_text(tr("Все уровни пройдены!"));
@@ -539,7 +556,8 @@ void GameHUD::rebuild_hints() {
 }
 
 void GameHUD::set_save_warning() {
-    _detail->set_text(_detail->text() + "\n" + tr("Не удалось записать прогресс. Результат сохранён до закрытия игры."));
+    _detail->set_text(_detail->text() + "\n" +
+                      tr("Не удалось записать прогресс. Результат сохранён до закрытия игры."));
 }
 
 void GameHUD::show_rewards(const std::vector<std::string>& reward_ids) {
@@ -556,7 +574,8 @@ void GameHUD::show_rewards(const std::vector<std::string>& reward_ids) {
     const std::size_t named = std::min(titles.size(), MAX_NAMED_REWARDS);
     for (std::size_t i = 1; i < named; ++i) names = fill_text(tr("%s, %s"), {names, titles[i]});
     if (titles.size() > named) names += " " + fill_text(tr("+%d"), {std::to_string(titles.size() - named)});
-    _reward->set_text(fill_text(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " + names);
+    _reward->set_text(fill_text(tr("Новые награды: %d"), {std::to_string(reward_ids.size())}) + " · " +
+                      names);
     _reward->show();
 }
 

@@ -51,14 +51,17 @@ public:
     // The reward notice names this many new rewards and counts the rest as "+N".
     static constexpr std::size_t MAX_NAMED_REWARDS = 3;
     // The ability lesson's step as the round words it, and its touch wording.
-    static constexpr std::string_view ABILITY_STEP = platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
-    static constexpr std::string_view ABILITY_STEP_TOUCH = platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
+    static constexpr std::string_view ABILITY_STEP =
+        platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+    static constexpr std::string_view ABILITY_STEP_TOUCH =
+        platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
 
     explicit GameHUD(std::string name = "HUD");
     ~GameHUD() override;
 
     // --- Operations (main thread; any time after construction, the controls exist from then on) ---
-    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs = false) override;
+    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog,
+                     bool mixed_dogs = false) override;
     void set_ability_state(AbilityState state) override;
     void set_editor_preview(bool preview) override;
     void set_campaign(bool campaign, bool has_next, int par_shots) override;

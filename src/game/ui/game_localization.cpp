@@ -10,7 +10,9 @@ namespace {
 
 // The lower-case language part of a locale text: before the first "_" or "-", blanks around it gone.
 std::string language_of(std::string_view locale) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (!locale.empty() && blank(locale.front())) locale.remove_prefix(1);
     while (!locale.empty() && blank(locale.back())) locale.remove_suffix(1);
     std::string text(locale);

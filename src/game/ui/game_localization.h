@@ -17,8 +17,8 @@ public:
         "ru", "en", "zh_CN", "hi", "es", "fr", "ar", "pt", "bn", "ur", "id", "de", "ja"};
     // Each language's own name, shown as it stands (never through the translation lookup).
     static constexpr std::array<std::string_view, LOCALE_COUNT> LANGUAGE_NAMES = {
-        "Русский", "English",   "简体中文", "हिन्दी",             "Español", "Français", "العربية",
-        "Português", "বাংলা", "اردو",     "Bahasa Indonesia", "Deutsch", "日本語"};
+        "Русский", "English", "简体中文",         "हिन्दी",   "Español", "Français", "العربية", "Português",
+        "বাংলা",   "اردو",    "Bahasa Indonesia", "Deutsch", "日本語"};
 
     GameLocalization() = delete;
 

@@ -26,10 +26,14 @@ public:
         BOUND,            // a key was bound: refresh and report the change
     };
 
-    static constexpr std::string_view STATUS_NORMAL = platform::tr_noop("Настройки сохраняются автоматически");
-    static constexpr std::string_view STATUS_LISTENING = platform::tr_noop("Нажми новую клавишу. Esc — отмена.");
-    static constexpr std::string_view STATUS_MODIFIER = platform::tr_noop("Выбери одну клавишу без Ctrl, Alt или Shift.");
-    static constexpr std::string_view STATUS_REFUSED = platform::tr_noop("Эта клавиша занята или недоступна.");
+    static constexpr std::string_view STATUS_NORMAL =
+        platform::tr_noop("Настройки сохраняются автоматически");
+    static constexpr std::string_view STATUS_LISTENING =
+        platform::tr_noop("Нажми новую клавишу. Esc — отмена.");
+    static constexpr std::string_view STATUS_MODIFIER =
+        platform::tr_noop("Выбери одну клавишу без Ctrl, Alt или Shift.");
+    static constexpr std::string_view STATUS_REFUSED =
+        platform::tr_noop("Эта клавиша занята или недоступна.");
     // A binding button's text while its row captures.
     static constexpr std::string_view PRESS_A_KEY = platform::tr_noop("Нажми клавишу…");
 

@@ -65,10 +65,15 @@ void MenuBackdrop::reset_interactions() {
 
 void MenuBackdrop::_notification(int what) {
     switch (what) {
-        case NOTIFICATION_PAUSED: _forget_pointer(); break;
+        case NOTIFICATION_PAUSED:
+            _forget_pointer();
+            break;
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
-        case NOTIFICATION_WM_WINDOW_FOCUS_OUT: reset_interactions(); break;
-        default: break;
+        case NOTIFICATION_WM_WINDOW_FOCUS_OUT:
+            reset_interactions();
+            break;
+        default:
+            break;
     }
     Control::_notification(what);
 }

@@ -60,7 +60,8 @@ public:
     bool handle_pointer_event(const platform::InputEvent& event, bool blocked = false);
     // Forgets the pointer state, ends both reactions, resets the sun face and redraws the motion layer.
     void reset_interactions();
-    // CAT, DOG or -1 for the hero under a point in view units (-1 also with the showcase hidden or no height).
+    // CAT, DOG or -1 for the hero under a point in view units (-1 also with the showcase hidden or no
+    // height).
     int hero_at_position(platform::Vec2 point) const;
     // The hero's current placement (position, turn and scale, with its animation) in this control's frame:
     // maps the hero's drawing frame (body radius 25, facing +x) onto the backdrop.

@@ -39,7 +39,8 @@ void heart(Canvas& canvas, Vec2 at, Color color) {
     for (int i = 0; i < 32; ++i) {
         const double th = 2.0 * PI * i / 32.0;
         const double x = 16.0 * std::pow(std::sin(th), 3.0);
-        const double y = -(13.0 * std::cos(th) - 5.0 * std::cos(2 * th) - 2.0 * std::cos(3 * th) - std::cos(4 * th));
+        const double y =
+            -(13.0 * std::cos(th) - 5.0 * std::cos(2 * th) - 2.0 * std::cos(3 * th) - std::cos(4 * th));
         points[static_cast<size_t>(i)] = at + Vec2{static_cast<float>(x), static_cast<float>(y)} * 0.37f;
     }
     canvas.draw_polygon(std::span<const Vec2>(points), color);
@@ -103,8 +104,9 @@ void MenuBackdropMotion::_draw(Canvas& canvas) {
             const double e = _backdrop.reaction_time(hero);
             const Transform2D placement = _backdrop.get_hero_transform(cat);
             canvas.set_transform(placement);
-            HeroVisual::paint(canvas, cat ? "cat" : "dog", look.kind, Color::hex(look.fur), Color::hex(look.accent),
-                              t + 1.6 * std::max(e, 0.0), look.phase, e >= 0.0 ? "celebrate" : "idle");
+            HeroVisual::paint(canvas, cat ? "cat" : "dog", look.kind, Color::hex(look.fur),
+                              Color::hex(look.accent), t + 1.6 * std::max(e, 0.0), look.phase,
+                              e >= 0.0 ? "celebrate" : "idle");
             if (e >= 0.0) paint_symbols(canvas, placement, cat, e);
         }
     }

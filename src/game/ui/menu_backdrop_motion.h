@@ -20,7 +20,8 @@ public:
     static void paint_sky_life(platform::Canvas& canvas, double t, float w);
     // The three rising symbols of a reaction `e` seconds old, in the hero's own frame: hearts for the cat,
     // paw prints for the dog.
-    static void paint_symbols(platform::Canvas& canvas, const platform::Transform2D& hero, bool cat, double e);
+    static void paint_symbols(platform::Canvas& canvas, const platform::Transform2D& hero, bool cat,
+                              double e);
 
 protected:
     void _draw(platform::Canvas& canvas) override;

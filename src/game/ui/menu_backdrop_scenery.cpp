@@ -25,7 +25,9 @@ constexpr float PI = std::numbers::pi_v<float>;
 Color rgba(float r, float g, float b, float a) { return Color{r, g, b, a}; }
 Color hex(const char* h) { return Color::hex(h); }
 
-void oval(Canvas& canvas, Vec2 centre, Vec2 radii, Color color) { HeroVisual::_ellipse(canvas, centre, radii, color); }
+void oval(Canvas& canvas, Vec2 centre, Vec2 radii, Color color) {
+    HeroVisual::_ellipse(canvas, centre, radii, color);
+}
 
 // A tilted oval (grass flecks, petals, toes) as a 16-point polygon.
 void tilted_oval(Canvas& canvas, Vec2 centre, Vec2 radii, float angle, Color color) {
@@ -103,8 +105,10 @@ void MenuBackdropScenery::sky(Canvas& canvas, float w) {
     const std::array<Color, 4> colors{hex("fff3d5"), hex("f8edcf"), hex("cedcc0"), hex("e1e6bc")};
     canvas.draw_polygon(std::span<const Vec2>(quad), std::span<const Color>(colors));
     const Vec2 sun{0.56f * w, 188.0f};
-    for (int k = 5; k >= 1; --k) canvas.draw_circle(sun, 48.0f + 20.0f * static_cast<float>(k), rgba(1, 0.94f, 0.65f, 0.07f));
-    const std::array<Vec2, 4> ray{Vec2{0.53f * w, 0}, Vec2{0.66f * w, 0}, Vec2{0.94f * w, 720}, Vec2{0.73f * w, 720}};
+    for (int k = 5; k >= 1; --k)
+        canvas.draw_circle(sun, 48.0f + 20.0f * static_cast<float>(k), rgba(1, 0.94f, 0.65f, 0.07f));
+    const std::array<Vec2, 4> ray{Vec2{0.53f * w, 0}, Vec2{0.66f * w, 0}, Vec2{0.94f * w, 720},
+                                  Vec2{0.73f * w, 720}};
     canvas.draw_polygon(std::span<const Vec2>(ray), rgba(1, 0.98f, 0.84f, 0.13f));
     platform::Random random(98214);
     const Color speck = rgba(0.58f, 0.52f, 0.29f, 0.075f);
@@ -116,12 +120,14 @@ void MenuBackdropScenery::sky(Canvas& canvas, float w) {
     }
 }
 
-void MenuBackdropScenery::hill(Canvas& canvas, float w, float level, float amp, float phase, Color top, Color bottom) {
+void MenuBackdropScenery::hill(Canvas& canvas, float w, float level, float amp, float phase, Color top,
+                               Color bottom) {
     std::array<Vec2, 67> points{};
     std::array<Color, 67> colors{};
     for (int k = 0; k <= 64; ++k) {
         const float q = static_cast<float>(k) / 64.0f;
-        const float y = level + amp * std::sin(2.0f * PI * 1.18f * q + phase) + 0.16f * amp * std::sin(2.0f * PI * 2.2f * q + phase);
+        const float y = level + amp * std::sin(2.0f * PI * 1.18f * q + phase) +
+                        0.16f * amp * std::sin(2.0f * PI * 2.2f * q + phase);
         points[static_cast<size_t>(k)] = {q * w, y};
         colors[static_cast<size_t>(k)] = top;
     }
@@ -139,7 +145,8 @@ void MenuBackdropScenery::hills(Canvas& canvas, float w) {
     hill(canvas, w, 487, 28, 4.0f, hex("94b69b"), hex("bfd29c"));
     for (int k = 0; k < 10; ++k) {
         const float fk = static_cast<float>(k);
-        distant_tree(canvas, w * (0.03f + 0.105f * fk), 489.0f + 9.0f * std::sin(1.3f * fk), 0.55f + 0.14f * static_cast<float>(k % 3));
+        distant_tree(canvas, w * (0.03f + 0.105f * fk), 489.0f + 9.0f * std::sin(1.3f * fk),
+                     0.55f + 0.14f * static_cast<float>(k % 3));
     }
     hill(canvas, w, 537, 15, 1.6f, hex("c2d39a"), hex("bbcd91"));
     hill(canvas, w, 607, 21, 4.6f, hex("a7bf82"), hex("b6c887"));
@@ -157,8 +164,8 @@ void MenuBackdropScenery::fence(Canvas& canvas, float w) {
     for (int k = 0; k < 15; ++k) {
         const float x = left + 6.0f + (right - left - 12.0f) * static_cast<float>(k) / 14.0f;
         const float tip = 531.0f + 3.0f * std::sin(2.4f * static_cast<float>(k));
-        const std::array<Vec2, 5> board{Vec2{x - 6, 594}, Vec2{x + 6, 594}, Vec2{x + 6, tip + 7}, Vec2{x, tip},
-                                        Vec2{x - 6, tip + 7}};
+        const std::array<Vec2, 5> board{Vec2{x - 6, 594}, Vec2{x + 6, 594}, Vec2{x + 6, tip + 7},
+                                        Vec2{x, tip}, Vec2{x - 6, tip + 7}};
         canvas.draw_polygon(std::span<const Vec2>(board), picket);
         canvas.draw_line({x - 2.5f, tip + 9}, {x - 2.5f, 590}, light, 2.0f);
         canvas.draw_circle({x, 554}, 1.6f, nail);
@@ -171,8 +178,8 @@ void MenuBackdropScenery::large_tree(Canvas& canvas, Vec2 root, float size, bool
     auto p = [&](float x, float y) { return root + Vec2{m * x * size, y * size}; };
     oval(canvas, p(40, 4), Vec2{110, 14} * size, rgba(0.36f, 0.45f, 0.3f, 0.14f));
     const Color bark = hex("7e9670");
-    const std::array<Vec2, 8> trunk{p(-22, 2), p(24, 2), p(26, -80), p(34, -170), p(48, -250),
-                                    p(22, -252), p(10, -170), p(-4, -80)};
+    const std::array<Vec2, 8> trunk{p(-22, 2),   p(24, 2),    p(26, -80),  p(34, -170),
+                                    p(48, -250), p(22, -252), p(10, -170), p(-4, -80)};
     canvas.draw_polygon(std::span<const Vec2>(trunk), bark);
     const std::array<Vec2, 3> branch_a{p(22, -150), p(60, -190), p(96, -214)};
     const std::array<Vec2, 3> branch_b{p(12, -190), p(-6, -226), p(-12, -262)};
@@ -181,14 +188,16 @@ void MenuBackdropScenery::large_tree(Canvas& canvas, Vec2 root, float size, bool
     struct Cluster {
         float x, y, r;
     };
-    constexpr std::array<Cluster, 4> clusters{{{-10, -280, 62}, {100, -240, 56}, {40, -330, 74}, {120, -320, 50}}};
+    constexpr std::array<Cluster, 4> clusters{
+        {{-10, -280, 62}, {100, -240, 56}, {40, -330, 74}, {120, -320, 50}}};
     for (const Cluster& c : clusters) {
         const Vec2 centre = p(c.x, c.y);
         const float r = c.r * size;
         canvas.draw_circle(centre, r, hex("729c78"));
         canvas.draw_circle(centre + Vec2{-m * 0.18f * r, -0.2f * r}, 0.72f * r, hex("86ab80"));
         const float from = mirrored ? -1.2f : -2.6f;
-        canvas.draw_arc(centre + Vec2{-m * 0.12f * r, -0.1f * r}, 0.62f * r, from, from + 1.0f, 12, hex("a5bf8b"), 4.0f * size);
+        canvas.draw_arc(centre + Vec2{-m * 0.12f * r, -0.1f * r}, 0.62f * r, from, from + 1.0f, 12,
+                        hex("a5bf8b"), 4.0f * size);
     }
 }
 
@@ -203,7 +212,10 @@ void MenuBackdropScenery::garden(Canvas& canvas, float w) {
     struct Flower {
         float x, y, size;
     };
-    constexpr std::array<Flower, 5> flowers{{{0.07f, 636, 1.0f}, {0.13f, 678, 0.8f}, {0.54f, 659, 0.85f}, {0.59f, 624, 0.68f},
+    constexpr std::array<Flower, 5> flowers{{{0.07f, 636, 1.0f},
+                                             {0.13f, 678, 0.8f},
+                                             {0.54f, 659, 0.85f},
+                                             {0.59f, 624, 0.68f},
                                              {0.95f, 681, 1.1f}}};
     for (const Flower& f : flowers) flower(canvas, {f.x * w, f.y}, f.size);
     const Color blade = hex("719664");
@@ -225,7 +237,8 @@ void MenuBackdropScenery::crate(Canvas& canvas, Vec2 origin, Vec2 size) {
     canvas.draw_style_box(box, {origin, size});
     const Color line = hex("9f8258");
     for (float third : {1.0f / 3.0f, 2.0f / 3.0f})
-        canvas.draw_line(origin + Vec2{3, size.y * third}, origin + Vec2{size.x - 3, size.y * third}, line, 2.0f);
+        canvas.draw_line(origin + Vec2{3, size.y * third}, origin + Vec2{size.x - 3, size.y * third}, line,
+                         2.0f);
     canvas.draw_line(origin + Vec2{6, size.y - 5}, origin + Vec2{size.x - 6, 5}, line, 2.5f);
     canvas.draw_circle(origin + Vec2{7, 7}, 2.0f, hex("6f5a3e"));
     canvas.draw_circle(origin + Vec2{size.x - 7, size.y - 7}, 2.0f, hex("6f5a3e"));
@@ -234,19 +247,21 @@ void MenuBackdropScenery::crate(Canvas& canvas, Vec2 origin, Vec2 size) {
 void MenuBackdropScenery::showcase(Canvas& canvas, float w, float a) {
     const float cat_x = 0.315f * w, dog_x = 0.495f * w;
     // One broad shadow under the pair, the cat's own under its feet.
-    oval(canvas, {(cat_x + dog_x) / 2.0f, 624.0f}, {0.16f * w + 40.0f * a, 16.0f * a}, rgba(0.2f, 0.3f, 0.22f, 0.12f));
+    oval(canvas, {(cat_x + dog_x) / 2.0f, 624.0f}, {0.16f * w + 40.0f * a, 16.0f * a},
+         rgba(0.2f, 0.3f, 0.22f, 0.12f));
     oval(canvas, {cat_x, 620.0f}, Vec2{58, 10} * a, rgba(0.2f, 0.3f, 0.22f, 0.18f));
     // The dog stands on the long crate; a small one leans beside it.
     const Vec2 long_size = Vec2{150, 50} * a;
     crate(canvas, {dog_x - long_size.x / 2.0f, 530.0f + 62.0f * a}, long_size);
     const Vec2 small_size = Vec2{52, 46} * a;
-    crate(canvas, {dog_x + long_size.x / 2.0f + 8.0f * a, 530.0f + 62.0f * a + long_size.y - small_size.y}, small_size);
+    crate(canvas, {dog_x + long_size.x / 2.0f + 8.0f * a, 530.0f + 62.0f * a + long_size.y - small_size.y},
+          small_size);
     slingshot(canvas, {0.16f * w, 633.0f}, a);
     // The bowl, then the ball with its shadow, highlight and seam.
     const Vec2 bowl{0.43f * w, 645.0f};
     oval(canvas, bowl + Vec2{0, 6} * a, Vec2{30, 6} * a, rgba(0.2f, 0.3f, 0.22f, 0.16f));
-    const std::array<Vec2, 4> dish{bowl + Vec2{-26, -14} * a, bowl + Vec2{26, -14} * a, bowl + Vec2{18, 4} * a,
-                                   bowl + Vec2{-18, 4} * a};
+    const std::array<Vec2, 4> dish{bowl + Vec2{-26, -14} * a, bowl + Vec2{26, -14} * a,
+                                   bowl + Vec2{18, 4} * a, bowl + Vec2{-18, 4} * a};
     canvas.draw_polygon(std::span<const Vec2>(dish), hex("5e8fa0"));
     oval(canvas, bowl + Vec2{0, -14} * a, Vec2{26, 5} * a, hex("84b2bf"));
     oval(canvas, bowl + Vec2{0, -14} * a, Vec2{20, 3.2f} * a, hex("c08a5a"));

@@ -26,10 +26,11 @@ public:
     static void garden(platform::Canvas& canvas, float w);
     static void showcase(platform::Canvas& canvas, float w, float art_scale);
 
-    // One hill: a ridge of 65 points at y = level + amp (sin(2pi 1.18 q + phase) + 0.16 sin(2pi 2.2 q + phase))
-    // for x = q w, closed well below the screen, the ridge in `top` and the bottom corners in `bottom`.
-    static void hill(platform::Canvas& canvas, float w, float level, float amp, float phase, platform::Color top,
-                     platform::Color bottom);
+    // One hill: a ridge of 65 points at y = level + amp (sin(2pi 1.18 q + phase) + 0.16 sin(2pi 2.2 q +
+    // phase)) for x = q w, closed well below the screen, the ridge in `top` and the bottom corners in
+    // `bottom`.
+    static void hill(platform::Canvas& canvas, float w, float level, float amp, float phase,
+                     platform::Color top, platform::Color bottom);
     // A rounded wooden crate filling `origin` .. `origin + size`.
     static void crate(platform::Canvas& canvas, platform::Vec2 origin, platform::Vec2 size);
 };

@@ -18,12 +18,14 @@ namespace {
 constexpr float PI = std::numbers::pi_v<float>;
 
 // A polyline with a dot of half its width at every corner, so joints and ends read round.
-void stroke(Canvas& canvas, std::span<const Vec2> points, Color color, float width = 2.4f, bool closed = false) {
+void stroke(Canvas& canvas, std::span<const Vec2> points, Color color, float width = 2.4f,
+            bool closed = false) {
     canvas.draw_polyline(points, color, width, closed);
     for (const Vec2& p : points) canvas.draw_circle(p, width / 2.0f, color);
 }
 
-void stroke(Canvas& canvas, std::initializer_list<Vec2> points, Color color, float width = 2.4f, bool closed = false) {
+void stroke(Canvas& canvas, std::initializer_list<Vec2> points, Color color, float width = 2.4f,
+            bool closed = false) {
     stroke(canvas, std::span(points.begin(), points.size()), color, width, closed);
 }
 
@@ -44,7 +46,8 @@ void solid_star(Canvas& canvas, Vec2 centre, float outer, float inner, Color col
 }
 
 void draw_map(Canvas& c, Color col) {
-    const std::array<Vec2, 8> outline = {Vec2{6, 12}, {18, 8}, {30, 12}, {42, 8}, {42, 38}, {30, 42}, {18, 38}, {6, 42}};
+    const std::array<Vec2, 8> outline = {Vec2{6, 12}, {18, 8},  {30, 12}, {42, 8},
+                                         {42, 38},    {30, 42}, {18, 38}, {6, 42}};
     c.draw_polygon({outline[0], outline[1], outline[6], outline[7]}, col.with_alpha(0.08f));
     c.draw_polygon({outline[1], outline[2], outline[5], outline[6]}, col.with_alpha(0.08f));
     c.draw_polygon({outline[2], outline[3], outline[4], outline[5]}, col.with_alpha(0.08f));
@@ -86,14 +89,16 @@ void draw_tools(Canvas& c, Color col) {
     c.draw_polygon({body_end - across, body_end + across, tip}, col);
     const Color cream = Color::hex("fff5dc");
     c.draw_line(tail + across * 0.35f, body_end + across * 0.35f, cream, 1.0f);
-    c.draw_polygon({body_end - across * 0.6f, body_end + across * 0.6f, body_end + (tip - body_end) * 0.55f}, cream);
+    c.draw_polygon({body_end - across * 0.6f, body_end + across * 0.6f, body_end + (tip - body_end) * 0.55f},
+                   cream);
 }
 
 void draw_paw(Canvas& c, Color col) {
     const std::array<Vec2, 4> toes = {Vec2{12, 21}, {19, 13}, {29, 13}, {36, 21}};
     const Transform2D base = c.transform();
     for (size_t i = 0; i < toes.size(); ++i) {
-        c.set_transform(base * Transform2D::from_parts(toes[i], (static_cast<float>(i) - 1.5f) * 0.35f, {1, 1}));
+        c.set_transform(base *
+                        Transform2D::from_parts(toes[i], (static_cast<float>(i) - 1.5f) * 0.35f, {1, 1}));
         HeroVisual::_ellipse(c, {0, 0}, {4.2f, 5.6f}, col);
     }
     c.set_transform(base);
@@ -117,7 +122,8 @@ void MenuIcon::set_color(Color color) {
 }
 
 bool MenuIcon::is_known_kind(std::string_view kind) {
-    return kind == "map" || kind == "trophy" || kind == "tools" || kind == "paw" || kind == "play" || kind == "star";
+    return kind == "map" || kind == "trophy" || kind == "tools" || kind == "paw" || kind == "play" ||
+           kind == "star";
 }
 
 void MenuIcon::_draw(Canvas& canvas) {
@@ -125,12 +131,18 @@ void MenuIcon::_draw(Canvas& canvas) {
     if (s <= 0.0f || !is_known_kind(_kind)) return;
     const Vec2 origin = (size() - Vec2{BOX, BOX} * s) / 2.0f;
     canvas.set_transform(origin, 0.0f, {s, s});
-    if (_kind == "map") draw_map(canvas, _color);
-    else if (_kind == "trophy") draw_trophy(canvas, _color);
-    else if (_kind == "tools") draw_tools(canvas, _color);
-    else if (_kind == "paw") draw_paw(canvas, _color);
-    else if (_kind == "play") canvas.draw_polygon({Vec2{16, 10}, {38, 24}, {16, 38}}, _color);
-    else solid_star(canvas, {24, 24}, 18.0f, 8.3f, _color);
+    if (_kind == "map")
+        draw_map(canvas, _color);
+    else if (_kind == "trophy")
+        draw_trophy(canvas, _color);
+    else if (_kind == "tools")
+        draw_tools(canvas, _color);
+    else if (_kind == "paw")
+        draw_paw(canvas, _color);
+    else if (_kind == "play")
+        canvas.draw_polygon({Vec2{16, 10}, {38, 24}, {16, 38}}, _color);
+    else
+        solid_star(canvas, {24, 24}, 18.0f, 8.3f, _color);
     canvas.reset_transform();
 }
 

@@ -76,8 +76,10 @@ void ResultCelebration::_draw(Canvas& canvas) {
         for (int k = 0; k < 18; ++k) {
             const float s = k % 2 == 0 ? -1.0f : 1.0f;
             const float spread = 45.0f + 22.0f * static_cast<float>(k % 5);
-            const Vec2 at = centre + Vec2{s * spread * (0.5f + p),
-                                          -22.0f - std::sin(p * PI) * (28.0f + 7.0f * static_cast<float>(k % 4)) + 21.0f * p};
+            const Vec2 at =
+                centre +
+                Vec2{s * spread * (0.5f + p),
+                     -22.0f - std::sin(p * PI) * (28.0f + 7.0f * static_cast<float>(k % 4)) + 21.0f * p};
             canvas.set_transform(at, static_cast<float>(k) + 3.0f * s * p);
             canvas.draw_line({-3, 0}, {3, 0}, Color::hex(CONFETTI_COLORS[k % 3]).with_alpha(opacity), 3.0f);
         }
@@ -93,7 +95,8 @@ void ResultCelebration::_draw(Canvas& canvas) {
         canvas.set_transform(ground + Vec2{0, 24}, 0.0f, {1.0f - 0.25f * jump, 0.18f});
         canvas.draw_circle({0, 0}, 29.0f, Color{0.18f, 0.37f, 0.31f, 0.12f});
         const float tilt = 0.16f * std::sin(2.0f * PI * j) + bow * (i % 2 == 0 ? 0.12f : -0.12f);
-        const Vec2 stretch{(1.0f + 0.06f * bow - 0.04f * jump) * 0.92f, (1.0f - 0.1f * bow + 0.06f * jump) * 0.92f};
+        const Vec2 stretch{(1.0f + 0.06f * bow - 0.04f * jump) * 0.92f,
+                           (1.0f - 0.1f * bow + 0.06f * jump) * 0.92f};
         canvas.set_transform(ground + Vec2{0, -24.0f * jump + 3.0f * bow}, tilt, stretch);
         HeroVisual::paint(canvas, "cat", cat.id, cat.fur_color, cat.accent_color, _elapsed, i, "celebrate");
     }

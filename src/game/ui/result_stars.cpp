@@ -61,7 +61,8 @@ void ResultStars::_draw(Canvas& canvas) {
     const bool rtl = is_layout_rtl();
     for (int i = 0; i < MAX_STARS; ++i) {
         const int slot = rtl ? MAX_STARS - 1 - i : i;
-        const Vec2 centre{left + step * static_cast<float>(slot) + STAR_SIZE * scale / 2.0f, size().y / 2.0f + 2.0f * scale};
+        const Vec2 centre{left + step * static_cast<float>(slot) + STAR_SIZE * scale / 2.0f,
+                          size().y / 2.0f + 2.0f * scale};
         const auto points = star_points(centre, STAR_SIZE * scale * 0.5f);
         const bool earned = i < _stars;
         canvas.draw_polygon(points, earned ? GOLD : EMPTY);

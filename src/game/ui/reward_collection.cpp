@@ -24,7 +24,8 @@ namespace {
 struct CardLooks {
     Color background, border, badge, state;
 };
-const CardLooks COLLECTED{Color::hex("fff4cf"), Color::hex("e9b84c"), Color::hex("a66d26"), Color::hex("986321")};
+const CardLooks COLLECTED{Color::hex("fff4cf"), Color::hex("e9b84c"), Color::hex("a66d26"),
+                          Color::hex("986321")};
 const CardLooks OPEN{Color::hex("e7ecdf"), Color::hex("c4d0be"), Color::hex("8b9982"), Color::hex("65765c")};
 
 Label* text_label(Control* parent, std::string text, int size, int weight, Color color) {
@@ -87,12 +88,14 @@ void RewardCollection::build() {
     for (std::string_view id : RewardCatalog::IDS) held += owner.has_reward(id) ? 1 : 0;
 
     // The fraction is isolated in the looked-up text before the numbers go in.
-    _summary = text_label(this, platform::fill_text(menu_text::isolate_fractions(tr("Награды: %d / %d")),
-                                                {std::to_string(held), std::to_string(count)}),
+    _summary = text_label(this,
+                          platform::fill_text(menu_text::isolate_fractions(tr("Награды: %d / %d")),
+                                              {std::to_string(held), std::to_string(count)}),
                           26, 900, CampaignMenu::INK);
     _summary->set_name("Summary");
-    auto* note = text_label(this, tr("Собирай значки за победы и испытания. Награды сохраняются на этом устройстве."),
-                            17, 600, CampaignMenu::MUTED);
+    auto* note =
+        text_label(this, tr("Собирай значки за победы и испытания. Награды сохраняются на этом устройстве."),
+                   17, 600, CampaignMenu::MUTED);
     note->set_autowrap(true);
 
     _scroll = create_child<ScrollContainer>("Scroll");
@@ -132,14 +135,17 @@ void RewardCollection::build() {
         auto* detail = text_label(texts, tr(RewardCatalog::DETAILS[i]), 15, 600, CampaignMenu::INK);
         detail->set_autowrap(true);
         const RewardProgress progress = RewardCatalog::progress(static_cast<int>(i), owner);
-        std::string state = collected ? tr("Получено")
-                                      : platform::fill_text(menu_text::isolate_fractions(tr("Прогресс: %d / %d")),
-                                                        {std::to_string(progress.current), std::to_string(progress.target)});
+        std::string state =
+            collected
+                ? tr("Получено")
+                : platform::fill_text(menu_text::isolate_fractions(tr("Прогресс: %d / %d")),
+                                      {std::to_string(progress.current), std::to_string(progress.target)});
         auto* state_line = text_label(texts, std::move(state), 15, collected ? 900 : 600, looks.state);
         auto* bar = texts->create_child<ProgressBar>();
         bar->set_fill_color(looks.badge);
         // A collected reward shows a full bar whatever its measure says now.
-        bar->set_range(collected ? progress.target : std::min(progress.current, progress.target), progress.target);
+        bar->set_range(collected ? progress.target : std::min(progress.current, progress.target),
+                       progress.target);
         _cards.push_back(card);
         _states.push_back(state_line);
         _bars.push_back(bar);

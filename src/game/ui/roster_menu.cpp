@@ -44,7 +44,6 @@ const Color BORDER = Color::hex("dedfca");
 const Color HOVER = Color::hex("fffaf0");
 const Color CHOOSE_PILL = Color::hex("edf1e5");
 
-
 StyleBox flat(Color color, float radius, float margin_x, float margin_y) {
     StyleBox box;
     box.bg_color = color;
@@ -106,7 +105,8 @@ Control* spacer(Control* parent) {
 }
 
 // A small pill with one centred line.
-PanelContainer* pill(Control* parent, const std::string& text, Color background, Color color, Label** label_out) {
+PanelContainer* pill(Control* parent, const std::string& text, Color background, Color color,
+                     Label** label_out) {
     auto* panel = pass_through(parent->create_child<PanelContainer>());
     panel->add_theme_stylebox_override("panel", flat(background, 14, 12, 5));
     panel->set_h_size_flags(SIZE_SHRINK_CENTER);
@@ -130,7 +130,8 @@ int position_in(const std::vector<CharacterDefinition>& roster, std::string_view
 void paw_print(Canvas& canvas, Vec2 centre, float angle, Color color) {
     canvas.set_transform(centre, angle);
     canvas.draw_circle({0, 6}, 14.0f, color);
-    for (Vec2 toe : {Vec2{-18, -11}, Vec2{-6, -21}, Vec2{8, -21}, Vec2{20, -9}}) canvas.draw_circle(toe, 6.5f, color);
+    for (Vec2 toe : {Vec2{-18, -11}, Vec2{-6, -21}, Vec2{8, -21}, Vec2{20, -9}})
+        canvas.draw_circle(toe, 6.5f, color);
     canvas.reset_transform();
 }
 
@@ -147,7 +148,9 @@ RosterMenu::~RosterMenu() = default;
 
 // --- Selection and paging ---
 
-const std::string& RosterMenu::_selected_of_shown() const { return _species == "dog" ? selected_dog_id : selected_cat_id; }
+const std::string& RosterMenu::_selected_of_shown() const {
+    return _species == "dog" ? selected_dog_id : selected_cat_id;
+}
 
 int RosterMenu::selected_page() const {
     const int at = position_in(roster_of(_species), _selected_of_shown());
@@ -211,11 +214,13 @@ void RosterMenu::show_page(int index) {
     // The range and the "n / m" fraction read left to right inside a right-to-left line; the range's dash
     // would otherwise turn "1–3" into "3–1".
     const TranslationServer& texts = TranslationServer::singleton();
-    const std::string range = texts.ltr_isolate(end - first == 1 ? std::to_string(end)
-                                                                 : std::to_string(first + 1) + "–" + std::to_string(end));
+    const std::string range = texts.ltr_isolate(
+        end - first == 1 ? std::to_string(end) : std::to_string(first + 1) + "–" + std::to_string(end));
     std::string line = tr(PAGE_LINE);
-    if (const size_t at = line.find("%d / %d"); at != std::string::npos) line.replace(at, 7, texts.ltr_isolate("%d / %d"));
-    page_label->set_text(fill_text(line, {range, std::to_string(size), std::to_string(current_page + 1), std::to_string(page_count)}));
+    if (const size_t at = line.find("%d / %d"); at != std::string::npos)
+        line.replace(at, 7, texts.ltr_isolate("%d / %d"));
+    page_label->set_text(fill_text(
+        line, {range, std::to_string(size), std::to_string(current_page + 1), std::to_string(page_count)}));
     _refresh_looks();
     if (had_focus && !card_buttons.empty()) card_buttons.front()->grab_focus();
 }
@@ -244,8 +249,9 @@ void RosterMenu::_refresh_looks() {
         _status_pills[i]->add_theme_stylebox_override("panel", flat(on ? TEAL : CHOOSE_PILL, 14, 12, 5));
         _status_pills[i]->queue_redraw();
     }
-    _summary->set_text(fill_text(tr(SUMMARY), {tr(CharacterCatalog::find_cat(selected_cat_id).display_name),
-                                         tr(CharacterCatalog::find_dog(selected_dog_id).display_name)}));
+    _summary->set_text(
+        fill_text(tr(SUMMARY), {tr(CharacterCatalog::find_cat(selected_cat_id).display_name),
+                                tr(CharacterCatalog::find_dog(selected_dog_id).display_name)}));
 }
 
 // --- Building ---
@@ -315,7 +321,8 @@ void RosterMenu::_build_tabs(Control* column) {
     const std::array<std::pair<const char*, std::string>, 2> entries{
         {{"cat", tr("Кошки")}, {"dog", tr("Собаки")}}};
     for (const auto& [species, text] : entries) {
-        auto* tab = tabs->create_child<Button>(text, species == std::string_view("cat") ? "CatsTab" : "DogsTab");
+        auto* tab =
+            tabs->create_child<Button>(text, species == std::string_view("cat") ? "CatsTab" : "DogsTab");
         tab->set_toggle_mode(true);
         style_button(tab, HOVER, CREAM, TEAL, {176, 56});
         // Pressed is the look of the tab shown: teal with cream text.
@@ -358,7 +365,8 @@ void RosterMenu::_build_footer(Control* column) {
 }
 
 HeroCard* RosterMenu::_make_card(const std::string& id) {
-    const CharacterDefinition& hero = _species == "dog" ? CharacterCatalog::find_dog(id) : CharacterCatalog::find_cat(id);
+    const CharacterDefinition& hero =
+        _species == "dog" ? CharacterCatalog::find_dog(id) : CharacterCatalog::find_cat(id);
     auto* card = _card_row->create_child<HeroCard>(id, "Card");
     card->set_custom_minimum_size({CARD_MIN_WIDTH, CARD_MIN_HEIGHT});
     card->set_h_size_flags(SIZE_EXPAND_FILL);
@@ -407,8 +415,10 @@ Rect2 RosterMenu::margins_for(Vec2 menu, Vec2 screen, Rect2 safe_area, bool mobi
         const float sx = menu.x / screen.x, sy = menu.y / screen.y;
         left = std::max(left, std::max(0.0f, safe_area.position.x) * sx + 20.0f);
         top = std::max(top, std::max(0.0f, safe_area.position.y) * sy + 20.0f);
-        right = std::max(right, std::max(0.0f, screen.x - safe_area.position.x - safe_area.size.x) * sx + 20.0f);
-        bottom = std::max(bottom, std::max(0.0f, screen.y - safe_area.position.y - safe_area.size.y) * sy + 20.0f);
+        right =
+            std::max(right, std::max(0.0f, screen.x - safe_area.position.x - safe_area.size.x) * sx + 20.0f);
+        bottom =
+            std::max(bottom, std::max(0.0f, screen.y - safe_area.position.y - safe_area.size.y) * sy + 20.0f);
     }
     return Rect2{{std::floor(left), std::floor(top)}, {std::floor(right), std::floor(bottom)}};
 }
@@ -460,7 +470,8 @@ void RosterMenu::_draw(Canvas& canvas) {
     paw_print(canvas, {52.0f, box.y - 54.0f}, 0.4f, Color::hex("c3d5bd"));
     const Vec2 centre{box.x - 30.0f, box.y + 74.0f};
     const float pi = 3.14159265f;
-    for (float radius : {220.0f, 235.0f}) canvas.draw_arc(centre, radius, pi, 2.0f * pi, 48, Color::hex("e4dbc0"), 2.0f);
+    for (float radius : {220.0f, 235.0f})
+        canvas.draw_arc(centre, radius, pi, 2.0f * pi, 48, Color::hex("e4dbc0"), 2.0f);
 }
 
 }  // namespace khv::game

@@ -20,7 +20,8 @@ public:
     virtual void set_campaign(bool campaign, bool has_next_level, int par_shots) = 0;
     // Cat ids for the victory celebration.
     virtual void set_result_cast(const std::vector<std::string>& kinds) = 0;
-    virtual void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog, bool mixed_dogs) = 0;
+    virtual void set_loadout(const CharacterDefinition& cat, const CharacterDefinition& dog,
+                             bool mixed_dogs) = 0;
     // Display names (source texts) of the cats to come, the loaded one first before a launch.
     virtual void set_queue(const std::vector<std::string>& names, bool flying) = 0;
     // `title` is shown as given (the round looks it up already); cats still to shoot, dogs still standing.

@@ -36,7 +36,9 @@ protected:
 
 }  // namespace
 
-std::string SplashPicture::content_path() { return Files::join(GameSounds::content_dir(), "assets/splash.png"); }
+std::string SplashPicture::content_path() {
+    return Files::join(GameSounds::content_dir(), "assets/splash.png");
+}
 
 std::vector<uint32_t> SplashPicture::render() {
     SceneTree tree;

@@ -22,7 +22,8 @@ constexpr Vec2 SPLASH_SIZE = SplashPicture::DESIGN_SIZE;
 
 // Where the picture goes in a `size` area at a reveal progress: fitted, enlarged, centred.
 Rect2 splash_rect(Vec2 size, double progress) {
-    const float fit = std::min(size.x / SPLASH_SIZE.x, size.y / SPLASH_SIZE.y) * (1.0f + 0.035f * static_cast<float>(progress));
+    const float fit = std::min(size.x / SPLASH_SIZE.x, size.y / SPLASH_SIZE.y) *
+                      (1.0f + 0.035f * static_cast<float>(progress));
     const Vec2 drawn = SPLASH_SIZE * std::max(fit, 0.0f);
     return {(size - drawn) / 2.0f, drawn};
 }

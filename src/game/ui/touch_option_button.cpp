@@ -80,7 +80,8 @@ TouchOptionButton::TouchOptionButton(std::string name) : OptionButton(std::move(
 int TouchOptionButton::followed_finger() const { return _bridge->finger(); }
 
 void TouchOptionButton::_notification(int what) {
-    if (what == NOTIFICATION_APPLICATION_FOCUS_OUT && popup_menu()->is_visible_in_tree()) popup_menu()->close();
+    if (what == NOTIFICATION_APPLICATION_FOCUS_OUT && popup_menu()->is_visible_in_tree())
+        popup_menu()->close();
     OptionButton::_notification(what);
 }
 

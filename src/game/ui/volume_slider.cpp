@@ -39,7 +39,8 @@ void VolumeSlider::_gui_input(InputEvent& event) {
     }
     // The mouse events the platform makes from a finger would move the slider a second time by the
     // mouse's rule; the finger itself drives it.
-    if (auto* mouse = dynamic_cast<InputEventMouse*>(&event); mouse != nullptr && mouse->emulated_from_touch) {
+    if (auto* mouse = dynamic_cast<InputEventMouse*>(&event);
+        mouse != nullptr && mouse->emulated_from_touch) {
         accept_event();
         return;
     }

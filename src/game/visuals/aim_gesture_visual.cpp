@@ -20,10 +20,11 @@ const Color AimGestureVisual::CREAM = Color::hex("fff5d9");
 namespace {
 
 // An index finger pointing up with the fist below it, relative to the fingertip.
-constexpr std::array<Vec2, 20> HAND{{{-4, 25}, {-4, 3},  {-2, -1}, {2, -2},  {6, 1},   {8, 18},  {12, 14},
-                                     {17, 15}, {20, 19}, {24, 18}, {29, 22}, {33, 23}, {35, 29}, {32, 42},
+constexpr std::array<Vec2, 20> HAND{{{-4, 25}, {-4, 3},  {-2, -1}, {2, -2},   {6, 1},    {8, 18},  {12, 14},
+                                     {17, 15}, {20, 19}, {24, 18}, {29, 22},  {33, 23},  {35, 29}, {32, 42},
                                      {12, 45}, {7, 39},  {-6, 33}, {-11, 27}, {-10, 22}, {-6, 22}}};
-constexpr std::array<std::array<Vec2, 2>, 3> KNUCKLES{{{{{8, 19}, {10, 29}}}, {{{18, 20}, {20, 29}}}, {{{27, 24}, {27, 30}}}}};
+constexpr std::array<std::array<Vec2, 2>, 3> KNUCKLES{
+    {{{{8, 19}, {10, 29}}}, {{{18, 20}, {20, 29}}}, {{{27, 24}, {27, 30}}}}};
 constexpr float PI = 3.14159265358979f;
 
 }  // namespace
@@ -101,17 +102,21 @@ void AimGestureVisual::paint(Canvas& canvas, double time) {
     if (opacity <= 0.0f) return;
     const Vec2 tip = DEMO_PULL * pull + Vec2{4, -24} * release;
 
-    for (int k = 1; k <= 6; ++k) canvas.draw_circle(DEMO_PULL * (k / 7.0f), 2.5f, CREAM.with_alpha(0.66f * opacity));
+    for (int k = 1; k <= 6; ++k)
+        canvas.draw_circle(DEMO_PULL * (k / 7.0f), 2.5f, CREAM.with_alpha(0.66f * opacity));
     if (t < 0.8f)
-        canvas.draw_arc({}, 12.0f + 12.0f * (t / 0.8f), 0.0f, 2 * PI, 33, CREAM.with_alpha(opacity * (1.0f - t / 0.8f)), 3.0f);
+        canvas.draw_arc({}, 12.0f + 12.0f * (t / 0.8f), 0.0f, 2 * PI, 33,
+                        CREAM.with_alpha(opacity * (1.0f - t / 0.8f)), 3.0f);
     if (release > 0.0f)
-        canvas.draw_arc(DEMO_PULL, 10.0f + 16.0f * release, 0.0f, 2 * PI, 33, CREAM.with_alpha(opacity * (1.0f - release)), 3.0f);
+        canvas.draw_arc(DEMO_PULL, 10.0f + 16.0f * release, 0.0f, 2 * PI, 33,
+                        CREAM.with_alpha(opacity * (1.0f - release)), 3.0f);
 
     std::array<Vec2, HAND.size()> hand;
     for (size_t i = 0; i < HAND.size(); ++i) hand[i] = tip + HAND[i];
     canvas.draw_polygon(hand, CREAM.with_alpha(0.95f * opacity));
     canvas.draw_polyline(hand, INK.with_alpha(opacity), 2.4f, true);
-    for (const auto& k : KNUCKLES) canvas.draw_line(tip + k[0], tip + k[1], INK.with_alpha(0.75f * opacity), 1.7f);
+    for (const auto& k : KNUCKLES)
+        canvas.draw_line(tip + k[0], tip + k[1], INK.with_alpha(0.75f * opacity), 1.7f);
 }
 
 }  // namespace khv::game

@@ -13,7 +13,7 @@ namespace khv::game {
 // Paints a rectangular block of any size in one of the materials, with cracks that grow with damage. No
 // state; the block is drawn around the body's centre, x right, y down, in pixels.
 class BlockVisual {
-  public:
+public:
     BlockVisual() = delete;
 
     // Draws one block of `size` (width x height, px). `material_id` is looked up in the materials catalog

@@ -61,7 +61,8 @@ void CatQueue::_draw(Canvas& canvas) {
         canvas.reset_transform();
         HeroVisual::_ellipse(canvas, at + Vec2{0, 13}, {17.0f, 17.0f / 4.0f}, SHADOW);
         canvas.set_transform(at, 0.0f, {CAT_SCALE, CAT_SCALE});
-        HeroVisual::paint(canvas, "cat", cat.id, cat.fur_color, cat.accent_color, _visual_time, 1.7 * i, "idle");
+        HeroVisual::paint(canvas, "cat", cat.id, cat.fur_color, cat.accent_color, _visual_time, 1.7 * i,
+                          "idle");
     }
     canvas.reset_transform();
     const std::string extra = overflow_text();

@@ -14,8 +14,8 @@ namespace khv::game {
 class CatQueue : public platform::Node2D {
 public:
     static constexpr int MAX_VISIBLE = 6;
-    static constexpr float SPACING = 32.0f;   // px between neighbours, leftward
-    static constexpr float CAT_SCALE = 0.62f; // of a flying cat's painting
+    static constexpr float SPACING = 32.0f;    // px between neighbours, leftward
+    static constexpr float CAT_SCALE = 0.62f;  // of a flying cat's painting
 
     explicit CatQueue(std::string name = "CatQueue");
 

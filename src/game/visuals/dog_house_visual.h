@@ -18,7 +18,7 @@ namespace khv::game {
 // any material, with cracks, and owns each type's collision outline. No state; drawn around the body's
 // centre, x right, y down, in pixels.
 class DogHouseVisual {
-  public:
+public:
     static constexpr platform::Color DOOR_COLOR{0x29 / 255.0f, 0x3d / 255.0f, 0x3d / 255.0f};
     static constexpr platform::Color SIGN_COLOR{0xff / 255.0f, 0xf1 / 255.0f, 0xca / 255.0f};
 

@@ -12,7 +12,7 @@ namespace khv::game {
 // Paints the hanging weight with its ceiling bracket and rope, and carries its measures, which placement
 // and overlap tests use. No state; drawn around the weight's centre, x right, y down, in pixels.
 class HangingWeightVisual {
-  public:
+public:
     // The weight block, centred on the origin.
     static constexpr platform::Vec2 WEIGHT_SIZE{76.0f, 64.0f};
     // The rope's upper end, at the hook, and its lower end, the weight's top edge.

@@ -18,7 +18,7 @@ namespace khv::game {
 // 40 px of the origin. Every liveliness (wagging, twitching, blinking, smiling, flapping) is a pure function
 // of the hero's clock `time` (seconds) and its `phase`, so the caller only advances its clock and redraws.
 class HeroVisual {
-  public:
+public:
     using Canvas = platform::Canvas;
     using Color = platform::Color;
     using Vec2 = platform::Vec2;
@@ -59,7 +59,7 @@ class HeroVisual {
     // 0.55 s flick about every 2.4 s, the two ears out of step.
     static float _ear_twitch(double time, double phase, int side);
 
-  private:
+private:
     struct Pose;
 
     static void _tail(Canvas& canvas, const Pose& pose);

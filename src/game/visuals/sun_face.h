@@ -15,7 +15,7 @@ namespace khv::game {
 // expression. It does nothing by itself: its owner calls `advance` once per frame. Drawn around its
 // origin, y down, disc radius 47 px (the glow reaches about 112 px); the owner places and scales the node.
 class SunFace : public platform::Node2D {
-  public:
+public:
     // The sun's own outline colour, a warm brown.
     static constexpr platform::Color INK{0x80 / 255.0f, 0x52 / 255.0f, 0x2e / 255.0f};
     static constexpr std::array<std::string_view, 5> MOODS{"happy", "focused", "surprised", "delighted",
@@ -58,10 +58,10 @@ class SunFace : public platform::Node2D {
     // 4.8 s.
     static float blink_factor(double time);
 
-  protected:
+protected:
     void _draw(platform::Canvas& canvas) override;
 
-  private:
+private:
     static bool is_mood(std::string_view id);
 
     std::string _mood = "happy";

@@ -59,8 +59,12 @@ AmbientLife::AmbientLife() : Node2D("AmbientLife") {
 AmbientLife::~AmbientLife() = default;
 
 SunFace* AmbientLife::sun_face() const { return child_of<SunFace>(_sun_face); }
-BackgroundActivity* AmbientLife::background_activity() const { return child_of<BackgroundActivity>(_background); }
-MeadowTree* AmbientLife::meadow_tree(int i) const { return child_of<MeadowTree>(_trees[static_cast<size_t>(i)]); }
+BackgroundActivity* AmbientLife::background_activity() const {
+    return child_of<BackgroundActivity>(_background);
+}
+MeadowTree* AmbientLife::meadow_tree(int i) const {
+    return child_of<MeadowTree>(_trees[static_cast<size_t>(i)]);
+}
 SceneryPine* AmbientLife::pine(int i) const { return child_of<SceneryPine>(_pines[static_cast<size_t>(i)]); }
 
 void AmbientLife::_ready() {
@@ -113,7 +117,8 @@ void AmbientLife::set_water_path(std::vector<Vec2> path) {
 }
 
 float AmbientLife::wind(double t, float x) {
-    return static_cast<float>(5.0 * std::sin(1.3 * t - 0.008 * x) + 2.5 * std::sin(0.59 * t + 0.019 * x) + 1.2);
+    return static_cast<float>(5.0 * std::sin(1.3 * t - 0.008 * x) + 2.5 * std::sin(0.59 * t + 0.019 * x) +
+                              1.2);
 }
 
 float AmbientLife::tree_rotation(int i, double t) {
@@ -158,9 +163,11 @@ void AmbientLife::advance(double delta, double elapsed, const platform::Rect2& v
             x = left + static_cast<float>(wrap(x - left, right - left));
     }
     for (size_t i = 0; i < _trees.size(); ++i)
-        if (MeadowTree* tree = meadow_tree(static_cast<int>(i))) tree->set_rotation(tree_rotation(static_cast<int>(i), _clock));
+        if (MeadowTree* tree = meadow_tree(static_cast<int>(i)))
+            tree->set_rotation(tree_rotation(static_cast<int>(i), _clock));
     for (size_t i = 0; i < _pines.size(); ++i)
-        if (SceneryPine* p = pine(static_cast<int>(i))) p->set_rotation(pine_rotation(static_cast<int>(i), _clock));
+        if (SceneryPine* p = pine(static_cast<int>(i)))
+            p->set_rotation(pine_rotation(static_cast<int>(i), _clock));
     queue_redraw();
 }
 
@@ -197,8 +204,10 @@ void AmbientLife::_draw_flock(Canvas& canvas, float t) const {
     for (int i = 0; i < 5; ++i) {
         const float phase = 1.9f * static_cast<float>(i);
         const float b = 3.2f * std::sin(3.2f * t + phase);
-        const Vec2 c{flock_x + 24.0f * static_cast<float>(i), 208.0f + 13.0f * std::sin(phase) + 5.0f * static_cast<float>(i)};
-        bird = {c + Vec2{-7, -2 - b}, c + Vec2{-3, -3 - 0.3f * b}, c, c + Vec2{3, -3 - 0.3f * b}, c + Vec2{7, -2 - b}};
+        const Vec2 c{flock_x + 24.0f * static_cast<float>(i),
+                     208.0f + 13.0f * std::sin(phase) + 5.0f * static_cast<float>(i)};
+        bird = {c + Vec2{-7, -2 - b}, c + Vec2{-3, -3 - 0.3f * b}, c, c + Vec2{3, -3 - 0.3f * b},
+                c + Vec2{7, -2 - b}};
         canvas.draw_polyline(bird, rgb(0x71939a), 1.5f);
     }
 }
@@ -211,8 +220,8 @@ void AmbientLife::_draw_current(Canvas& canvas, float t, float speed) const {
         const float d = std::clamp((at.y - 455.0f) / 165.0f, 0.0f, 1.0f);
         at.x += std::sin(2.4f * static_cast<float>(i)) * (1.0f + 49.0f * d * d) * 0.5f;
         const float half = 0.6f + 6.0f * d;
-        canvas.draw_line(at - Vec2{half, 0}, at + Vec2{half, 0}, Color{0.91f, 0.98f, 0.94f, 0.48f * std::sin(PI * p)},
-                         1.3f);
+        canvas.draw_line(at - Vec2{half, 0}, at + Vec2{half, 0},
+                         Color{0.91f, 0.98f, 0.94f, 0.48f * std::sin(PI * p)}, 1.3f);
     }
 }
 

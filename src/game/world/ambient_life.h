@@ -34,7 +34,7 @@ class SunFace;
 // shimmer, a meteor and sparkles on the glacier. Every motion is a closed formula of the clock; only the
 // clouds' positions accumulate. Drawn in world px (the backdrop's frame), redrawn every advance.
 class AmbientLife : public platform::Node2D {
-  public:
+public:
     using Vec2 = platform::Vec2;
 
     static constexpr Vec2 SUN_CENTER{1075.0f, 153.0f};
@@ -46,14 +46,14 @@ class AmbientLife : public platform::Node2D {
         float x, y, height;
     };
     static constexpr std::array<PineRoot, 6> PINE_ROOTS{{{-38, 609, 155},
-                                                          {70, 608, 111},
-                                                          {149, 604, 77},
-                                                          {1179, 603, 107},
-                                                          {1328, 618, 173},
-                                                          {1430, 616, 127}}};
-    static constexpr std::array<float, 26> GRASS_POSITIONS{-110, -70, -18, 51,   83,   115,  141,  337,  368,
-                                                           401,  468, 537, 568,  593,  637,  672,  719,  1139,
-                                                           1172, 1204, 1245, 1293, 1328, 1390, 1464, 1531};
+                                                         {70, 608, 111},
+                                                         {149, 604, 77},
+                                                         {1179, 603, 107},
+                                                         {1328, 618, 173},
+                                                         {1430, 616, 127}}};
+    static constexpr std::array<float, 26> GRASS_POSITIONS{
+        -110, -70, -18, 51,  83,   115,  141,  337,  368,  401,  468,  537,  568,
+        593,  637, 672, 719, 1139, 1172, 1204, 1245, 1293, 1328, 1390, 1464, 1531};
     static constexpr std::array<Vec2, 15> FLOWER_ROOTS{{{69, 619},
                                                         {92, 620},
                                                         {117, 618},
@@ -115,15 +115,16 @@ class AmbientLife : public platform::Node2D {
     static float pine_rotation(int i, double t);
     // Where current mark i is along a path of points at time t, before its sideways lane; false with fewer
     // than two points.
-    static bool current_point(const std::vector<Vec2>& path, int i, double t, float speed, Vec2& at, float& progress);
+    static bool current_point(const std::vector<Vec2>& path, int i, double t, float speed, Vec2& at,
+                              float& progress);
     // The meteor's progress (0..1) at time t, or a negative value while it is not drawn.
     static float meteor_progress(double t);
 
-  protected:
+protected:
     void _ready() override;
     void _draw(platform::Canvas& canvas) override;
 
-  private:
+private:
     // Biome by biome; t is the clock.
     void _draw_clouds(platform::Canvas& canvas, float t) const;
     void _draw_flock(platform::Canvas& canvas, float t) const;

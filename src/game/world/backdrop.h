@@ -28,7 +28,7 @@ class AmbientLife;
 // creates on entering the tree, tells the biome and the water path, and advances every frame with the
 // clock and the part of the world that the view shows. The child draws over the backdrop.
 class Backdrop : public platform::Node2D {
-  public:
+public:
     using Canvas = platform::Canvas;
     using Color = platform::Color;
     using Vec2 = platform::Vec2;
@@ -107,12 +107,12 @@ class Backdrop : public platform::Node2D {
     // lies outside it.
     static float edge_y(std::span<const Vec2> outline, float x, float fallback);
 
-  protected:
+protected:
     void _ready() override;
     void _process(double delta) override;
     void _draw(Canvas& canvas) override;
 
-  private:
+private:
     void _hand_to_ambient_life();
     void _paint_backyard(Canvas& canvas) const;
     void _paint_backyard_house(Canvas& canvas) const;

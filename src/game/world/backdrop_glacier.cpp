@@ -1,11 +1,10 @@
 // The glacier: snowfields, ice ridges and crystals.
-#include "game/world/backdrop.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
+#include "game/world/backdrop.h"
 #include "game/world/backdrop_kit.h"
 #include "platform/core/random.h"
 #include "platform/render/canvas.h"

@@ -1,11 +1,10 @@
 // The mountain: peaks, the forest ridge, the alpine meadow and its stream.
-#include "game/world/backdrop.h"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
+#include "game/world/backdrop.h"
 #include "game/world/backdrop_kit.h"
 #include "game/world/background_activity.h"
 #include "game/world/scenery_pine.h"

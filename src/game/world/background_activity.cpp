@@ -51,7 +51,8 @@ void penguin_body(Canvas& canvas, float lift) {
 BackgroundActivity::BackgroundActivity() : Node2D("BackgroundActivity") {
     // The cabin: a rounded rectangle, six points on each quarter-circle corner.
     constexpr float left = -17.0f, top = 0.0f, right = 17.0f, bottom = 26.0f, r = 5.0f;
-    const Vec2 centres[] = {{right - r, top + r}, {right - r, bottom - r}, {left + r, bottom - r}, {left + r, top + r}};
+    const Vec2 centres[] = {
+        {right - r, top + r}, {right - r, bottom - r}, {left + r, bottom - r}, {left + r, top + r}};
     size_t n = 0;
     for (int corner = 0; corner < 4; ++corner) {
         const float from = -PI / 2 + static_cast<float>(corner) * PI / 2;
@@ -140,7 +141,8 @@ void BackgroundActivity::_draw_kite(Canvas& canvas, float t) const {
 void BackgroundActivity::_draw_smoke(Canvas& canvas, float t) const {
     for (int i = 0; i < 5; ++i) {
         const float p = static_cast<float>(scenery::wrap(0.12 * t + i / 5.0, 1.0));
-        const Vec2 at = CHIMNEY_TOP + Vec2{33.0f * p + 9.0f * p * std::sin(0.8f * t + static_cast<float>(i)), -76.0f * p};
+        const Vec2 at =
+            CHIMNEY_TOP + Vec2{33.0f * p + 9.0f * p * std::sin(0.8f * t + static_cast<float>(i)), -76.0f * p};
         const float alpha = 0.18f * std::sin(PI * p);
         const Color puff{0.96f, 0.94f, 0.85f, alpha};
         oval(canvas, at, {7.0f + 16.0f * p, 5.0f + 9.0f * p}, puff);

@@ -20,7 +20,7 @@ namespace khv::game {
 // function of the clock; the landmarks they belong to (house, pergola, birdhouse, cable, pond) are the
 // backdrop's. Drawn in world px (its parent's frame); the ambient layer advances it every frame.
 class BackgroundActivity : public platform::Node2D {
-  public:
+public:
     static constexpr platform::Vec2 CABLE_START{395.0f, 345.0f};
     static constexpr platform::Vec2 CABLE_END{942.0f, 304.0f};
     static constexpr platform::Color PENGUIN_COLOR{0x75 / 255.0f, 0x94 / 255.0f, 0xa5 / 255.0f};
@@ -47,10 +47,10 @@ class BackgroundActivity : public platform::Node2D {
     };
     static BirdPose garden_bird(double t);
 
-  protected:
+protected:
     void _draw(platform::Canvas& canvas) override;
 
-  private:
+private:
     void _draw_kite(platform::Canvas& canvas, float t) const;
     void _draw_smoke(platform::Canvas& canvas, float t) const;
     void _draw_swing(platform::Canvas& canvas, float t) const;

@@ -24,7 +24,8 @@ Vec2 cubic(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float t) {
 
 template <size_t N>
 void add_cubic(std::array<Vec2, N>& out, size_t& n, Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
-    for (int k = 0; k < CURVE_SAMPLES; ++k) out[n++] = cubic(a, b, c, d, static_cast<float>(k) / CURVE_SAMPLES);
+    for (int k = 0; k < CURVE_SAMPLES; ++k)
+        out[n++] = cubic(a, b, c, d, static_cast<float>(k) / CURVE_SAMPLES);
 }
 
 // A branch: a band along the quadratic curve root -> bend -> tip whose half-width shrinks from w / 2 to 0.
@@ -57,8 +58,10 @@ void MeadowTree::blob(Canvas& canvas, Vec2 centre, Vec2 radii, float phase, Colo
     std::array<Vec2, BLOB_POINTS> points;
     for (int k = 0; k < BLOB_POINTS; ++k) {
         const float theta = static_cast<float>(k) * scenery::TAU / BLOB_POINTS;
-        const float wobble = 1.0f + 0.067f * std::sin(5.0f * theta + phase) + 0.033f * std::sin(9.0f * theta - 1.7f * phase);
-        points[static_cast<size_t>(k)] = centre + Vec2{std::cos(theta) * radii.x, std::sin(theta) * radii.y} * wobble;
+        const float wobble =
+            1.0f + 0.067f * std::sin(5.0f * theta + phase) + 0.033f * std::sin(9.0f * theta - 1.7f * phase);
+        points[static_cast<size_t>(k)] =
+            centre + Vec2{std::cos(theta) * radii.x, std::sin(theta) * radii.y} * wobble;
     }
     // No softening stroke around it: the canvas feathers every fill by a pixel already, and the stroke
     // would add over a third of the tree's triangles for no visible change.

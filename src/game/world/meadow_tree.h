@@ -14,7 +14,7 @@ namespace khv::game {
 // y 0 and rises about 250 px. The ambient layer places, scales (a negative x scale mirrors it) and rocks it
 // by turning the node about the root, so the picture is recorded once.
 class MeadowTree : public platform::Node2D {
-  public:
+public:
     struct Foliage {
         platform::Color shade, middle, light;
     };
@@ -38,7 +38,7 @@ class MeadowTree : public platform::Node2D {
     // Whether leaf mark k (of 31 candidates) lies inside the crown, and where.
     static bool leaf_mark(int k, platform::Vec2& at);
 
-  protected:
+protected:
     void _draw(platform::Canvas& canvas) override;
 };
 

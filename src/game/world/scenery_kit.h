@@ -32,7 +32,8 @@ inline double wrap(double x, double m) {
 inline platform::Vec2 unit(float angle) { return {std::cos(angle), std::sin(angle)}; }
 
 // A local frame: placed at `at`, turned by `angle`, scaled by `scale` (negative x mirrors it).
-inline platform::Transform2D frame(platform::Vec2 at, float angle = 0.0f, platform::Vec2 scale = {1.0f, 1.0f}) {
+inline platform::Transform2D frame(platform::Vec2 at, float angle = 0.0f,
+                                   platform::Vec2 scale = {1.0f, 1.0f}) {
     return platform::Transform2D::from_parts(at, angle, scale);
 }
 

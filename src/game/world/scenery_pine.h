@@ -13,7 +13,7 @@ namespace khv::game {
 // A pine of the mountain scenery, drawn with its root at the node's origin; the owner places it and may
 // rock it by rotating the node. `draw_tree` is the same pine for painters that draw many at once.
 class SceneryPine : public platform::Node2D {
-  public:
+public:
     SceneryPine();
 
     float height = 100.0f;  // px from the root to the tip
@@ -23,7 +23,7 @@ class SceneryPine : public platform::Node2D {
     // lit left half; `root` on the ground, the tip `h` above it.
     static void draw_tree(platform::Canvas& canvas, platform::Vec2 root, float h, platform::Color color);
 
-  protected:
+protected:
     void _draw(platform::Canvas& canvas) override;
 };
 

@@ -51,7 +51,8 @@ void SunObserver::_observe(platform::Node* actor) {
         const platform::WeakRef<CatProjectile> ref(cat);
         _cats.push_back(ref);
         cat->ability_used.connect(this, [this, ref] {
-            if (CatProjectile* c = ref.get()) _react("surprised", SURPRISE_DURATION, PRIORITY_SURPRISE, c->global_position());
+            if (CatProjectile* c = ref.get())
+                _react("surprised", SURPRISE_DURATION, PRIORITY_SURPRISE, c->global_position());
         });
         cat->ability_availability_changed.connect(this, [this, ref] {
             CatProjectile* c = ref.get();
@@ -61,12 +62,14 @@ void SunObserver::_observe(platform::Node* actor) {
     } else if (auto* dog = dynamic_cast<DogTarget*>(actor)) {
         const platform::WeakRef<DogTarget> ref(dog);
         dog->defeated.connect(this, [this, ref] {
-            if (DogTarget* d = ref.get()) _react("delighted", DELIGHT_DURATION, PRIORITY_DELIGHT, d->global_position());
+            if (DogTarget* d = ref.get())
+                _react("delighted", DELIGHT_DURATION, PRIORITY_DELIGHT, d->global_position());
         });
     } else if (auto* block = dynamic_cast<WoodenBlock*>(actor)) {
         const platform::WeakRef<WoodenBlock> ref(block);
         const auto surprise = [this, ref] {
-            if (WoodenBlock* b = ref.get()) _react("surprised", SURPRISE_DURATION, PRIORITY_SURPRISE, b->global_position());
+            if (WoodenBlock* b = ref.get())
+                _react("surprised", SURPRISE_DURATION, PRIORITY_SURPRISE, b->global_position());
         };
         block->destroyed.connect(this, surprise);
         block->material_hit.connect(this, [surprise](const std::string&) { surprise(); });
@@ -149,7 +152,8 @@ void SunObserver::_follow_flight() {
         _look_at(sum / static_cast<float>(untouched));
     } else if (fastest != nullptr) {
         _look_at(fastest->global_position());
-    } else if (const CatProjectile* active = _active.get(); active != nullptr && !active->is_queued_for_deletion()) {
+    } else if (const CatProjectile* active = _active.get();
+               active != nullptr && !active->is_queued_for_deletion()) {
         _look_at(active->global_position());
     }
 }

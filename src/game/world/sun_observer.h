@@ -23,7 +23,7 @@ class SunFace;
 // "Backdrop/AmbientLife", and attaches to them by signals only. Runs in the frame update; once the round
 // has completed it changes nothing more.
 class SunObserver : public platform::Node {
-  public:
+public:
     static constexpr double SURPRISE_DURATION = 0.85;
     static constexpr double DELIGHT_DURATION = 1.35;
     static constexpr double EVENT_ATTENTION_DURATION = 0.45;
@@ -43,11 +43,11 @@ class SunObserver : public platform::Node {
     // The cats of the round still listed (launched or not).
     size_t cat_count() const { return _cats.size(); }
 
-  protected:
+protected:
     void _ready() override;
     void _process(double delta) override;
 
-  private:
+private:
     GameRound* _round() const;
     SunFace* _sun() const;
     void _observe(platform::Node* actor);

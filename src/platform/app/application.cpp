@@ -1,8 +1,8 @@
 #include "platform/app/application.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+
+#include <SDL.h>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -29,7 +29,8 @@ namespace {
 double refresh_rate(SDL_Window* window) {
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 && mode.refresh_rate <= 500)
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24 &&
+        mode.refresh_rate <= 500)
         return mode.refresh_rate;
     return 60.0;
 }
@@ -37,7 +38,8 @@ double refresh_rate(SDL_Window* window) {
 
 }  // namespace
 
-Application::Application(Options options) : _options(std::move(options)), _tree(std::make_unique<SceneTree>()) {}
+Application::Application(Options options)
+    : _options(std::move(options)), _tree(std::make_unique<SceneTree>()) {}
 
 Application::~Application() = default;
 
@@ -68,8 +70,14 @@ int Application::run_headless() {
 // calls it from its animation frames and never returns to the caller of run().
 struct Application::WindowedLoop {
     WindowedLoop(Application& app, SDL_Window* window, std::unique_ptr<SdlRenderer> renderer)
-        : app(app), tree(*app._tree), window(window), renderer(std::move(renderer)), viewport(Viewport::of(tree)),
-          loop(tree), display(DisplayServer::main()), platform(PlatformInfo::main()) {
+        : app(app),
+          tree(*app._tree),
+          window(window),
+          renderer(std::move(renderer)),
+          viewport(Viewport::of(tree)),
+          loop(tree),
+          display(DisplayServer::main()),
+          platform(PlatformInfo::main()) {
         last = SDL_GetPerformanceCounter();
         ratio = pixel_ratio();
     }
@@ -86,14 +94,22 @@ struct Application::WindowedLoop {
     void handle(const SDL_Event& ev) {
         events.clear();
         switch (ev.type) {
-            case SDL_QUIT: close_request(); break;
-            case SDL_APP_WILLENTERBACKGROUND: tree.notify_application(NOTIFICATION_APPLICATION_PAUSED); break;
-            case SDL_APP_DIDENTERFOREGROUND: tree.notify_application(NOTIFICATION_APPLICATION_RESUMED); break;
+            case SDL_QUIT:
+                close_request();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                tree.notify_application(NOTIFICATION_APPLICATION_PAUSED);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                tree.notify_application(NOTIFICATION_APPLICATION_RESUMED);
+                break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_RESTORED: must_present = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        must_present = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         must_present = true;
                         viewport.set_screen_size(display.window_size());
@@ -110,11 +126,16 @@ struct Application::WindowedLoop {
                         tree.notify_application(NOTIFICATION_WM_WINDOW_FOCUS_OUT);
                         tree.notify_application(NOTIFICATION_APPLICATION_FOCUS_OUT);
                         break;
-                    case SDL_WINDOWEVENT_CLOSE: close_request(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        close_request();
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: translator.translate(ev, viewport, ratio, events); break;
+            default:
+                translator.translate(ev, viewport, ratio, events);
+                break;
         }
         for (auto& e : events) dispatch_input_event(tree, *e);
     }

@@ -1,8 +1,8 @@
 #include "platform/app/display_server.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+
+#include <SDL.h>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
@@ -50,17 +50,18 @@ bool DisplayServer::open_window(const std::string& title, Vec2 size, std::string
         return false;
     }
     if (!_video_started) {
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // mouse stays mouse
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");   // touches also move the mouse, marked as such
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse stays mouse
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // touches also move the mouse, marked as such
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             if (error) *error = SDL_GetError();
             return false;
         }
         _video_started = true;
     }
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (_mode == WindowMode::FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) |
-                         (_mode == WindowMode::EXCLUSIVE_FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+        (_mode == WindowMode::FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) |
+        (_mode == WindowMode::EXCLUSIVE_FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      static_cast<int>(size.x), static_cast<int>(size.y), flags);
     if (w == nullptr) {
@@ -100,9 +101,15 @@ void DisplayServer::window_set_mode(WindowMode mode) {
     if (_window == nullptr) return;
     SDL_Window* w = win(_window);
     switch (mode) {
-        case WindowMode::FULLSCREEN: SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP); break;
-        case WindowMode::EXCLUSIVE_FULLSCREEN: SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN); break;
-        case WindowMode::MINIMIZED: SDL_MinimizeWindow(w); break;
+        case WindowMode::FULLSCREEN:
+            SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            break;
+        case WindowMode::EXCLUSIVE_FULLSCREEN:
+            SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN);
+            break;
+        case WindowMode::MINIMIZED:
+            SDL_MinimizeWindow(w);
+            break;
         case WindowMode::MAXIMIZED:
             SDL_SetWindowFullscreen(w, 0);
             SDL_MaximizeWindow(w);
@@ -148,7 +155,8 @@ Rect2 DisplayServer::safe_area() const {
         SDL_GetWindowSize(win(_window), &css_w, &css_h);
         const float scale = css_w > 0 ? size.x / static_cast<float>(css_w) : 1.0f;
         auto inset = [&](int side) {
-            const double css = EM_ASM_DOUBLE({ return Module["safeAreaInset"] ? Module["safeAreaInset"]($0) : 0; }, side);
+            const double css =
+                EM_ASM_DOUBLE({ return Module["safeAreaInset"] ? Module["safeAreaInset"]($0) : 0; }, side);
             return std::max(0.0f, static_cast<float>(css) * scale);
         };
         const float top = inset(0), right = inset(1), bottom = inset(2), left = inset(3);

@@ -1,14 +1,14 @@
 #include "platform/app/native_file_dialog.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 
 extern char** environ;
 
@@ -63,8 +63,12 @@ std::vector<std::string> NativeFileDialog::kdialog_arguments(const FileDialogReq
     const std::string filter = request.filter_pattern.empty()
                                    ? std::string()
                                    : request.filter_pattern + "|" + request.filter_description;
-    return {"kdialog", "--title", request.title, request.save ? "--getsavefilename" : "--getopenfilename",
-            request.save && !request.proposed_name.empty() ? request.proposed_name : std::string("."), filter};
+    return {"kdialog",
+            "--title",
+            request.title,
+            request.save ? "--getsavefilename" : "--getopenfilename",
+            request.save && !request.proposed_name.empty() ? request.proposed_name : std::string("."),
+            filter};
 }
 
 bool NativeFileDialog::start(const FileDialogRequest& request) {
@@ -142,8 +146,10 @@ void NativeFileDialog::finish(int status) {
     char buffer[1024];
     ssize_t got = 0;
     while (!_overflow && (got = ::read(_pipe, buffer, sizeof buffer)) > 0) {
-        if (_output.size() + static_cast<size_t>(got) > MAX_OUTPUT) _overflow = true;
-        else _output.append(buffer, static_cast<size_t>(got));
+        if (_output.size() + static_cast<size_t>(got) > MAX_OUTPUT)
+            _overflow = true;
+        else
+            _output.append(buffer, static_cast<size_t>(got));
     }
     ::close(_pipe);
     _pipe = -1;

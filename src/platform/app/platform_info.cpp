@@ -44,9 +44,10 @@ bool PlatformInfo::has_feature(std::string_view f) {
     if (f == "web") return true;
     // A touch-first device: the page's main pointer is a finger (phones, tablets), not a mouse.
     if (f == "mobile") {
-        static const bool touch_first = EM_ASM_INT({
-            return typeof matchMedia == "function" && matchMedia("(pointer: coarse)").matches ? 1 : 0;
-        }) != 0;
+        static const bool touch_first =
+            EM_ASM_INT({
+                return typeof matchMedia == "function" && matchMedia("(pointer: coarse)").matches ? 1 : 0;
+            }) != 0;
         return touch_first;
     }
 #endif

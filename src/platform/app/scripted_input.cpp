@@ -1,12 +1,12 @@
 #include "platform/app/scripted_input.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/app/input_dispatch.h"
 #include "platform/input/input_event.h"
@@ -20,22 +20,35 @@ namespace {
 // rest. (SDL's own lookup needs its video system, which a headless run never starts.)
 SDL_Keycode us_layout_keycode(Key key) {
     const auto k = static_cast<int32_t>(key);
-    if (k >= static_cast<int32_t>(Key::A) && k <= static_cast<int32_t>(Key::Z)) return 'a' + (k - static_cast<int32_t>(Key::A));
+    if (k >= static_cast<int32_t>(Key::A) && k <= static_cast<int32_t>(Key::Z))
+        return 'a' + (k - static_cast<int32_t>(Key::A));
     if (k >= static_cast<int32_t>(Key::NUM_1) && k <= static_cast<int32_t>(Key::NUM_9))
         return '1' + (k - static_cast<int32_t>(Key::NUM_1));
     switch (key) {
-        case Key::NUM_0: return '0';
-        case Key::ENTER: return SDLK_RETURN;
-        case Key::ESCAPE: return SDLK_ESCAPE;
-        case Key::BACKSPACE: return SDLK_BACKSPACE;
-        case Key::TAB: return SDLK_TAB;
-        case Key::SPACE: return SDLK_SPACE;
-        case Key::MINUS: return '-';
-        case Key::EQUALS: return '=';
-        case Key::COMMA: return ',';
-        case Key::PERIOD: return '.';
-        case Key::SLASH: return '/';
-        default: return SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(k));
+        case Key::NUM_0:
+            return '0';
+        case Key::ENTER:
+            return SDLK_RETURN;
+        case Key::ESCAPE:
+            return SDLK_ESCAPE;
+        case Key::BACKSPACE:
+            return SDLK_BACKSPACE;
+        case Key::TAB:
+            return SDLK_TAB;
+        case Key::SPACE:
+            return SDLK_SPACE;
+        case Key::MINUS:
+            return '-';
+        case Key::EQUALS:
+            return '=';
+        case Key::COMMA:
+            return ',';
+        case Key::PERIOD:
+            return '.';
+        case Key::SLASH:
+            return '/';
+        default:
+            return SDL_SCANCODE_TO_KEYCODE(static_cast<SDL_Scancode>(k));
     }
 }
 
@@ -62,7 +75,8 @@ void ScriptedInput::release_mouse(Vec2 screen_px) { mouse_button(screen_px, fals
 
 void ScriptedInput::mouse_button(Vec2 screen_px, bool pressed) {
     // A real pointer is over the place before its button acts there.
-    if (whole_px(screen_px.x) != whole_px(_mouse.x) || whole_px(screen_px.y) != whole_px(_mouse.y)) move_mouse(screen_px);
+    if (whole_px(screen_px.x) != whole_px(_mouse.x) || whole_px(screen_px.y) != whole_px(_mouse.y))
+        move_mouse(screen_px);
     SDL_Event ev{};
     ev.type = pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     ev.button.button = SDL_BUTTON_LEFT;

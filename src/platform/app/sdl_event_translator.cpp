@@ -20,10 +20,14 @@ KeyModifiers modifiers_of(Uint16 mod) {
 
 MouseButton from_sdl_button(Uint8 b) {
     switch (b) {
-        case SDL_BUTTON_LEFT: return MouseButton::LEFT;
-        case SDL_BUTTON_RIGHT: return MouseButton::RIGHT;
-        case SDL_BUTTON_MIDDLE: return MouseButton::MIDDLE;
-        default: return MouseButton::NONE;
+        case SDL_BUTTON_LEFT:
+            return MouseButton::LEFT;
+        case SDL_BUTTON_RIGHT:
+            return MouseButton::RIGHT;
+        case SDL_BUTTON_MIDDLE:
+            return MouseButton::MIDDLE;
+        default:
+            return MouseButton::NONE;
     }
 }
 

@@ -14,10 +14,10 @@ class OpenAlOutput;
 // through it. One per process (`get`), main thread only.
 //
 // The output opens on the first real playback. Without a device (servers, CI), with the environment
-// variable AUDIO=none (Environment: the program's prefix first), or after `set_forced_silent(true)`, nothing is heard, and players still
-// keep their stream, state and position exactly as if it were (they run on game time, not on the card).
-// Until `set_output_unlocked(true)` the output stays closed too: a browser lets a page make sound only
-// after the first user input, so a web build starts locked and the app unlocks it then.
+// variable AUDIO=none (Environment: the program's prefix first), or after `set_forced_silent(true)`, nothing
+// is heard, and players still keep their stream, state and position exactly as if it were (they run on game
+// time, not on the card). Until `set_output_unlocked(true)` the output stays closed too: a browser lets a
+// page make sound only after the first user input, so a web build starts locked and the app unlocks it then.
 class AudioServer {
 public:
     static constexpr const char* MUSIC_BUS = "Music";

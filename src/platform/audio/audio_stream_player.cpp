@@ -52,8 +52,8 @@ void AudioStreamPlayer::play(double from_seconds) {
     if (_source == 0) {
         _attach_output();
     } else if (OpenAlOutput* out = AudioServer::get().output()) {
-        out->start(_source, *_stream, _position, AudioServer::get().effective_gain(_bus, _volume_db), _pitch_scale,
-                   _stream->loops());
+        out->start(_source, *_stream, _position, AudioServer::get().effective_gain(_bus, _volume_db),
+                   _pitch_scale, _stream->loops());
         _sync_hold();
     }
 }
@@ -111,8 +111,8 @@ void AudioStreamPlayer::_attach_output() {
     if (out == nullptr) return;
     _source = out->create_source();
     if (_source == 0) return;
-    out->start(_source, *_stream, _position, AudioServer::get().effective_gain(_bus, _volume_db), _pitch_scale,
-               _stream->loops());
+    out->start(_source, *_stream, _position, AudioServer::get().effective_gain(_bus, _volume_db),
+               _pitch_scale, _stream->loops());
     _sync_hold();
 }
 

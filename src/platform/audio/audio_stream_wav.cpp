@@ -15,8 +15,8 @@ constexpr uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
 
 uint16_t read_u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t read_u32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 void put_u16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v & 0xFF));
@@ -39,9 +39,12 @@ struct Format {
 
 int16_t sample_at(const uint8_t* p, const Format& f) {
     switch (f.bits) {
-        case 8: return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
-        case 16: return static_cast<int16_t>(read_u16(p));
-        case 24: return static_cast<int16_t>(read_u16(p + 1));
+        case 8:
+            return static_cast<int16_t>((static_cast<int>(p[0]) - 128) * 256);
+        case 16:
+            return static_cast<int16_t>(read_u16(p));
+        case 24:
+            return static_cast<int16_t>(read_u16(p + 1));
         default: {
             if (f.tag == FORMAT_FLOAT) {
                 float v;
@@ -58,8 +61,10 @@ int16_t sample_at(const uint8_t* p, const Format& f) {
 
 }  // namespace
 
-std::optional<AudioStreamWav> AudioStreamWav::from_samples(std::vector<int16_t> samples, int channels, int mix_rate) {
-    if (channels < 1 || channels > 2 || mix_rate < MIN_MIX_RATE || mix_rate > MAX_MIX_RATE) return std::nullopt;
+std::optional<AudioStreamWav> AudioStreamWav::from_samples(std::vector<int16_t> samples, int channels,
+                                                           int mix_rate) {
+    if (channels < 1 || channels > 2 || mix_rate < MIN_MIX_RATE || mix_rate > MAX_MIX_RATE)
+        return std::nullopt;
     if (samples.size() % static_cast<size_t>(channels) != 0) return std::nullopt;
     AudioStreamWav wav;
     wav._samples = std::move(samples);

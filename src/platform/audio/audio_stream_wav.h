@@ -20,7 +20,8 @@ public:
     static constexpr int MAX_MIX_RATE = 192000;
 
     // `samples` interleaved by channel; `channels` 1 or 2. Nothing when the arguments are out of range.
-    static std::optional<AudioStreamWav> from_samples(std::vector<int16_t> samples, int channels, int mix_rate);
+    static std::optional<AudioStreamWav> from_samples(std::vector<int16_t> samples, int channels,
+                                                      int mix_rate);
     // Parses a whole WAVE file: PCM 8, 16 or 24 bit, or 32-bit float, 1 or 2 channels. Unknown chunks are
     // skipped; a truncated, oversized or inconsistent file gives nothing, never a partial sound.
     static std::optional<AudioStreamWav> from_bytes(std::span<const uint8_t> bytes);

@@ -1,9 +1,9 @@
 #include "platform/audio/openal_output.h"
 
+#include <memory>
+
 #include <AL/al.h>
 #include <AL/alc.h>
-
-#include <memory>
 
 #include "platform/audio/audio_stream_wav.h"
 
@@ -23,7 +23,8 @@ struct BufferHandle {
 uint64_t g_generation = 0;
 
 BufferHandle::~BufferHandle() {
-    if (buffer != 0 && generation == g_generation && alcGetCurrentContext() != nullptr) alDeleteBuffers(1, &buffer);
+    if (buffer != 0 && generation == g_generation && alcGetCurrentContext() != nullptr)
+        alDeleteBuffers(1, &buffer);
 }
 
 }  // namespace
@@ -95,8 +96,8 @@ uint32_t OpenAlOutput::buffer_for(const AudioStreamWav& stream) {
     return buffer;
 }
 
-void OpenAlOutput::start(SourceId source, const AudioStreamWav& stream, double offset, double gain, double pitch,
-                         bool loop) {
+void OpenAlOutput::start(SourceId source, const AudioStreamWav& stream, double offset, double gain,
+                         double pitch, bool loop) {
     if (!is_open() || source == 0 || stream.frame_count() == 0) return;
     const ALuint buffer = buffer_for(stream);
     if (buffer == 0) return;

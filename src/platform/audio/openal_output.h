@@ -27,7 +27,8 @@ public:
     SourceId create_source();
     void destroy_source(SourceId source);
     // Starts `stream` on `source` at `offset` seconds with the given linear gain and pitch.
-    void start(SourceId source, const AudioStreamWav& stream, double offset, double gain, double pitch, bool loop);
+    void start(SourceId source, const AudioStreamWav& stream, double offset, double gain, double pitch,
+               bool loop);
     void pause(SourceId source);
     void resume(SourceId source);
     void stop(SourceId source);

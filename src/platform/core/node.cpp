@@ -36,7 +36,8 @@ int Node::index() const {
 }
 
 Node* Node::add_child(std::unique_ptr<Node> child) {
-    if (!child || child->_parent != nullptr || child.get() == this || child->is_ancestor_of(this)) return nullptr;
+    if (!child || child->_parent != nullptr || child.get() == this || child->is_ancestor_of(this))
+        return nullptr;
     Node* raw = child.release();
     raw->_parent = this;
     _children.push_back(raw);
@@ -157,11 +158,15 @@ bool Node::can_process() const {
         }
     }
     switch (mode) {
-        case ProcessMode::ALWAYS: return true;
-        case ProcessMode::DISABLED: return false;
-        case ProcessMode::WHEN_PAUSED: return _tree->is_paused();
+        case ProcessMode::ALWAYS:
+            return true;
+        case ProcessMode::DISABLED:
+            return false;
+        case ProcessMode::WHEN_PAUSED:
+            return _tree->is_paused();
         case ProcessMode::PAUSABLE:
-        case ProcessMode::INHERIT: return !_tree->is_paused();
+        case ProcessMode::INHERIT:
+            return !_tree->is_paused();
     }
     return false;
 }

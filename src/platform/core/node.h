@@ -154,9 +154,9 @@ public:
     Signal<> ready;
     Signal<> tree_exiting;
     Signal<> tree_exited;
-    Signal<Node*> child_entered_tree;   // a direct child entered the tree under this node
-    Signal<Node*> child_exiting_tree;   // a direct child is about to leave the tree
-    Signal<> about_to_free;             // emitted just before this node is freed
+    Signal<Node*> child_entered_tree;  // a direct child entered the tree under this node
+    Signal<Node*> child_exiting_tree;  // a direct child is about to leave the tree
+    Signal<> about_to_free;            // emitted just before this node is freed
 
 protected:
     // Hooks for subclasses. Default implementations do nothing.

@@ -57,8 +57,9 @@ public:
         if (receiver == nullptr || method == nullptr) return 0;
         auto key = std::make_shared<MethodKey<T>>(method);
         if (find_method(receiver->instance_id(), *key) != nullptr) return 0;
-        return add_slot(receiver->instance_id(), std::move(key),
-                        [receiver, method](Args... args) { (receiver->*method)(args...); }, flags);
+        return add_slot(
+            receiver->instance_id(), std::move(key),
+            [receiver, method](Args... args) { (receiver->*method)(args...); }, flags);
     }
 
     bool disconnect(ConnectionId id) {
@@ -125,7 +126,8 @@ public:
             if constexpr (kArgumentsCopyable) {
                 if (has_flag(slot.flags, ConnectFlags::DEFERRED)) {
                     DeferredQueue::main().push(
-                        slot.receiver, [callback = slot.callback, tuple = std::tuple<std::decay_t<Args>...>(args...)]() {
+                        slot.receiver,
+                        [callback = slot.callback, tuple = std::tuple<std::decay_t<Args>...>(args...)]() {
                             std::apply(callback, tuple);
                         });
                     continue;
@@ -190,7 +192,8 @@ private:
         static ConnectionId next = 1;
         return next++;
     }
-    ConnectionId add_slot(ObjectId receiver, std::shared_ptr<Key> key, Callback callback, ConnectFlags flags) {
+    ConnectionId add_slot(ObjectId receiver, std::shared_ptr<Key> key, Callback callback,
+                          ConnectFlags flags) {
         if (!callback) return 0;
         auto slot = std::make_unique<Slot>();
         slot->id = next_connection_id();

@@ -10,9 +10,12 @@ namespace {
 
 double ease_in(double t, TransitionType transition) {
     switch (transition) {
-        case TransitionType::LINEAR: return t;
-        case TransitionType::SINE: return 1.0 - std::cos(t * std::numbers::pi / 2.0);
-        case TransitionType::QUAD: return t * t;
+        case TransitionType::LINEAR:
+            return t;
+        case TransitionType::SINE:
+            return 1.0 - std::cos(t * std::numbers::pi / 2.0);
+        case TransitionType::QUAD:
+            return t * t;
     }
     return t;
 }
@@ -22,10 +25,13 @@ double ease_in(double t, TransitionType transition) {
 double ease(double t, TransitionType transition, EaseType ease_type) {
     t = std::clamp(t, 0.0, 1.0);
     switch (ease_type) {
-        case EaseType::IN: return ease_in(t, transition);
-        case EaseType::OUT: return 1.0 - ease_in(1.0 - t, transition);
+        case EaseType::IN:
+            return ease_in(t, transition);
+        case EaseType::OUT:
+            return 1.0 - ease_in(1.0 - t, transition);
         case EaseType::IN_OUT:
-            return t < 0.5 ? 0.5 * ease_in(2.0 * t, transition) : 1.0 - 0.5 * ease_in(2.0 - 2.0 * t, transition);
+            return t < 0.5 ? 0.5 * ease_in(2.0 * t, transition)
+                           : 1.0 - 0.5 * ease_in(2.0 - 2.0 * t, transition);
         case EaseType::OUT_IN:
             return t < 0.5 ? 0.5 * (1.0 - ease_in(1.0 - 2.0 * t, transition))
                            : 0.5 + 0.5 * ease_in(2.0 * t - 1.0, transition);
@@ -57,20 +63,22 @@ Tween& Tween::add_eased(std::function<void(double)> apply, double seconds, Trans
 
 Tween& Tween::add_property(std::function<void(double)> setter, double from, double to, double seconds,
                            TransitionType transition, EaseType ease_type) {
-    return add_eased([setter = std::move(setter), from, to](double f) { setter(from + (to - from) * f); }, seconds,
-                     transition, ease_type);
+    return add_eased([setter = std::move(setter), from, to](double f) { setter(from + (to - from) * f); },
+                     seconds, transition, ease_type);
 }
 
 Tween& Tween::add_property(std::function<void(Vec2)> setter, Vec2 from, Vec2 to, double seconds,
                            TransitionType transition, EaseType ease_type) {
-    return add_eased([setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
-                     seconds, transition, ease_type);
+    return add_eased(
+        [setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
+        seconds, transition, ease_type);
 }
 
 Tween& Tween::add_property(std::function<void(Color)> setter, Color from, Color to, double seconds,
                            TransitionType transition, EaseType ease_type) {
-    return add_eased([setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
-                     seconds, transition, ease_type);
+    return add_eased(
+        [setter = std::move(setter), from, to](double f) { setter(from.lerp(to, static_cast<float>(f))); },
+        seconds, transition, ease_type);
 }
 
 Tween& Tween::add_interval(double seconds) {

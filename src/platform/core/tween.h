@@ -25,13 +25,17 @@ class Tween : public Node {
 public:
     explicit Tween(std::string name = "Tween");
 
-    // Animates from `from` to `to` over `seconds`, calling `setter` every frame (and once with `to` at the end).
+    // Animates from `from` to `to` over `seconds`, calling `setter` every frame (and once with `to` at the
+    // end).
     Tween& add_property(std::function<void(double)> setter, double from, double to, double seconds,
-                        TransitionType transition = TransitionType::LINEAR, EaseType ease_type = EaseType::IN_OUT);
+                        TransitionType transition = TransitionType::LINEAR,
+                        EaseType ease_type = EaseType::IN_OUT);
     Tween& add_property(std::function<void(Vec2)> setter, Vec2 from, Vec2 to, double seconds,
-                        TransitionType transition = TransitionType::LINEAR, EaseType ease_type = EaseType::IN_OUT);
+                        TransitionType transition = TransitionType::LINEAR,
+                        EaseType ease_type = EaseType::IN_OUT);
     Tween& add_property(std::function<void(Color)> setter, Color from, Color to, double seconds,
-                        TransitionType transition = TransitionType::LINEAR, EaseType ease_type = EaseType::IN_OUT);
+                        TransitionType transition = TransitionType::LINEAR,
+                        EaseType ease_type = EaseType::IN_OUT);
     // A pause of `seconds` in the sequence.
     Tween& add_interval(double seconds);
     // A call at this point of the sequence.
@@ -74,7 +78,8 @@ private:
     };
     Tween& add_track(Track track);
     // A track that calls `apply` with the eased fraction of its time.
-    Tween& add_eased(std::function<void(double)> apply, double seconds, TransitionType transition, EaseType ease_type);
+    Tween& add_eased(std::function<void(double)> apply, double seconds, TransitionType transition,
+                     EaseType ease_type);
     void apply_until(double time);
 
     std::vector<Step> _steps;

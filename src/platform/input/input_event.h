@@ -31,7 +31,9 @@ private:
 enum class MouseButton : uint8_t { NONE = 0, LEFT = 1, MIDDLE = 2, RIGHT = 3, WHEEL_UP = 4, WHEEL_DOWN = 5 };
 
 // Bits of InputEventMouse::button_mask.
-constexpr uint32_t mouse_button_bit(MouseButton b) { return b == MouseButton::NONE ? 0u : 1u << (static_cast<uint32_t>(b) - 1); }
+constexpr uint32_t mouse_button_bit(MouseButton b) {
+    return b == MouseButton::NONE ? 0u : 1u << (static_cast<uint32_t>(b) - 1);
+}
 
 // Modifier keys held while an event happened.
 struct KeyModifiers {
@@ -61,7 +63,9 @@ public:
     float factor = 1.0f;  // wheel steps in this event
 
     bool is_pressed() const override { return pressed; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventMouseButton>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventMouseButton>(*this);
+    }
     bool is_wheel() const { return button == MouseButton::WHEEL_UP || button == MouseButton::WHEEL_DOWN; }
 };
 
@@ -69,7 +73,9 @@ class InputEventMouseMotion : public InputEventMouse {
 public:
     Vec2 relative;  // movement since the last motion, view units
 
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventMouseMotion>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventMouseMotion>(*this);
+    }
 };
 
 // A finger touching or leaving the screen. `canceled` releases without a deliberate lift (the system
@@ -83,7 +89,9 @@ public:
     bool double_tap = false;
 
     bool is_pressed() const override { return pressed; }
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventScreenTouch>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventScreenTouch>(*this);
+    }
 };
 
 // A finger moving while it touches the screen.
@@ -93,7 +101,9 @@ public:
     Vec2 position;
     Vec2 relative;
 
-    std::unique_ptr<InputEvent> clone() const override { return std::make_unique<InputEventScreenDrag>(*this); }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventScreenDrag>(*this);
+    }
 };
 
 // A key press or release. `physical_key` is the key's place on the keyboard (stable between runs and

@@ -1,16 +1,16 @@
 #include "platform/io/files.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/core/environment.h"
 
@@ -171,7 +171,8 @@ ErrorCode Files::read_file(const std::string& path, std::size_t max_bytes, std::
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ErrorCode::FILE_CANT_OPEN;
-    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes) return ErrorCode::FILE_TOO_LARGE;
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_bytes)
+        return ErrorCode::FILE_TOO_LARGE;
 
     // Read one byte past the bound so that a file that grew since fstat is caught.
     const std::size_t limit = max_bytes < SIZE_MAX ? max_bytes + 1 : SIZE_MAX;
@@ -232,7 +233,8 @@ ErrorCode Files::write_new_file(const std::string& path, std::string_view data) 
     return ok ? ErrorCode::SUCCESS : ErrorCode::FILE_CANT_WRITE;
 }
 
-ErrorCode Files::write_file_atomic(const std::string& path, std::string_view data, const std::string& temp_path) {
+ErrorCode Files::write_file_atomic(const std::string& path, std::string_view data,
+                                   const std::string& temp_path) {
     if (!usable_path(path)) return ErrorCode::INVALID_PARAMETER;
     const std::string temp = temp_path.empty() ? path + ".tmp" : temp_path;
     if (!usable_path(temp) || temp == path) return ErrorCode::INVALID_PARAMETER;
@@ -249,7 +251,8 @@ ErrorCode Files::write_file_atomic(const std::string& path, std::string_view dat
 void Files::sync_folder(const std::string& path) {
     if (!usable_path(path)) return;
     const std::string folder = parent_folder(path);
-    FileDescriptor fd(open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(
+        open_retrying(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.valid()) ::fsync(fd.get());
 }
 
@@ -265,10 +268,12 @@ ErrorCode Files::copy_file(const std::string& from, const std::string& to) {
     FileDescriptor source(open_retrying(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!source.valid()) return ErrorCode::FILE_CANT_COPY;
     struct stat from_info {};
-    if (::fstat(source.get(), &from_info) != 0 || !S_ISREG(from_info.st_mode)) return ErrorCode::FILE_CANT_COPY;
+    if (::fstat(source.get(), &from_info) != 0 || !S_ISREG(from_info.st_mode))
+        return ErrorCode::FILE_CANT_COPY;
     // Truncating the target would empty the source when both are the same file.
     struct stat to_info {};
-    if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev && to_info.st_ino == from_info.st_ino) {
+    if (::stat(to.c_str(), &to_info) == 0 && to_info.st_dev == from_info.st_dev &&
+        to_info.st_ino == from_info.st_ino) {
         return ErrorCode::SUCCESS;
     }
     FileDescriptor target(open_retrying(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
@@ -321,7 +326,8 @@ bool Files::is_folder(const std::string& path) {
 
 std::optional<std::int64_t> Files::modified_time(const std::string& path) {
     struct stat info {};
-    if (!usable_path(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (!usable_path(path) || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
     return static_cast<std::int64_t>(info.st_mtime);
 }
 

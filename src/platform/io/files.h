@@ -41,7 +41,8 @@ public:
     static void set_content_dir(std::string folder);
     // The folder holding the running executable (from the system), empty when it cannot be told.
     static std::string executable_dir();
-    // `folder` + "/" + `name` (no doubled slash when `folder` ends in one; `name` alone when `folder` is empty).
+    // `folder` + "/" + `name` (no doubled slash when `folder` ends in one; `name` alone when `folder` is
+    // empty).
     static std::string join(std::string_view folder, std::string_view name);
     // The folder part of a path: "a/b/c.json" -> "a/b", "c.json" -> "", "/c" -> "/".
     static std::string parent_folder(std::string_view path);
@@ -64,8 +65,8 @@ public:
     // the name pointed to is ever written. For temporary files that a rename then moves into place.
     static ErrorCode write_new_file(const std::string& path, std::string_view data);
     // Writes `data` to a temporary sibling (`temp_path`, default `path` + ".tmp") by write_new_file, then
-    // renames it over `path` and syncs the folder. `path` holds either its old content or all of the new one, never a mix. On any failure
-    // the temporary file is removed and the failing step's code is returned.
+    // renames it over `path` and syncs the folder. `path` holds either its old content or all of the new one,
+    // never a mix. On any failure the temporary file is removed and the failing step's code is returned.
     static ErrorCode write_file_atomic(const std::string& path, std::string_view data,
                                        const std::string& temp_path = {});
 

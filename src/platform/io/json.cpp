@@ -24,7 +24,9 @@ public:
     bool boolean(bool v) { return _skipped > 0 || put(json(v)) != nullptr; }
     bool number_integer(json::number_integer_t v) { return _skipped > 0 || put(json(v)) != nullptr; }
     bool number_unsigned(json::number_unsigned_t v) { return _skipped > 0 || put(json(v)) != nullptr; }
-    bool number_float(json::number_float_t v, const json::string_t&) { return _skipped > 0 || put(json(v)) != nullptr; }
+    bool number_float(json::number_float_t v, const json::string_t&) {
+        return _skipped > 0 || put(json(v)) != nullptr;
+    }
     bool string(json::string_t& v) { return _skipped > 0 || put(json(std::move(v))) != nullptr; }
     bool binary(json::binary_t&) { return fail("binary values are not JSON"); }
     bool start_object(std::size_t) { return open(json::object()); }
@@ -65,7 +67,8 @@ private:
             return true;
         }
         if (_stack.size() >= _options.max_depth) {
-            if (!_options.unreadable_values_as_null) return fail("nested deeper than " + std::to_string(_options.max_depth));
+            if (!_options.unreadable_values_as_null)
+                return fail("nested deeper than " + std::to_string(_options.max_depth));
             // The container stands as null; its contents are still checked to be JSON, but not kept.
             put(json(nullptr));
             _skipped = 1;
@@ -105,13 +108,27 @@ void append_escaped(std::string& out, std::string_view text) {
         out.append(text, run, i - run);
         run = i + 1;
         switch (byte) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 out += "\\u00";
                 out += HEX[byte >> 4];
@@ -143,11 +160,20 @@ void append_integer(std::string& out, N value) {
 
 bool append_canonical(std::string& out, const json& value) {
     switch (value.type()) {
-        case json::value_t::null: out += "null"; return true;
-        case json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return true;
-        case json::value_t::number_integer: append_integer(out, value.get<json::number_integer_t>()); return true;
-        case json::value_t::number_unsigned: append_integer(out, value.get<json::number_unsigned_t>()); return true;
-        case json::value_t::number_float: return append_real(out, value.get<double>());
+        case json::value_t::null:
+            out += "null";
+            return true;
+        case json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            return true;
+        case json::value_t::number_integer:
+            append_integer(out, value.get<json::number_integer_t>());
+            return true;
+        case json::value_t::number_unsigned:
+            append_integer(out, value.get<json::number_unsigned_t>());
+            return true;
+        case json::value_t::number_float:
+            return append_real(out, value.get<double>());
         case json::value_t::string: {
             const auto& text = value.get_ref<const json::string_t&>();
             if (!Utf8::is_valid(text)) return false;
@@ -182,7 +208,8 @@ bool append_canonical(std::string& out, const json& value) {
             return true;
         }
         case json::value_t::binary:
-        case json::value_t::discarded: return false;
+        case json::value_t::discarded:
+            return false;
     }
     return false;
 }
@@ -232,8 +259,10 @@ bool overflows_double(std::string_view token) {
     if (i < token.size() && token[i] == '.') {
         for (++i; i < token.size() && is_digit(token[i]); ++i) {
             if (significant) break;
-            if (token[i] != '0') significant = true;
-            else --magnitude;
+            if (token[i] != '0')
+                significant = true;
+            else
+                --magnitude;
         }
         while (i < token.size() && is_digit(token[i])) ++i;
     }
@@ -299,7 +328,8 @@ std::optional<json> Json::parse(std::string_view text, std::string* error, const
         text = repaired;
     }
     try {
-        const bool ok = json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false);
+        const bool ok =
+            json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, true, false);
         if (!ok) return failed(builder.error().empty() ? "not JSON" : builder.error());
     } catch (const std::exception& e) {
         return failed(e.what());
@@ -363,16 +393,25 @@ std::optional<float> Json::as_float(const json& value) {
 
 std::string_view Json::type_name(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "boolean";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "boolean";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "integer";
-        case json::value_t::number_float: return "real";
-        case json::value_t::string: return "string";
-        case json::value_t::array: return "array";
-        case json::value_t::object: return "object";
-        case json::value_t::binary: return "binary";
-        case json::value_t::discarded: return "discarded";
+        case json::value_t::number_unsigned:
+            return "integer";
+        case json::value_t::number_float:
+            return "real";
+        case json::value_t::string:
+            return "string";
+        case json::value_t::array:
+            return "array";
+        case json::value_t::object:
+            return "object";
+        case json::value_t::binary:
+            return "binary";
+        case json::value_t::discarded:
+            return "discarded";
     }
     return "unknown";
 }

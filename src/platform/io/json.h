@@ -64,7 +64,8 @@ public:
     static std::optional<int> as_integer(const nlohmann::json& value);
     // A number that is also finite as a 32-bit real (1e39 is not).
     static std::optional<float> as_float(const nlohmann::json& value);
-    // "null", "boolean", "integer", "real", "string", "array", "object", "binary" or "discarded", for messages.
+    // "null", "boolean", "integer", "real", "string", "array", "object", "binary" or "discarded", for
+    // messages.
     static std::string_view type_name(const nlohmann::json& value);
 };
 

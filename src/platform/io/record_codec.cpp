@@ -22,7 +22,8 @@ bool RecordCodec<int>::read(const nlohmann::json& j, int& out, std::string& why)
     const auto n = Json::as_integer(j);
     if (!n) {
         if (j.is_number()) {
-            why = "expected " + type_name() + ", found " + (Json::real_text(j.get<double>()).value_or("a non-finite number"));
+            why = "expected " + type_name() + ", found " +
+                  (Json::real_text(j.get<double>()).value_or("a non-finite number"));
             return false;
         }
         return refuse(j, type_name(), why);
@@ -79,7 +80,8 @@ bool RecordCodec<Color>::read(const nlohmann::json& j, Color& out, std::string& 
     if (!j.is_string()) return refuse(j, type_name(), why);
     const auto color = Color::parse_hex(j.get_ref<const std::string&>());
     if (!color) {
-        why = "expected " + type_name() + " (\"rrggbb\" or \"rrggbbaa\"), found \"" + j.get<std::string>() + "\"";
+        why = "expected " + type_name() + " (\"rrggbb\" or \"rrggbbaa\"), found \"" + j.get<std::string>() +
+              "\"";
         return false;
     }
     out = *color;

@@ -16,8 +16,9 @@ namespace khv::platform {
 //
 //   C++ type             JSON form                    read accepts
 //   bool                 true / false                 a boolean only
-//   int                  integer literal              an integer number (Json::as_integer: 4 or 4.0, |n| <= 2^31 - 1)
-//   double               real (integer if integral    a finite number (Json::as_number), integer or real literal
+//   int                  integer literal              an integer number (Json::as_integer: 4 or 4.0, |n| <=
+//   2^31 - 1) double               real (integer if integral    a finite number (Json::as_number), integer or
+//   real literal
 //                        in the value: see below)
 //   float                real                         a number finite as a 32-bit real (Json::as_float)
 //   std::string          string                       a string only
@@ -55,7 +56,9 @@ template <>
 struct RecordCodec<double> {
     static std::string type_name() { return "number"; }
     static bool read(const nlohmann::json& j, double& out, std::string& why);
-    static nlohmann::json write(double value) { return nlohmann::json(static_cast<nlohmann::json::number_float_t>(value)); }
+    static nlohmann::json write(double value) {
+        return nlohmann::json(static_cast<nlohmann::json::number_float_t>(value));
+    }
 };
 
 template <>

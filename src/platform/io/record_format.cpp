@@ -19,19 +19,23 @@ const nlohmann::json* RecordFormat::unwrap(const nlohmann::json& document, std::
         if (error) *error = std::move(why);
         return nullptr;
     };
-    if (!document.is_object()) return failed("a record must be a JSON object, found " + std::string(Json::type_name(document)));
+    if (!document.is_object())
+        return failed("a record must be a JSON object, found " + std::string(Json::type_name(document)));
     for (const auto& [key, value] : document.items()) {
         if (key != "class" && key != "fields") return failed("unknown record member \"" + key + "\"");
     }
     const auto cls = document.find("class");
     if (cls == document.end()) return failed("the record has no \"class\"");
-    if (!cls->is_string()) return failed("\"class\" must be a string, found " + std::string(Json::type_name(*cls)));
+    if (!cls->is_string())
+        return failed("\"class\" must be a string, found " + std::string(Json::type_name(*cls)));
     if (cls->get_ref<const std::string&>() != class_name) {
-        return failed("the record is of class \"" + cls->get<std::string>() + "\", expected \"" + std::string(class_name) + "\"");
+        return failed("the record is of class \"" + cls->get<std::string>() + "\", expected \"" +
+                      std::string(class_name) + "\"");
     }
     const auto fields = document.find("fields");
     if (fields == document.end()) return failed("the record has no \"fields\"");
-    if (!fields->is_object()) return failed("\"fields\" must be an object, found " + std::string(Json::type_name(*fields)));
+    if (!fields->is_object())
+        return failed("\"fields\" must be an object, found " + std::string(Json::type_name(*fields)));
     return &*fields;
 }
 

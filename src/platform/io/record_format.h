@@ -47,7 +47,8 @@ public:
     static nlohmann::json wrap(std::string_view class_name, nlohmann::json fields);
 
     template <typename T>
-    static std::optional<T> parse(std::string_view text, const RecordSchema<T>& schema, std::string* error = nullptr) {
+    static std::optional<T> parse(std::string_view text, const RecordSchema<T>& schema,
+                                  std::string* error = nullptr) {
         const auto document = Json::parse(text, error);
         if (!document) return std::nullopt;
         const nlohmann::json* fields = unwrap(*document, schema.class_name(), error);
@@ -83,8 +84,8 @@ public:
         return Files::write_file(path, *text);
     }
     template <typename T>
-    static ErrorCode write_file_atomic(const std::string& path, const T& record, const RecordSchema<T>& schema,
-                                       const std::string& temp_path = {}) {
+    static ErrorCode write_file_atomic(const std::string& path, const T& record,
+                                       const RecordSchema<T>& schema, const std::string& temp_path = {}) {
         const auto text = to_text(record, schema);
         if (!text) return ErrorCode::INVALID_DATA;
         return Files::write_file_atomic(path, *text, temp_path);

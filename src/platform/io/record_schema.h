@@ -58,15 +58,17 @@ public:
     // The same for an int, float or double field whose value must lie in min..max (both included);
     // a value outside rejects the record.
     template <typename M>
-        requires(std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>)
-    RecordSchema& field(std::string name, M T::*member, std::type_identity_t<M> min,
-                          std::type_identity_t<M> max) {
+    requires(std::is_same_v<M, int> || std::is_same_v<M, float> ||
+             std::is_same_v<M, double>) RecordSchema& field(std::string name, M T::*member,
+                                                            std::type_identity_t<M> min,
+                                                            std::type_identity_t<M> max) {
         return add<M>(std::move(name), member, false, Range<M>{min, max});
     }
     template <typename M>
-        requires(std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, double>)
-    RecordSchema& required_field(std::string name, M T::*member, std::type_identity_t<M> min,
-                          std::type_identity_t<M> max) {
+    requires(std::is_same_v<M, int> || std::is_same_v<M, float> ||
+             std::is_same_v<M, double>) RecordSchema& required_field(std::string name, M T::*member,
+                                                                     std::type_identity_t<M> min,
+                                                                     std::type_identity_t<M> max) {
         return add<M>(std::move(name), member, true, Range<M>{min, max});
     }
 
@@ -129,7 +131,8 @@ private:
     };
 
     template <typename M>
-    RecordSchema& add(std::string name, M T::*member, bool required, std::optional<Range<M>> range = std::nullopt) {
+    RecordSchema& add(std::string name, M T::*member, bool required,
+                      std::optional<Range<M>> range = std::nullopt) {
         assert(!find(name) && "a record field is declared twice");
         Field f;
         f.name = std::move(name);

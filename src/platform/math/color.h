@@ -22,7 +22,9 @@ struct Color {
     static Color hex(std::string_view hex);
 
     // Moves each of red, green and blue the fraction f of the way to 1; keeps alpha.
-    constexpr Color lightened(float f) const { return {r + (1 - r) * f, g + (1 - g) * f, b + (1 - b) * f, a}; }
+    constexpr Color lightened(float f) const {
+        return {r + (1 - r) * f, g + (1 - g) * f, b + (1 - b) * f, a};
+    }
     // Multiplies each of red, green and blue by 1 - f; keeps alpha.
     constexpr Color darkened(float f) const { return {r * (1 - f), g * (1 - f), b * (1 - f), a}; }
     // Interpolates all four channels linearly toward `to`.

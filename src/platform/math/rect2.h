@@ -22,7 +22,8 @@ struct Rect2 {
     constexpr float right() const { return position.x + size.x; }
     constexpr float bottom() const { return position.y + size.y; }
     constexpr bool has_point(Vec2 p) const {
-        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x && p.y < position.y + size.y;
+        return p.x >= position.x && p.y >= position.y && p.x < position.x + size.x &&
+               p.y < position.y + size.y;
     }
     constexpr bool intersects(const Rect2& o) const {
         return position.x < o.right() && o.position.x < right() && position.y < o.bottom() &&

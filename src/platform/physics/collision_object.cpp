@@ -15,9 +15,12 @@ namespace {
 
 b2BodyType to_b2(CollisionObject::Type type) {
     switch (type) {
-        case CollisionObject::Type::STATIC: return b2_staticBody;
-        case CollisionObject::Type::KINEMATIC: return b2_kinematicBody;
-        case CollisionObject::Type::DYNAMIC: return b2_dynamicBody;
+        case CollisionObject::Type::STATIC:
+            return b2_staticBody;
+        case CollisionObject::Type::KINEMATIC:
+            return b2_kinematicBody;
+        case CollisionObject::Type::DYNAMIC:
+            return b2_dynamicBody;
     }
     return b2_staticBody;
 }
@@ -29,9 +32,12 @@ std::vector<b2Vec2> convex_hull(const std::vector<Vec2>& outline) {
     pts.reserve(outline.size());
     for (Vec2 p : outline)
         if (std::isfinite(p.x) && std::isfinite(p.y)) pts.push_back(metres(p));
-    std::sort(pts.begin(), pts.end(), [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](b2Vec2 a, b2Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     if (pts.size() < 3) return {};
-    auto cross = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+    auto cross = [](b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
     std::vector<b2Vec2> hull(2 * pts.size());
     size_t k = 0;
     for (size_t i = 0; i < pts.size(); ++i) {
@@ -48,7 +54,8 @@ std::vector<b2Vec2> convex_hull(const std::vector<Vec2>& outline) {
     const float weld = 2.0f * b2_linearSlop;
     for (b2Vec2 p : hull)
         if (welded.empty() || b2DistanceSquared(welded.back(), p) > weld * weld) welded.push_back(p);
-    while (welded.size() > 1 && b2DistanceSquared(welded.front(), welded.back()) <= weld * weld) welded.pop_back();
+    while (welded.size() > 1 && b2DistanceSquared(welded.front(), welded.back()) <= weld * weld)
+        welded.pop_back();
     return welded.size() >= 3 ? welded : std::vector<b2Vec2>{};
 }
 
@@ -77,7 +84,9 @@ std::vector<b2Vec2> inset(const std::vector<b2Vec2>& poly, float d) {
 
 }  // namespace
 
-CollisionObject::CollisionObject(std::string name) : Node2D(std::move(name)) { _add_kind(KIND_COLLISION_OBJECT); }
+CollisionObject::CollisionObject(std::string name) : Node2D(std::move(name)) {
+    _add_kind(KIND_COLLISION_OBJECT);
+}
 
 CollisionObject::~CollisionObject() {
     _remove_kind(KIND_COLLISION_OBJECT);
@@ -220,7 +229,8 @@ void CollisionObject::remove_collision_exception_with(CollisionObject* other) {
 }
 
 bool CollisionObject::has_collision_exception_with(const CollisionObject* other) const {
-    return other != nullptr && std::binary_search(_exceptions.begin(), _exceptions.end(), other->instance_id());
+    return other != nullptr &&
+           std::binary_search(_exceptions.begin(), _exceptions.end(), other->instance_id());
 }
 
 bool CollisionObject::can_collide(const CollisionObject& a, const CollisionObject& b) {
@@ -277,7 +287,8 @@ bool CollisionObject::is_touching_anything() const {
     _await_world();
     for (const b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) {
         const b2Contact* c = ce->contact;
-        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+        if (c->IsTouching() && c->IsEnabled() && !c->GetFixtureA()->IsSensor() &&
+            !c->GetFixtureB()->IsSensor())
             return true;
     }
     return false;
@@ -323,7 +334,8 @@ void CollisionObject::_rebuild_fixtures() {
                 break;
             }
             case CollisionShape::Kind::RECTANGLE: {
-                if (!(s.size.x > 0.0f) || !(s.size.y > 0.0f) || !std::isfinite(s.size.x) || !std::isfinite(s.size.y))
+                if (!(s.size.x > 0.0f) || !(s.size.y > 0.0f) || !std::isfinite(s.size.x) ||
+                    !std::isfinite(s.size.y))
                     break;
                 b2PolygonShape p;
                 const float hx = std::max(min_half, 0.5f * s.size.x * TO_METRES - POLYGON_INSET_METRES);
@@ -343,7 +355,8 @@ void CollisionObject::_rebuild_fixtures() {
                     b2Vec2 piece[b2_maxPolygonVertices];
                     int count = 0;
                     piece[count++] = hull[0];
-                    for (size_t i = start; i < n && count < b2_maxPolygonVertices; ++i) piece[count++] = hull[i];
+                    for (size_t i = start; i < n && count < b2_maxPolygonVertices; ++i)
+                        piece[count++] = hull[i];
                     if (count < 3) break;
                     b2PolygonShape p;
                     p.Set(piece, count);

@@ -129,7 +129,7 @@ private:
     std::vector<ObjectId> _exceptions;  // sorted
     ObjectId _world_id = 0;
     PhysicsWorld* _world = nullptr;  // the object under `_world_id`
-    Vec2 _synced_position;    // the global placement last given to or taken from the body
+    Vec2 _synced_position;           // the global placement last given to or taken from the body
     float _synced_rotation = 0.0f;
     Vec2 _synced_local_position;  // the node's own placement and its parent's at that moment
     float _synced_local_rotation = 0.0f;

@@ -11,10 +11,10 @@ struct CollisionShape {
     enum class Kind { CIRCLE, RECTANGLE, CONVEX_POLYGON };
 
     Kind kind = Kind::CIRCLE;
-    float radius = 0.0f;          // CIRCLE
-    Vec2 size;                    // RECTANGLE: full width and height
-    Vec2 offset;                  // CIRCLE and RECTANGLE: centre in the body's frame
-    std::vector<Vec2> points;     // CONVEX_POLYGON: outline in the body's frame (its hull is used)
+    float radius = 0.0f;       // CIRCLE
+    Vec2 size;                 // RECTANGLE: full width and height
+    Vec2 offset;               // CIRCLE and RECTANGLE: centre in the body's frame
+    std::vector<Vec2> points;  // CONVEX_POLYGON: outline in the body's frame (its hull is used)
 
     static CollisionShape circle(float r, Vec2 at = {}) {
         CollisionShape s;

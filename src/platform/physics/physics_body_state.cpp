@@ -15,11 +15,14 @@ const std::vector<PhysicsContact>& none() {
 
 PhysicsBodyState::PhysicsBodyState(CollisionObject* object)
     : _object(object),
-      _rigid(object != nullptr && object->is_kind(Node::KIND_RIGID_BODY) ? static_cast<RigidBody*>(object) : nullptr) {}
+      _rigid(object != nullptr && object->is_kind(Node::KIND_RIGID_BODY) ? static_cast<RigidBody*>(object)
+                                                                         : nullptr) {}
 
 Vec2 PhysicsBodyState::position() const { return _object ? _object->global_position() : Vec2{}; }
 float PhysicsBodyState::rotation() const { return _object ? _object->global_rotation() : 0.0f; }
-Transform2D PhysicsBodyState::transform() const { return _object ? _object->global_transform() : Transform2D{}; }
+Transform2D PhysicsBodyState::transform() const {
+    return _object ? _object->global_transform() : Transform2D{};
+}
 
 Vec2 PhysicsBodyState::linear_velocity() const { return _rigid ? _rigid->linear_velocity() : Vec2{}; }
 void PhysicsBodyState::set_linear_velocity(Vec2 velocity) {

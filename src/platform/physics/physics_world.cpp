@@ -69,7 +69,9 @@ private:
     // The slot holding `contact` in this step, or the free slot where it would go.
     Slot& _slot(const b2Contact* contact) {
         const size_t mask = _slots.size() - 1;
-        size_t i = (static_cast<size_t>(reinterpret_cast<uintptr_t>(contact) >> 4) * 0x9E3779B97F4A7C15ull) >> 20 & mask;
+        size_t i =
+            (static_cast<size_t>(reinterpret_cast<uintptr_t>(contact) >> 4) * 0x9E3779B97F4A7C15ull) >> 20 &
+            mask;
         while (_slots[i].stamp == _stamp && _slots[i].key != contact) i = (i + 1) & mask;
         return _slots[i];
     }
@@ -140,7 +142,8 @@ public:
     // either bound; a pile of hundreds of bodies on one point would otherwise make every pair a contact,
     // and the solve of one step would take longer than many frames.
     static bool crowded(const b2Body* body) {
-        if (body->GetType() == b2_staticBody || body->GetWorld()->GetContactCount() <= CROWD_PAIRS) return false;
+        if (body->GetType() == b2_staticBody || body->GetWorld()->GetContactCount() <= CROWD_PAIRS)
+            return false;
         int count = 0;
         for (const b2ContactEdge* e = body->GetContactList(); e != nullptr; e = e->next)
             if (++count >= MAX_CONTACTS_PER_BODY) return true;
@@ -201,7 +204,9 @@ bool PhysicsWorld::can_take_position(Vec2 position) {
 
 bool PhysicsWorld::can_take(const CollisionShape& shape, Vec2 position) {
     if (!can_take_position(position)) return false;
-    auto extent_ok = [](float across) { return std::isfinite(across) && std::fabs(across) <= MAX_SHAPE_EXTENT; };
+    auto extent_ok = [](float across) {
+        return std::isfinite(across) && std::fabs(across) <= MAX_SHAPE_EXTENT;
+    };
     switch (shape.kind) {
         case CollisionShape::Kind::CIRCLE:
             return extent_ok(2.0f * shape.radius) && can_take_position(shape.offset);
@@ -341,7 +346,8 @@ void PhysicsWorld::finish_step() {
     if (_solving) {
         const auto t0 = std::chrono::steady_clock::now();
         _await_solve(false);
-        _last_finish_wait_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        _last_finish_wait_ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
     _finishing = true;
     ++_step_count;
@@ -354,7 +360,8 @@ void PhysicsWorld::finish_step() {
     }
 
     // Hand each side of every recorded contact to its body, up to the body's cap.
-    auto deliver = [this](CollisionObject* self, CollisionObject* other, const Listener::Record& r, bool is_a) {
+    auto deliver = [this](CollisionObject* self, CollisionObject* other, const Listener::Record& r,
+                          bool is_a) {
         if (self == nullptr || other == nullptr || self->_report_cap == 0) return;
         auto* body = static_cast<RigidBody*>(self);  // only rigid bodies set a cap
         if (body->_contacts_step != _step_count) {

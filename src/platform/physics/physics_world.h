@@ -128,9 +128,9 @@ private:
     SceneTree* _tree;
     std::unique_ptr<b2World> _world;
     std::unique_ptr<Listener> _listener;
-    std::vector<ObjectId> _rigid_bodies;  // entry order, for the force-integration steps
+    std::vector<ObjectId> _rigid_bodies;     // entry order, for the force-integration steps
     std::vector<CollisionObject*> _objects;  // entry order; each removes itself before it goes
-    Vec2 _gravity;  // as Box2D holds it, in px/s²
+    Vec2 _gravity;                           // as Box2D holds it, in px/s²
     uint64_t _step_count = 0;
     double _last_step_seconds = 0.0;
     double _open_seconds = 0.0;  // the length of the open step

@@ -20,9 +20,12 @@ const std::vector<PhysicsContact>& no_contacts() {
 
 b2BodyType to_b2(CollisionObject::Type type) {
     switch (type) {
-        case CollisionObject::Type::STATIC: return b2_staticBody;
-        case CollisionObject::Type::KINEMATIC: return b2_kinematicBody;
-        case CollisionObject::Type::DYNAMIC: return b2_dynamicBody;
+        case CollisionObject::Type::STATIC:
+            return b2_staticBody;
+        case CollisionObject::Type::KINEMATIC:
+            return b2_kinematicBody;
+        case CollisionObject::Type::DYNAMIC:
+            return b2_dynamicBody;
     }
     return b2_dynamicBody;
 }

@@ -10,7 +10,8 @@ namespace khv::platform {
 
 using Op = DrawList::Op;
 
-Canvas::Canvas(DrawList& list, const Transform2D& screen_transform) : _list(list), _screen(screen_transform) {}
+Canvas::Canvas(DrawList& list, const Transform2D& screen_transform)
+    : _list(list), _screen(screen_transform) {}
 
 void Canvas::set_transform(const Transform2D& transform) {
     _transform = transform;
@@ -72,7 +73,8 @@ void Canvas::draw_circle(Vec2 center, float radius, Color color) {
 }
 
 void Canvas::draw_rect(const Rect2& rect, Color color, bool filled, float width) {
-    const Vec2 corners[4] = {rect.position, {rect.right(), rect.top()}, rect.end(), {rect.left(), rect.bottom()}};
+    const Vec2 corners[4] = {
+        rect.position, {rect.right(), rect.top()}, rect.end(), {rect.left(), rect.bottom()}};
     if (filled)
         draw_polygon(std::span<const Vec2>(corners, 4), color);
     else
@@ -92,7 +94,8 @@ void Canvas::draw_polyline(std::span<const Vec2> points, Color color, float widt
     _list.commands.push_back(c);
 }
 
-void Canvas::draw_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width, bool closed) {
+void Canvas::draw_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width,
+                           bool closed) {
     if (points.size() < 2 || colors.empty() || !(width > 0.0f)) return;
     if (colors.size() == 1) return draw_polyline(points, colors[0], width, closed);
     DrawList::Command c;
@@ -113,9 +116,10 @@ void Canvas::draw_line(Vec2 from, Vec2 to, Color color, float width) {
     draw_polyline(std::span<const Vec2>(points, 2), color, width, false);
 }
 
-void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_angle, int point_count, Color color,
-                      float width) {
-    if (point_count < 2 || !(radius > 0.0f) || !std::isfinite(start_angle) || !std::isfinite(end_angle)) return;
+void Canvas::draw_arc(Vec2 center, float radius, float start_angle, float end_angle, int point_count,
+                      Color color, float width) {
+    if (point_count < 2 || !(radius > 0.0f) || !std::isfinite(start_angle) || !std::isfinite(end_angle))
+        return;
     point_count = std::min(point_count, 4096);
     const float span = end_angle - start_angle;
     const bool full = std::fabs(span) >= 2.0f * std::numbers::pi_v<float> - 1e-4f;
@@ -157,7 +161,8 @@ void Canvas::draw_texture_rect(std::shared_ptr<const Texture> texture, const Rec
     draw_textured_quads(std::move(texture), std::span<const TexturedQuad>(&quad, 1));
 }
 
-void Canvas::draw_textured_quads(std::shared_ptr<const Texture> texture, std::span<const TexturedQuad> quads) {
+void Canvas::draw_textured_quads(std::shared_ptr<const Texture> texture,
+                                 std::span<const TexturedQuad> quads) {
     if (!texture || quads.empty()) return;
     // Runs of the same texture (a line of text drawn glyph by glyph) merge into one command.
     if (!_list.commands.empty() && _list.commands.back().op == Op::TEXTURED_QUADS &&

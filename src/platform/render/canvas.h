@@ -47,7 +47,9 @@ public:
     // --- Filled shapes ---
     // A simple polygon (convex or concave, either winding; the last point need not repeat the first).
     void draw_polygon(std::span<const Vec2> points, Color color);
-    void draw_polygon(std::initializer_list<Vec2> points, Color color) { draw_polygon(std::span(points.begin(), points.size()), color); }
+    void draw_polygon(std::initializer_list<Vec2> points, Color color) {
+        draw_polygon(std::span(points.begin(), points.size()), color);
+    }
     // One colour per point, blended across the inside (a gradient). Extra or missing colours: the
     // last colour repeats; no colours draws nothing.
     void draw_polygon(std::span<const Vec2> points, std::span<const Color> colors);
@@ -60,7 +62,8 @@ public:
     // A polyline through `points`; `closed` joins the last point back to the first. Corners are mitred;
     // corners sharper than about 120 degrees are bevelled so they neither crack nor spike.
     void draw_polyline(std::span<const Vec2> points, Color color, float width = 1.0f, bool closed = false);
-    void draw_polyline(std::initializer_list<Vec2> points, Color color, float width = 1.0f, bool closed = false) {
+    void draw_polyline(std::initializer_list<Vec2> points, Color color, float width = 1.0f,
+                       bool closed = false) {
         draw_polyline(std::span(points.begin(), points.size()), color, width, closed);
     }
     // One colour per point, blended along the line.
@@ -75,8 +78,8 @@ public:
     // --- Boxes and pictures ---
     void draw_style_box(const StyleBox& style, const Rect2& rect);
     // `texture` stretched over `rect`, multiplied by `modulate`; `uv` picks a part (normalised).
-    void draw_texture_rect(std::shared_ptr<const Texture> texture, const Rect2& rect, Color modulate = {1, 1, 1, 1},
-                           const Rect2& uv = {0, 0, 1, 1});
+    void draw_texture_rect(std::shared_ptr<const Texture> texture, const Rect2& rect,
+                           Color modulate = {1, 1, 1, 1}, const Rect2& uv = {0, 0, 1, 1});
     // Many quads of one texture in one go (glyph runs). Drawn without an extra fringe: the texture's
     // own alpha carries the antialiasing.
     void draw_textured_quads(std::shared_ptr<const Texture> texture, std::span<const TexturedQuad> quads);

@@ -25,7 +25,8 @@ Vertex lerp_vertex(const Vertex& a, const Vertex& b, float t) {
     v.uv = a.uv.lerp(b.uv, t);
     uint32_t color = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const float ca = static_cast<float>((a.color >> shift) & 0xFF), cb = static_cast<float>((b.color >> shift) & 0xFF);
+        const float ca = static_cast<float>((a.color >> shift) & 0xFF),
+                    cb = static_cast<float>((b.color >> shift) & 0xFF);
         const auto c = static_cast<uint32_t>(std::lround(ca + (cb - ca) * t));
         color |= std::min<uint32_t>(c, 255u) << shift;
     }
@@ -38,25 +39,37 @@ Vertex lerp_vertex(const Vertex& a, const Vertex& b, float t) {
 namespace {
 
 // Cuts one triangle to `clip` with each edge in turn; what is left (up to 7 corners) is in `poly`.
-void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Rect2& clip, std::vector<Vertex>& poly,
-                   std::vector<Vertex>& next) {
+void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, const Rect2& clip,
+                   std::vector<Vertex>& poly, std::vector<Vertex>& next) {
     poly = {a, b, c};
     for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
         auto inside = [&](const Vertex& v) {
             switch (edge) {
-                case 0: return v.position.x >= clip.left();
-                case 1: return v.position.x <= clip.right();
-                case 2: return v.position.y >= clip.top();
-                default: return v.position.y <= clip.bottom();
+                case 0:
+                    return v.position.x >= clip.left();
+                case 1:
+                    return v.position.x <= clip.right();
+                case 2:
+                    return v.position.y >= clip.top();
+                default:
+                    return v.position.y <= clip.bottom();
             }
         };
         auto cut = [&](const Vertex& p, const Vertex& q) {
             float t;
             switch (edge) {
-                case 0: t = (clip.left() - p.position.x) / (q.position.x - p.position.x); break;
-                case 1: t = (clip.right() - p.position.x) / (q.position.x - p.position.x); break;
-                case 2: t = (clip.top() - p.position.y) / (q.position.y - p.position.y); break;
-                default: t = (clip.bottom() - p.position.y) / (q.position.y - p.position.y); break;
+                case 0:
+                    t = (clip.left() - p.position.x) / (q.position.x - p.position.x);
+                    break;
+                case 1:
+                    t = (clip.right() - p.position.x) / (q.position.x - p.position.x);
+                    break;
+                case 2:
+                    t = (clip.top() - p.position.y) / (q.position.y - p.position.y);
+                    break;
+                default:
+                    t = (clip.bottom() - p.position.y) / (q.position.y - p.position.y);
+                    break;
             }
             return lerp_vertex(p, q, t);
         };
@@ -92,8 +105,10 @@ void clip_triangles(Mesh& mesh, const MeshMark& mark, const Rect2& clip) {
     for (size_t i = mark.indices; i + 2 < mesh.indices.size(); i += 3) {
         while (batch + 1 < mesh.batches.size() && mesh.batches[batch + 1].index_start <= i) ++batch;
         const MeshBatch& b = mesh.batches[batch];
-        Triangle t{b.texture, {mesh.vertices[b.vertex_start + mesh.indices[i]], mesh.vertices[b.vertex_start + mesh.indices[i + 1]],
-                               mesh.vertices[b.vertex_start + mesh.indices[i + 2]]}};
+        Triangle t{b.texture,
+                   {mesh.vertices[b.vertex_start + mesh.indices[i]],
+                    mesh.vertices[b.vertex_start + mesh.indices[i + 1]],
+                    mesh.vertices[b.vertex_start + mesh.indices[i + 2]]}};
         triangles.push_back(t);
     }
     mesh.truncate(mark.vertices, mark.indices, mark.batches);
@@ -103,7 +118,8 @@ void clip_triangles(Mesh& mesh, const MeshMark& mark, const Rect2& clip) {
         const float maxx = std::max({t.v[0].position.x, t.v[1].position.x, t.v[2].position.x});
         const float miny = std::min({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
         const float maxy = std::max({t.v[0].position.y, t.v[1].position.y, t.v[2].position.y});
-        if (maxx <= clip.left() || minx >= clip.right() || maxy <= clip.top() || miny >= clip.bottom()) continue;
+        if (maxx <= clip.left() || minx >= clip.right() || maxy <= clip.top() || miny >= clip.bottom())
+            continue;
         if (minx >= clip.left() && maxx <= clip.right() && miny >= clip.top() && maxy <= clip.bottom()) {
             poly.assign(t.v, t.v + 3);
         } else {
@@ -201,7 +217,8 @@ void copy_placed(Mesh& mesh, const MeshBatchCopy& c) {
         std::memcpy(to, c.from, c.vertex_count * sizeof(Vertex));
     } else {
         const Transform2D& t = c.transform;
-        const float ax = t.x_axis.x, ay = t.x_axis.y, bx = t.y_axis.x, by = t.y_axis.y, ox = t.origin.x, oy = t.origin.y;
+        const float ax = t.x_axis.x, ay = t.x_axis.y, bx = t.y_axis.x, by = t.y_axis.y, ox = t.origin.x,
+                    oy = t.origin.y;
         for (size_t i = 0; i < c.vertex_count; ++i) {
             const Vec2 p = c.from[i].position;
             to[i] = {{ax * p.x + bx * p.y + ox, ay * p.x + by * p.y + oy}, c.from[i].color, c.from[i].uv};
@@ -211,11 +228,13 @@ void copy_placed(Mesh& mesh, const MeshBatchCopy& c) {
     if (c.base == 0) {
         std::memcpy(ito, c.indices_from, c.index_count * sizeof(uint16_t));
     } else {
-        for (uint32_t i = 0; i < c.index_count; ++i) ito[i] = static_cast<uint16_t>(c.indices_from[i] + c.base);
+        for (uint32_t i = 0; i < c.index_count; ++i)
+            ito[i] = static_cast<uint16_t>(c.indices_from[i] + c.base);
     }
 }
 
-void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform, std::vector<MeshBatchCopy>& out) {
+void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform,
+                std::vector<MeshBatchCopy>& out) {
     place_batches(mesh, source, transform, [&](const MeshBatchCopy& c) { out.push_back(c); });
 }
 
@@ -441,7 +460,8 @@ void CanvasRenderer::tessellate_fresh() {
         cache.valid = true;
     };
     ThreadPool* threads = pool();
-    const int slots = threads == nullptr ? 1 : std::min<int>(threads->size(), static_cast<int>(_fresh.size()));
+    const int slots =
+        threads == nullptr ? 1 : std::min<int>(threads->size(), static_cast<int>(_fresh.size()));
     if (slots <= 1) {
         for (Step* step : _fresh) make(*_tessellators.front(), *step);
     } else {
@@ -450,7 +470,8 @@ void CanvasRenderer::tessellate_fresh() {
             const DrawList& l = s->entry->item->draw_list();
             return l.points.size() + 4 * l.commands.size() + 4 * l.quads.size();
         };
-        std::stable_sort(_fresh.begin(), _fresh.end(), [&](const Step* a, const Step* b) { return cost(a) > cost(b); });
+        std::stable_sort(_fresh.begin(), _fresh.end(),
+                         [&](const Step* a, const Step* b) { return cost(a) > cost(b); });
         while (_tessellators.size() < static_cast<size_t>(slots)) {
             _tessellators.push_back(std::make_unique<Tessellator>(_fresh.front()->cache->mesh));
             _tessellators.back()->set_antialiased(_antialiased);
@@ -500,7 +521,8 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     // Runs of consecutive batches of about equal size, a few per thread.
     ThreadPool* threads = pool();
     size_t total = 0;
-    for (const MeshBatchCopy& c : copies) total += c.vertex_count * sizeof(Vertex) + c.index_count * sizeof(uint16_t);
+    for (const MeshBatchCopy& c : copies)
+        total += c.vertex_count * sizeof(Vertex) + c.index_count * sizeof(uint16_t);
     const int slots = threads == nullptr ? 1 : threads->size();
     if (slots <= 1 || total < PARALLEL_COPY_BYTES) {
         for (const MeshBatchCopy& c : copies) copy_placed(mesh, c);
@@ -518,7 +540,8 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     }
     _runs.push_back(static_cast<uint32_t>(copies.size()));
     threads->run(static_cast<int>(_runs.size() - 1), [&](int r) {
-        for (uint32_t k = _runs[static_cast<size_t>(r)]; k < _runs[static_cast<size_t>(r) + 1]; ++k) copy_placed(mesh, copies[k]);
+        for (uint32_t k = _runs[static_cast<size_t>(r)]; k < _runs[static_cast<size_t>(r) + 1]; ++k)
+            copy_placed(mesh, copies[k]);
     });
 }
 
@@ -543,7 +566,8 @@ void CanvasRenderer::visit_item(CanvasItem* item, const State& state) {
     State mine = state;
     mine.item = state.item * item->transform();
     mine.modulate = state.modulate * item->modulate();
-    mine.z = std::clamp((item->is_z_relative() ? state.z : 0) + item->z_index(), CanvasItem::Z_MIN, CanvasItem::Z_MAX);
+    mine.z = std::clamp((item->is_z_relative() ? state.z : 0) + item->z_index(), CanvasItem::Z_MIN,
+                        CanvasItem::Z_MAX);
     auto behind = [](Node* n) {
         return n->is_kind(Node::KIND_CANVAS_ITEM) && static_cast<CanvasItem*>(n)->draw_behind_parent();
     };
@@ -556,15 +580,16 @@ void CanvasRenderer::visit_item(CanvasItem* item, const State& state) {
         r = r.expanded_to(to_screen.xform({own->left(), own->bottom()}));
         if (mine.clip) {
             const float l = std::max(r.left(), mine.clip->left()), t = std::max(r.top(), mine.clip->top());
-            const float rr = std::min(r.right(), mine.clip->right()), b = std::min(r.bottom(), mine.clip->bottom());
+            const float rr = std::min(r.right(), mine.clip->right()),
+                        b = std::min(r.bottom(), mine.clip->bottom());
             r = Rect2(l, t, std::max(0.0f, rr - l), std::max(0.0f, b - t));
         }
         mine.clip = r;
     }
     for (Node* child : item->children())
         if (behind(child)) visit(child, mine);
-    _entries.push_back({item, mine.canvas * mine.item, mine.modulate * item->self_modulate(), mine.layer, mine.z,
-                        static_cast<uint32_t>(_entries.size()), mine.clip});
+    _entries.push_back({item, mine.canvas * mine.item, mine.modulate * item->self_modulate(), mine.layer,
+                        mine.z, static_cast<uint32_t>(_entries.size()), mine.clip});
     for (Node* child : item->children())
         if (!behind(child)) visit(child, mine);
 }

@@ -6,9 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/math/rect2.h"
-
 #include "platform/math/color.h"
+#include "platform/math/rect2.h"
 #include "platform/math/transform2d.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/mesh.h"
@@ -185,7 +184,8 @@ void append_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform);
 
 // Like append_mesh, but only makes room (batches opened, vertices and indices left unwritten) and
 // adds to `out` what copy_placed must write.
-void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform, std::vector<MeshBatchCopy>& out);
+void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform,
+                std::vector<MeshBatchCopy>& out);
 // Writes one placed batch into `mesh`.
 void copy_placed(Mesh& mesh, const MeshBatchCopy& copy);
 

@@ -28,12 +28,12 @@ struct TexturedQuad {
 class DrawList {
 public:
     enum class Op : uint8_t {
-        POLYGON,        // points[first, +count), colour or colours[color_first, +count)
-        POLYLINE,       // points, colour or colours, width, closed flag
-        CIRCLE,         // points[first] = centre, width = radius, colour
-        STYLE_BOX,      // style_boxes[aux], rects[aux2]
-        TEXTURED_QUADS, // quads[first, +count) with textures[aux]
-        SET_TRANSFORM,  // transforms[aux]: the drawing transform from here on
+        POLYGON,         // points[first, +count), colour or colours[color_first, +count)
+        POLYLINE,        // points, colour or colours, width, closed flag
+        CIRCLE,          // points[first] = centre, width = radius, colour
+        STYLE_BOX,       // style_boxes[aux], rects[aux2]
+        TEXTURED_QUADS,  // quads[first, +count) with textures[aux]
+        SET_TRANSFORM,   // transforms[aux]: the drawing transform from here on
     };
     struct Command {
         Op op = Op::POLYGON;

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/pod_vector.h"
-
 #include "platform/math/vec2.h"
+#include "platform/render/pod_vector.h"
 
 namespace khv::platform {
 
@@ -52,13 +51,15 @@ public:
             vertices.size() + count - batches.back().vertex_start > MAX_BATCH_VERTICES) {
             close_batch();
             _texture = texture;
-            batches.push_back({texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size()), 0});
+            batches.push_back(
+                {texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(indices.size()), 0});
         }
         return static_cast<uint32_t>(vertices.size()) - batches.back().vertex_start;
     }
     // Brings the last batch's index count up to date; call before reading `batches`.
     void close_batch() {
-        if (!batches.empty()) batches.back().index_count = static_cast<uint32_t>(indices.size()) - batches.back().index_start;
+        if (!batches.empty())
+            batches.back().index_count = static_cast<uint32_t>(indices.size()) - batches.back().index_start;
     }
     // The vertex (absolute) that index `i` of the mesh names.
     size_t vertex_of(size_t i) const {

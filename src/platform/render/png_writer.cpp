@@ -19,7 +19,8 @@ void append_bytes(void* context, void* data, int size) {
 std::optional<std::string> encode_png(int width, int height, const uint32_t* pixels) {
     if (width <= 0 || height <= 0 || pixels == nullptr) return std::nullopt;
     std::string bytes;
-    if (stbi_write_png_to_func(append_bytes, &bytes, width, height, 4, pixels, width * 4) == 0 || bytes.empty())
+    if (stbi_write_png_to_func(append_bytes, &bytes, width, height, 4, pixels, width * 4) == 0 ||
+        bytes.empty())
         return std::nullopt;
     return bytes;
 }

@@ -9,7 +9,7 @@ namespace khv::platform {
 // How write_png puts the file in place.
 enum class PngWrite {
     IN_PLACE,  // the file at the path is created or truncated and written
-    ATOMIC,    // written to a temporary sibling, then renamed over the path: the old file or the whole new one
+    ATOMIC,  // written to a temporary sibling, then renamed over the path: the old file or the whole new one
 };
 
 // The PNG encoding of RGBA pixels (packed as Color::to_rgba8, rows top to bottom); nothing when the size

@@ -37,7 +37,6 @@ struct Corner {
 
 inline double channel(uint32_t color, int k) { return static_cast<double>((color >> (8 * k)) & 0xFF); }
 
-
 // Rounds a position inside the guard rectangle to the subpixel grid (the offset keeps the
 // truncation a floor).
 inline int64_t to_subpixels(double v) {
@@ -72,7 +71,8 @@ inline uint32_t blend_rgba(uint32_t dst, uint32_t r, uint32_t g, uint32_t b, uin
 inline uint32_t lerp_texels(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
     const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
-    const uint32_t ga = ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const uint32_t ga =
+        ((((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f + 0x00800080u) >> 8) & 0x00FF00FFu;
     return rb | (ga << 8);
 }
 
@@ -124,8 +124,10 @@ inline bool frame(Tri& t, int width, int height, Box& box) {
     turn(t.u[1], t.u[2]);
     turn(t.v[1], t.v[2]);
     // Centres at 256 i + 128 inside [min, max]: arithmetic shifts floor.
-    const int64_t min_x = std::min(t.X[0], std::min(t.X[1], t.X[2])), max_x = std::max(t.X[0], std::max(t.X[1], t.X[2]));
-    const int64_t min_y = std::min(t.Y[0], std::min(t.Y[1], t.Y[2])), max_y = std::max(t.Y[0], std::max(t.Y[1], t.Y[2]));
+    const int64_t min_x = std::min(t.X[0], std::min(t.X[1], t.X[2])),
+                  max_x = std::max(t.X[0], std::max(t.X[1], t.X[2]));
+    const int64_t min_y = std::min(t.Y[0], std::min(t.Y[1], t.Y[2])),
+                  max_y = std::max(t.Y[0], std::max(t.Y[1], t.Y[2]));
     box.extent_x = max_x - min_x;
     box.extent_y = max_y - min_y;
     box.col0 = std::max<int64_t>(0, -((HALF - min_x) >> SUBPIXEL_BITS));

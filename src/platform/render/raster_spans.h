@@ -35,7 +35,8 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
 #if KHV_RASTER_AVX2
 // Eight pixels at a time, as two groups of four side by side: every step of the four-pixel path
 // below, on both halves of each register. Returns the pixels done.
-[[gnu::target("avx2")]] inline int span_shaded_eight(uint32_t* out, int n, const int32_t start[4], const int32_t step[4]) {
+[[gnu::target("avx2")]] inline int span_shaded_eight(uint32_t* out, int n, const int32_t start[4],
+                                                     const int32_t step[4]) {
     __m256i c[4], d[4];
     for (int k = 0; k < 4; ++k) {
         const int32_t s = start[k], t = step[k];
@@ -44,11 +45,15 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
     }
     const __m256i zero = _mm256_setzero_si256(), max = _mm256_set1_epi16(255), low = _mm256_set1_epi32(0xFF),
                   round = _mm256_set1_epi16(128);
-#define KHV_DIV255(v) (_mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(v, round), _mm256_srli_epi16(_mm256_add_epi16(v, round), 8)), 8))
+#define KHV_DIV255(v)   \
+    (_mm256_srli_epi16( \
+        _mm256_add_epi16(_mm256_add_epi16(v, round), _mm256_srli_epi16(_mm256_add_epi16(v, round), 8)), 8))
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256i rg = _mm256_packs_epi32(_mm256_srai_epi32(c[0], FRACTION_BITS), _mm256_srai_epi32(c[1], FRACTION_BITS));
-        __m256i ba = _mm256_packs_epi32(_mm256_srai_epi32(c[2], FRACTION_BITS), _mm256_srai_epi32(c[3], FRACTION_BITS));
+        __m256i rg = _mm256_packs_epi32(_mm256_srai_epi32(c[0], FRACTION_BITS),
+                                        _mm256_srai_epi32(c[1], FRACTION_BITS));
+        __m256i ba = _mm256_packs_epi32(_mm256_srai_epi32(c[2], FRACTION_BITS),
+                                        _mm256_srai_epi32(c[3], FRACTION_BITS));
         for (int k = 0; k < 4; ++k) c[k] = _mm256_add_epi32(c[k], d[k]);
         rg = _mm256_min_epi16(_mm256_max_epi16(rg, zero), max);
         ba = _mm256_min_epi16(_mm256_max_epi16(ba, zero), max);
@@ -61,7 +66,8 @@ inline uint32_t colour_at(int32_t start, int32_t step, int i) {
         const __m256i dst_ba =
             _mm256_packs_epi32(_mm256_and_si256(_mm256_srli_epi32(dst, 16), low), _mm256_srli_epi32(dst, 24));
         const __m256i sum_rg = _mm256_add_epi16(_mm256_mullo_epi16(dst_rg, ia), _mm256_mullo_epi16(rg, a));
-        const __m256i sum_ba = _mm256_add_epi16(_mm256_mullo_epi16(dst_ba, ia), _mm256_mullo_epi16(src_ba, a));
+        const __m256i sum_ba =
+            _mm256_add_epi16(_mm256_mullo_epi16(dst_ba, ia), _mm256_mullo_epi16(src_ba, a));
         const __m256i out_rg = KHV_DIV255(sum_rg), out_ba = KHV_DIV255(sum_ba);
         const __m256i x = _mm256_packus_epi16(out_rg, out_ba);
         const __m256i px_rg = _mm256_unpacklo_epi8(x, _mm256_srli_si256(x, 4));
@@ -102,8 +108,10 @@ inline void span_shaded(uint32_t* out, int n, const int32_t start[4], const int3
             return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
         };
         for (; i + 4 <= n; i += 4) {
-            __m128i rg = _mm_packs_epi32(_mm_srai_epi32(c[0], FRACTION_BITS), _mm_srai_epi32(c[1], FRACTION_BITS));
-            __m128i ba = _mm_packs_epi32(_mm_srai_epi32(c[2], FRACTION_BITS), _mm_srai_epi32(c[3], FRACTION_BITS));
+            __m128i rg =
+                _mm_packs_epi32(_mm_srai_epi32(c[0], FRACTION_BITS), _mm_srai_epi32(c[1], FRACTION_BITS));
+            __m128i ba =
+                _mm_packs_epi32(_mm_srai_epi32(c[2], FRACTION_BITS), _mm_srai_epi32(c[3], FRACTION_BITS));
             for (int k = 0; k < 4; ++k) c[k] = _mm_add_epi32(c[k], d[k]);
             rg = _mm_min_epi16(_mm_max_epi16(rg, zero), max);
             ba = _mm_min_epi16(_mm_max_epi16(ba, zero), max);
@@ -111,10 +119,13 @@ inline void span_shaded(uint32_t* out, int n, const int32_t start[4], const int3
             const __m128i src_ba = _mm_unpacklo_epi64(ba, max);
             uint32_t* p = out + i;
             const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i dst_rg = _mm_packs_epi32(_mm_and_si128(dst, low), _mm_and_si128(_mm_srli_epi32(dst, 8), low));
-            const __m128i dst_ba = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(dst, 16), low), _mm_srli_epi32(dst, 24));
+            const __m128i dst_rg =
+                _mm_packs_epi32(_mm_and_si128(dst, low), _mm_and_si128(_mm_srli_epi32(dst, 8), low));
+            const __m128i dst_ba =
+                _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(dst, 16), low), _mm_srli_epi32(dst, 24));
             const __m128i out_rg = div255(_mm_add_epi16(_mm_mullo_epi16(dst_rg, ia), _mm_mullo_epi16(rg, a)));
-            const __m128i out_ba = div255(_mm_add_epi16(_mm_mullo_epi16(dst_ba, ia), _mm_mullo_epi16(src_ba, a)));
+            const __m128i out_ba =
+                div255(_mm_add_epi16(_mm_mullo_epi16(dst_ba, ia), _mm_mullo_epi16(src_ba, a)));
             // Bytes r0-3 g0-3 b0-3 a0-3 back to pixels.
             const __m128i x = _mm_packus_epi16(out_rg, out_ba);
             const __m128i px_rg = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 4));
@@ -139,15 +150,16 @@ inline void span_alpha(uint32_t* out, int n, uint32_t color, int32_t start, int3
         span_shaded(out, n, starts, steps);
         return;
     }
-    const uint32_t rb = (color & 0xFF) | ((color >> 16) & 0xFF) << 16, ga = ((color >> 8) & 0xFF) | 255u << 16;
+    const uint32_t rb = (color & 0xFF) | ((color >> 16) & 0xFF) << 16,
+                   ga = ((color >> 8) & 0xFF) | 255u << 16;
     for (int i = 0; i < n; ++i) {
         const uint32_t a = colour_at(start, step, i);
         out[i] = blend(out[i], rb * a, ga * a, 255 - a);
     }
 }
 
-inline void span_textured(uint32_t* out, int n, const int32_t start[4], const int32_t step[4], Ramp ru, Ramp rv,
-                   const Texture& tex) {
+inline void span_textured(uint32_t* out, int n, const int32_t start[4], const int32_t step[4], Ramp ru,
+                          Ramp rv, const Texture& tex) {
     const int tw = tex.width(), th = tex.height();
     const uint32_t* texels = tex.pixels();
     const bool linear = tex.filter();
@@ -171,10 +183,14 @@ inline void span_textured(uint32_t* out, int n, const int32_t start[4], const in
             const size_t y = static_cast<size_t>(std::clamp<int64_t>(v >> FRACTION_BITS, 0, th - 1));
             texel = texels[y * tw + x];
         }
-        const uint32_t r = div255((texel & 0xFF) * (static_cast<uint32_t>(start[0] + i * step[0]) >> FRACTION_BITS));
-        const uint32_t g = div255(((texel >> 8) & 0xFF) * (static_cast<uint32_t>(start[1] + i * step[1]) >> FRACTION_BITS));
-        const uint32_t b = div255(((texel >> 16) & 0xFF) * (static_cast<uint32_t>(start[2] + i * step[2]) >> FRACTION_BITS));
-        const uint32_t a = div255((texel >> 24) * (static_cast<uint32_t>(start[3] + i * step[3]) >> FRACTION_BITS));
+        const uint32_t r =
+            div255((texel & 0xFF) * (static_cast<uint32_t>(start[0] + i * step[0]) >> FRACTION_BITS));
+        const uint32_t g =
+            div255(((texel >> 8) & 0xFF) * (static_cast<uint32_t>(start[1] + i * step[1]) >> FRACTION_BITS));
+        const uint32_t b =
+            div255(((texel >> 16) & 0xFF) * (static_cast<uint32_t>(start[2] + i * step[2]) >> FRACTION_BITS));
+        const uint32_t a =
+            div255((texel >> 24) * (static_cast<uint32_t>(start[3] + i * step[3]) >> FRACTION_BITS));
         out[i] = blend_rgba(out[i], r, g, b, a);
     }
 }

@@ -121,8 +121,13 @@ inline AlphaRamp alpha_ramp(const Tri& t) {
     const double ddx = ((f1 - f0) * e2y - (f2 - f0) * e1y) * inv_det;
     const double ddy = ((f2 - f0) * e1x - (f1 - f0) * e2x) * inv_det;
     const int32_t x_step = static_cast<int32_t>(clamp_value(ddx * (1 << FRACTION_BITS), -(1 << 24), 1 << 24));
-    return {ddx, ddy, static_cast<int32_t>(t.X[0]), static_cast<int32_t>(t.Y[0]), x_step,
-            static_cast<uint8_t>(std::min(a0, std::min(a1, a2))), static_cast<uint8_t>(std::max(a0, std::max(a1, a2)))};
+    return {ddx,
+            ddy,
+            static_cast<int32_t>(t.X[0]),
+            static_cast<int32_t>(t.Y[0]),
+            x_step,
+            static_cast<uint8_t>(std::min(a0, std::min(a1, a2))),
+            static_cast<uint8_t>(std::max(a0, std::max(a1, a2)))};
 }
 
 // Whether a span of n pixels may step by `x_step` from its left end: n - 1 <= 2^30 / (|x_step| + 1).
@@ -178,8 +183,8 @@ struct TriangleStore {
 // The rows of walk_edges once its sloping edges are sorted out: NL of them bound the span from the
 // left, NR from the right.
 template <int NL, int NR, class Span>
-inline void walk_rows(const EdgeWalk* left, const EdgeWalk* right, int64_t col0, int64_t col1, int y_first, int y_end,
-               Span& span) {
+inline void walk_rows(const EdgeWalk* left, const EdgeWalk* right, int64_t col0, int64_t col1, int y_first,
+                      int y_end, Span& span) {
     EdgeWalk l0 = left[0], l1 = left[NL - 1], r0 = right[0], r1 = right[NR - 1];
     for (int y = y_first; y <= y_end; ++y) {
         int64_t lo = std::max(col0, -l0.q), hi = std::min(col1, r0.q);
@@ -217,20 +222,25 @@ inline void walk_edges(const Outline& t, int y_first, int y_last, Span&& span) {
         const int j = i == 2 ? 0 : i + 1;
         const int64_t dx = t.X[j] - t.X[i], dy = t.Y[j] - t.Y[i];
         if (dy == 0) {
-            if (dx < 0) y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
+            if (dx < 0)
+                y_end = static_cast<int>(std::min<int64_t>(y_end, -((HALF - t.Y[i]) >> SUBPIXEL_BITS) - 1));
             continue;
         }
         const int64_t k = dx * (py - t.Y[i]) - dy * (HALF - t.X[i]) - (dy < 0 ? 0 : 1);
         EdgeWalk& w = dy > 0 ? right[nr++] : left[nl++];
         w.start(k, std::abs(dy) * ONE, dx * ONE);
     }
-    if (nl == 1 && nr == 1) walk_rows<1, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
-    else if (nl == 1 && nr == 2) walk_rows<1, 2>(left, right, t.col0, t.col1, y_first, y_end, span);
-    else if (nl == 2 && nr == 1) walk_rows<2, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
+    if (nl == 1 && nr == 1)
+        walk_rows<1, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
+    else if (nl == 1 && nr == 2)
+        walk_rows<1, 2>(left, right, t.col0, t.col1, y_first, y_end, span);
+    else if (nl == 2 && nr == 1)
+        walk_rows<2, 1>(left, right, t.col0, t.col1, y_first, y_end, span);
 }
 
 // Adds the whole shading of a shaded or textured triangle (the fewest) to `store`; its number there.
-[[gnu::noinline]] uint32_t add_shading(const Tri& t, Kind kind, const Texture* texture, TriangleStore& store) {
+[[gnu::noinline]] uint32_t add_shading(const Tri& t, Kind kind, const Texture* texture,
+                                       TriangleStore& store) {
     store.shades.resize(store.shades.size() + 1);
     FullShade& f = store.shades.back();
     f.s = shade(t, 0, kind == TEXTURED ? CHANNELS : 4, texture);
@@ -248,12 +258,14 @@ inline bool prepare(Tri& t, const Texture* texture, int width, int height, Trian
     if (!frame(t, width, height, box)) return false;
     const uint32_t color = t.color[0];
     const uint32_t differs = (t.color[0] ^ t.color[1]) | (t.color[0] ^ t.color[2]);
-    const Kind kind = texture ? TEXTURED
-                      : differs == 0 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
+    const Kind kind = texture                        ? TEXTURED
+                      : differs == 0                 ? ((color >> 24) == 255 ? FLAT_OPAQUE : FLAT_BLEND)
                       : (differs & 0x00FFFFFFu) == 0 ? ALPHA_RAMP
                                                      : SHADED;
     Prepared p{color, kind, SPANS, 0, static_cast<uint16_t>(box.row0), static_cast<uint16_t>(box.row1), 0, 0};
-    const auto outline = [&] { return Outline{{t.X[0], t.X[1], t.X[2]}, {t.Y[0], t.Y[1], t.Y[2]}, box.col0, box.col1}; };
+    const auto outline = [&] {
+        return Outline{{t.X[0], t.X[1], t.X[2]}, {t.Y[0], t.Y[1], t.Y[2]}, box.col0, box.col1};
+    };
     if (box.extent_x <= 31 * ONE && box.extent_y <= 63 * ONE) {
         // Rows are added in order, those with no centre between two that have some as empty spans.
         const int64_t col0 = box.col0;
@@ -302,7 +314,8 @@ inline bool prepare(Tri& t, const Texture* texture, int width, int height, Trian
                 }
                 for (int i = 0; i < 3; ++i) edge[i] = _mm_add_epi32(edge[i], next_row[i]);
                 const uint32_t inside = ~outside & wanted;
-                if (inside != 0) add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
+                if (inside != 0)
+                    add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
             }
 #else
             for (int y = static_cast<int>(box.row0); y <= box.row1; ++y) {
@@ -315,7 +328,8 @@ inline bool prepare(Tri& t, const Texture* texture, int width, int height, Trian
                     a2 -= column_step[2];
                 }
                 for (int i = 0; i < 3; ++i) e[i] += row_step[i];
-                if (inside != 0) add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
+                if (inside != 0)
+                    add_row(y, col0 + std::countr_zero(inside), col0 + 31 - std::countl_zero(inside));
             }
 #endif
         }

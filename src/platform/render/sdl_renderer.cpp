@@ -1,12 +1,12 @@
 #include "platform/render/sdl_renderer.h"
 
-#include <SDL.h>
-
 #include <cstddef>
 
+#include <SDL.h>
+
 #include "platform/render/software_rasterizer.h"
-#include "platform/render/thread_pool.h"
 #include "platform/render/texture.h"
+#include "platform/render/thread_pool.h"
 
 namespace khv::platform {
 
@@ -21,12 +21,14 @@ constexpr uint64_t TEXTURE_IDLE_FRAMES = 600;
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync) {
-    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
+    const Uint32 flags =
+        SDL_RENDERER_ACCELERATED | (vsync ? static_cast<Uint32>(SDL_RENDERER_PRESENTVSYNC) : 0u);
     _renderer = SDL_CreateRenderer(window, -1, flags);
     if (_renderer == nullptr) _renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (_renderer != nullptr) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
-    _software = _renderer != nullptr && SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    _software = _renderer != nullptr && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : _renderer(renderer) {
@@ -61,8 +63,8 @@ SDL_Texture* SdlRenderer::texture_for(const Texture& texture) {
         c.texture = nullptr;
     }
     if (c.texture == nullptr) {
-        c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
-                                      texture.height());
+        c.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      texture.width(), texture.height());
         if (c.texture == nullptr) return nullptr;
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         c.width = texture.width();
@@ -83,9 +85,9 @@ bool SdlRenderer::render_rasterized(const Mesh& mesh, Color clear) {
         // The window draws its frames one after another, after the mesh is built: the shared pool that
         // built it is free by then.
         _raster->use_pool(&ThreadPool::shared());
-        _stream = _raster->is_valid()
-                      ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h)
-                      : nullptr;
+        _stream = _raster->is_valid() ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                                          SDL_TEXTUREACCESS_STREAMING, w, h)
+                                      : nullptr;
         if (_stream == nullptr) {
             _raster.reset();
             return false;
@@ -116,9 +118,10 @@ void SdlRenderer::render(const Mesh& mesh, Color clear) {
         if (batch.texture != nullptr && tex == nullptr) continue;
         const Vertex* v = mesh.vertices.data() + batch.vertex_start;
         constexpr int stride = sizeof(Vertex);
-        SDL_RenderGeometryRaw(_renderer, tex, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color),
-                              stride, &v->uv.x, stride, static_cast<int>(mesh.batch_vertex_count(b)),
-                              mesh.indices.data() + batch.index_start, static_cast<int>(batch.index_count), 2);
+        SDL_RenderGeometryRaw(
+            _renderer, tex, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color), stride,
+            &v->uv.x, stride, static_cast<int>(mesh.batch_vertex_count(b)),
+            mesh.indices.data() + batch.index_start, static_cast<int>(batch.index_count), 2);
         ++_draw_calls;
     }
     for (auto it = _textures.begin(); it != _textures.end();) {

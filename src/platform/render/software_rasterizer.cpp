@@ -29,10 +29,12 @@ public:
         const uint32_t color = p.color;
         switch (p.kind) {
             case FLAT_OPAQUE:
-                rows(p, store, y_first, y_last, [&](uint32_t* out, int, int, int n) { std::fill(out, out + n, color); });
+                rows(p, store, y_first, y_last,
+                     [&](uint32_t* out, int, int, int n) { std::fill(out, out + n, color); });
                 break;
             case FLAT_BLEND:
-                rows(p, store, y_first, y_last, [&](uint32_t* out, int, int, int n) { span_flat_blend(out, n, color); });
+                rows(p, store, y_first, y_last,
+                     [&](uint32_t* out, int, int, int n) { span_flat_blend(out, n, color); });
                 break;
             case ALPHA_RAMP: {
                 const AlphaRamp& r = store.ramps[p.shade];
@@ -41,7 +43,8 @@ public:
                     if (stepped(n, r.x_step)) {
                         const double fy = y + 0.5 - oy, fx = l + 0.5 - ox;
                         const int32_t start =
-                            static_cast<int32_t>(clamp_value(v + r.ddy * fy + r.ddx * fx, 0, 255) * (1 << FRACTION_BITS)) +
+                            static_cast<int32_t>(clamp_value(v + r.ddy * fy + r.ddx * fx, 0, 255) *
+                                                 (1 << FRACTION_BITS)) +
                             (1 << (FRACTION_BITS - 1));
                         span_alpha(out, n, color, start, r.x_step);
                     } else {
@@ -57,8 +60,9 @@ public:
                         const double fy = y + 0.5 - f.s.oy, fx = l + 0.5 - f.s.ox;
                         int32_t start[4];
                         for (int k = 0; k < 4; ++k)
-                            start[k] = static_cast<int32_t>(clamp_value(f.s.v[k] + f.s.ddy[k] * fy + f.s.ddx[k] * fx, 0, 255) *
-                                                            (1 << FRACTION_BITS)) +
+                            start[k] = static_cast<int32_t>(
+                                           clamp_value(f.s.v[k] + f.s.ddy[k] * fy + f.s.ddx[k] * fx, 0, 255) *
+                                           (1 << FRACTION_BITS)) +
                                        (1 << (FRACTION_BITS - 1));
                         span_shaded(out, n, start, f.step.x_step);
                     } else {
@@ -69,7 +73,8 @@ public:
             }
             case TEXTURED: {
                 const FullShade& f = store.shades[p.shade];
-                rows(p, store, y_first, y_last, [&](uint32_t* out, int y, int l, int n) { ramped(out, y, l, n, f.s, f.texture); });
+                rows(p, store, y_first, y_last,
+                     [&](uint32_t* out, int y, int l, int n) { ramped(out, y, l, n, f.s, f.texture); });
                 break;
             }
         }
@@ -99,7 +104,8 @@ public:
                 // Cut from the same end whichever triangle the edge belongs to, so that neighbours
                 // sharing it get the very same corner.
                 const bool forward = p.x < q.x || (p.x == q.x && p.y < q.y);
-                if ((dp >= 0) != (dq >= 0)) b[m++] = forward ? lerp(p, q, dp / (dp - dq)) : lerp(q, p, dq / (dq - dp));
+                if ((dp >= 0) != (dq >= 0))
+                    b[m++] = forward ? lerp(p, q, dp / (dp - dq)) : lerp(q, p, dq / (dq - dp));
             }
             n = m;
             std::copy(b, b + n, a);
@@ -141,8 +147,10 @@ private:
         const SpanEnds ends = span_ends(s, l, l + n - 1);
         int32_t start[4], step[4];
         colour_ramps(s, fy, ends, start, step);
-        if (texture == nullptr) span_shaded(out, n, start, step);
-        else span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
+        if (texture == nullptr)
+            span_shaded(out, n, start, step);
+        else
+            span_textured(out, n, start, step, ramp(s, 4, fy, ends), ramp(s, 5, fy, ends), *texture);
     }
 
     uint32_t* _pixels;
@@ -236,7 +244,9 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
     chunk.store = &store;
     if (first >= last) return;
     store.reserve(last - first);
-    size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) - _batch_first.begin()) - 1;
+    size_t b = static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), first) -
+                                   _batch_first.begin()) -
+               1;
     // The guard rectangle's sides and the picture's far sides plus a pixel, all exact as floats.
     const float guard_lo = static_cast<float>(-GUARD), guard_x = static_cast<float>(_width + GUARD),
                 guard_y = static_cast<float>(_height + GUARD);
@@ -254,7 +264,8 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
             const size_t i0 = index[0], i1 = index[1], i2 = index[2];
             if (std::max(i0, std::max(i1, i2)) >= limit) continue;  // an index out of its batch
             const Vertex* vx[3] = {base + i0, base + i1, base + i2};
-            if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0) continue;  // source-over of nothing
+            if (((vx[0]->color | vx[1]->color | vx[2]->color) >> 24) == 0)
+                continue;  // source-over of nothing
             const float x0 = vx[0]->position.x, x1 = vx[1]->position.x, x2 = vx[2]->position.x;
             const float y0 = vx[0]->position.y, y1 = vx[1]->position.y, y2 = vx[2]->position.y;
             const float min_x = std::min(x0, std::min(x1, x2)), max_x = std::max(x0, std::max(x1, x2));
@@ -263,7 +274,8 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
             // Corners beyond the guard rectangle, or not finite, take the clipping path. The
             // extremes keep an infinity but may lose a NaN, which the sum keeps.
             const float sum = x0 + x1 + x2 + y0 + y1 + y2;
-            if (min_x >= guard_lo && max_x <= guard_x && min_y >= guard_lo && max_y <= guard_y && sum == sum) {
+            if (min_x >= guard_lo && max_x <= guard_x && min_y >= guard_lo && max_y <= guard_y &&
+                sum == sum) {
                 // A triangle a pixel or more beyond a side has no centre inside on the subpixel grid
                 // either: dropped before any of the work.
                 if (max_x < -1 || max_y < -1 || min_x > beyond_x || min_y > beyond_y) continue;
@@ -285,12 +297,14 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
             } else {
                 // Clipped when drawn; its rows are somewhere inside its bounds.
                 bool finite = true;
-                for (const Vertex* p : vx) finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y);
-                if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1) continue;
+                for (const Vertex* p : vx)
+                    finite = finite && std::isfinite(p->position.x) && std::isfinite(p->position.y);
+                if (!finite || max_x < -1 || min_x > _width + 1 || max_y < -1 || min_y > _height + 1)
+                    continue;
                 row0 = static_cast<int64_t>(std::max(0.0, static_cast<double>(min_y) - 1));
                 row1 = static_cast<int64_t>(std::min<double>(_height - 1, static_cast<double>(max_y) + 1));
-                store.triangles.push_back({0, FLAT_OPAQUE, CLIPPED, 0, static_cast<uint16_t>(row0), static_cast<uint16_t>(row1),
-                                           static_cast<uint32_t>(t), 0});
+                store.triangles.push_back({0, FLAT_OPAQUE, CLIPPED, 0, static_cast<uint16_t>(row0),
+                                           static_cast<uint16_t>(row1), static_cast<uint32_t>(t), 0});
             }
             const uint32_t number = static_cast<uint32_t>(store.triangles.size() - 1);
             const int64_t band0 = row0 / BAND_HEIGHT, band1 = row1 / BAND_HEIGHT;
@@ -302,8 +316,8 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
 
 void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     const int y0 = band * BAND_HEIGHT, y1 = std::min(_height, y0 + BAND_HEIGHT);
-    std::fill(_pixels.begin() + static_cast<ptrdiff_t>(y0) * _width, _pixels.begin() + static_cast<ptrdiff_t>(y1) * _width,
-              clear);
+    std::fill(_pixels.begin() + static_cast<ptrdiff_t>(y0) * _width,
+              _pixels.begin() + static_cast<ptrdiff_t>(y1) * _width, clear);
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
     for (int c = 0; c < _chunks_used; ++c) {
         const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
@@ -319,7 +333,9 @@ void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
             }
             const size_t t = p.data;
             const size_t b =
-                static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), t) - _batch_first.begin()) - 1;
+                static_cast<size_t>(std::upper_bound(_batch_first.begin(), _batch_first.end(), t) -
+                                    _batch_first.begin()) -
+                1;
             size_t v[3];
             if (!triangle_vertices(mesh, b, t - _batch_first[b], v)) continue;
             const Vertex* vx[3] = {&mesh.vertices[v[0]], &mesh.vertices[v[1]], &mesh.vertices[v[2]]};
@@ -332,15 +348,17 @@ void SoftwareRasterizer::order_bands(int bands) {
     _band_order.resize(static_cast<size_t>(bands));
     for (int band = 0; band < bands; ++band) _band_order[static_cast<size_t>(band)] = band;
     if (_band_load.size() != static_cast<size_t>(bands)) return;
-    std::stable_sort(_band_order.begin(), _band_order.end(),
-                     [&](int a, int b) { return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)]; });
+    std::stable_sort(_band_order.begin(), _band_order.end(), [&](int a, int b) {
+        return _band_load[static_cast<size_t>(a)] > _band_load[static_cast<size_t>(b)];
+    });
 }
 
 void SoftwareRasterizer::count_band_loads(int bands) {
     _band_load.assign(static_cast<size_t>(bands), 0);
     for (int c = 0; c < _chunks_used; ++c)
         for (int band = 0; band < bands; ++band)
-            _band_load[static_cast<size_t>(band)] += _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
+            _band_load[static_cast<size_t>(band)] +=
+                _chunks[static_cast<size_t>(c)]->bins[static_cast<size_t>(band)].size();
 }
 
 void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
@@ -359,7 +377,8 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
         _batch_vertices[b] = 0;
         if (batch.vertex_start < mesh.vertices.size() && batch.index_start <= mesh.indices.size()) {
             count = std::min<size_t>(batch.index_count, mesh.indices.size() - batch.index_start) / 3;
-            _batch_vertices[b] = std::min(mesh.batch_vertex_count(b), mesh.vertices.size() - batch.vertex_start);
+            _batch_vertices[b] =
+                std::min(mesh.batch_vertex_count(b), mesh.vertices.size() - batch.vertex_start);
         }
         total += count;
         if (count > 0) ++_draw_calls;
@@ -368,14 +387,19 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     total = std::min<size_t>(total, UINT32_MAX);
 
     const int bands = (_height + BAND_HEIGHT - 1) / BAND_HEIGHT;
-    _chunks_used = static_cast<int>(std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
+    _chunks_used = static_cast<int>(
+        std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
     while (_chunks.size() < static_cast<size_t>(_chunks_used)) _chunks.push_back(std::make_unique<Chunk>());
-    for (int c = 0; c < _chunks_used; ++c) _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
-    if (_pool_in_use == nullptr && _threads > 1 && _pool == nullptr) _pool = std::make_unique<ThreadPool>(_threads);
+    for (int c = 0; c < _chunks_used; ++c)
+        _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
+    if (_pool_in_use == nullptr && _threads > 1 && _pool == nullptr)
+        _pool = std::make_unique<ThreadPool>(_threads);
     ThreadPool* pool = _pool_in_use != nullptr ? _pool_in_use : _pool.get();
 
     const int chunks = _chunks_used;
-    auto bin = [&](int c) { bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks); };
+    auto bin = [&](int c) {
+        bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks);
+    };
     if (pool != nullptr && pool->size() > 1) {
         // One job for both steps, so the workers stay awake between them: the pool hands tasks out
         // in order, so every chunk is taken before any band, and a band draws each chunk as soon as

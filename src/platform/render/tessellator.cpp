@@ -40,7 +40,6 @@ float Tessellator::half_width_on_screen(Vec2 screen_dir, float width) const {
     return 0.5f * width * std::fabs(_det) * local_len;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Textures and replay
 
@@ -88,11 +87,14 @@ bool Tessellator::outlined_next(const DrawList& list, size_t at) const {
     if (!_aa || at + 1 >= list.commands.size()) return false;
     const DrawList::Command& fill = list.commands[at];
     const DrawList::Command& line = list.commands[at + 1];
-    if (line.op != DrawList::Op::POLYLINE || !line.closed || line.per_vertex_colors || line.count != fill.count) return false;
+    if (line.op != DrawList::Op::POLYLINE || !line.closed || line.per_vertex_colors ||
+        line.count != fill.count)
+        return false;
     if ((pack(line.color) >> 24) != 255) return false;
     const float thinnest = std::fabs(_det) / std::max(_max_scale, 1e-6f);
     if (!(line.width * thinnest >= 1.0f)) return false;
-    return std::memcmp(list.points.data() + fill.first, list.points.data() + line.first, fill.count * sizeof(Vec2)) == 0;
+    return std::memcmp(list.points.data() + fill.first, list.points.data() + line.first,
+                       fill.count * sizeof(Vec2)) == 0;
 }
 
 void Tessellator::draw_list(const DrawList& list) {
@@ -122,9 +124,11 @@ void Tessellator::draw_list(const DrawList& list) {
             case Op::POLYLINE:
                 if (c.per_vertex_colors)
                     stroke_polyline(std::span(list.points.data() + c.first, c.count),
-                                    std::span(list.colors.data() + c.color_first, c.count), c.width, c.closed);
+                                    std::span(list.colors.data() + c.color_first, c.count), c.width,
+                                    c.closed);
                 else
-                    stroke_polyline(std::span(list.points.data() + c.first, c.count), c.color, c.width, c.closed);
+                    stroke_polyline(std::span(list.points.data() + c.first, c.count), c.color, c.width,
+                                    c.closed);
                 break;
             case Op::CIRCLE:
                 fill_circle(list.points[c.first], c.width, c.color);

@@ -48,7 +48,8 @@ public:
     void fill_polygon(std::span<const Vec2> points, Color color);
     void fill_polygon(std::span<const Vec2> points, std::span<const Color> colors);
     void stroke_polyline(std::span<const Vec2> points, Color color, float width, bool closed);
-    void stroke_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width, bool closed);
+    void stroke_polyline(std::span<const Vec2> points, std::span<const Color> colors, float width,
+                         bool closed);
     void fill_circle(Vec2 center, float radius, Color color);
     void style_box(const StyleBox& style, const Rect2& rect);
     void textured_quads(const Texture* texture, std::span<const TexturedQuad> quads);
@@ -116,8 +117,8 @@ private:
     // A ring between two contours of equal point counts (outer first), convex, screen space.
     void ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& inner, uint32_t outer_color,
               uint32_t inner_color, bool fringe_out, bool fringe_in, float inner_shift);
-    void rounded_contour(const Rect2& rect, const float radii_x[4], const float radii_y[4], const int counts[4],
-                         std::vector<Vec2>& out) const;
+    void rounded_contour(const Rect2& rect, const float radii_x[4], const float radii_y[4],
+                         const int counts[4], std::vector<Vec2>& out) const;
 
     Mesh* _mesh;
     Transform2D _xf;

@@ -1,10 +1,10 @@
-// The tessellator's fills: points taken to the screen, convex and concave polygons, circles, their antialiased fringes.
-#include "platform/render/tessellator.h"
-
+// The tessellator's fills: points taken to the screen, convex and concave polygons, circles, their
+// antialiased fringes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
 
 namespace khv::platform {
@@ -31,11 +31,14 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
         for (int j = 0; j + 1 < n; j += 4) {
             // Pairs (j + k, j + k + 1) for the lanes k with j + k + 1 < n.
             const int valid = std::min(4, n - 1 - j);
-            const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+            const __m128 live =
+                _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
             const __m128 a = _mm_loadu_ps(&p[j].x), b = _mm_loadu_ps(&p[j + 2].x);
             const __m128 c = _mm_loadu_ps(&p[j + 1].x), d = _mm_loadu_ps(&p[j + 3].x);
-            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
             const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_cmpngt_ps(l2, same)));
         }
@@ -90,14 +93,18 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
         soa(j, x1, y1);
         soa(j + 1, x2, y2);
         const int valid = std::min(4, n - 1 - j);
-        const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
-        const __m128 ex = _mm_sub_ps(x1, x0), ey = _mm_sub_ps(y1, y0), fx = _mm_sub_ps(x2, x1), fy = _mm_sub_ps(y2, y1);
+        const __m128 live =
+            _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
+        const __m128 ex = _mm_sub_ps(x1, x0), ey = _mm_sub_ps(y1, y0), fx = _mm_sub_ps(x2, x1),
+                     fy = _mm_sub_ps(y2, y1);
         const __m128 le = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
         const __m128 lf = _mm_add_ps(_mm_mul_ps(fx, fx), _mm_mul_ps(fy, fy));
         // Not greater (a repeat, or not a number) in a live lane.
-        repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_or_ps(_mm_cmpngt_ps(le, same), _mm_cmpngt_ps(lf, same))));
+        repeats =
+            _mm_or_ps(repeats, _mm_and_ps(live, _mm_or_ps(_mm_cmpngt_ps(le, same), _mm_cmpngt_ps(lf, same))));
         const __m128 turn = _mm_sub_ps(_mm_mul_ps(ex, fy), _mm_mul_ps(ey, fx));
-        const __m128 real = _mm_and_ps(live, _mm_cmpgt_ps(_mm_mul_ps(turn, turn), _mm_mul_ps(tol, _mm_mul_ps(le, lf))));
+        const __m128 real =
+            _mm_and_ps(live, _mm_cmpgt_ps(_mm_mul_ps(turn, turn), _mm_mul_ps(tol, _mm_mul_ps(le, lf))));
         lefts = _mm_or_ps(lefts, _mm_and_ps(real, _mm_cmpgt_ps(turn, zero)));
         rights = _mm_or_ps(rights, _mm_and_ps(real, _mm_cmplt_ps(turn, zero)));
         area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x1, y2), _mm_mul_ps(y1, x2))));
@@ -157,7 +164,6 @@ bool Tessellator::take_polygon(std::span<const Vec2> points) {
     area2 += out[n - 1].cross(out[0]);
     return keep_polygon_shape(area2, left, right, edge, out[0] - out[n - 1], out[1] - out[0]);
 }
-
 
 void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
     if (points.size() < 3) return;
@@ -331,8 +337,10 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
     for (int i = 0; i < n; i += 4) {
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
         const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
-        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+                     y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                     y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
         const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
         __m128 r = _mm_rsqrt_ps(l2);
@@ -356,13 +364,17 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
         __m128 rs = _mm_rsqrt_ps(d2);
         rs = _mm_mul_ps(rs, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, d2), _mm_mul_ps(rs, rs))));
         const __m128 long_mitre = _mm_cmplt_ps(d2, sixteenth);
-        const __m128 scale = _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
+        const __m128 scale =
+            _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
         // A reversal (the normals cancel): no sensible mitre, use one side's normal.
         const __m128 reversal = _mm_cmplt_ps(d2, tiny);
-        const __m128 mx = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx)));
-        const __m128 my = _mm_mul_ps(f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
+        const __m128 mx = _mm_mul_ps(
+            f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx)));
+        const __m128 my = _mm_mul_ps(
+            f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
-        const __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+                     py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
         _mm_store_ps(in_x, _mm_sub_ps(px, mx));
         _mm_store_ps(in_y, _mm_sub_ps(py, my));
         _mm_store_ps(out_x, _mm_add_ps(px, mx));

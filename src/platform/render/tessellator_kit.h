@@ -87,7 +87,8 @@ inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         const __m128 q = _mm_loadu_ps(src + 2 * i);  // x0 y0 x1 y1
-        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)), qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
+        const __m128 qx = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 2, 0, 0)),
+                     qy = _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 1, 1));
         const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, qx), _mm_mul_ps(ya, qy)), o);
         bad = _mm_add_ps(bad, _mm_mul_ps(t, zero));  // stays 0 unless something is not finite
         _mm_storeu_ps(&out[i].x, t);
@@ -103,7 +104,8 @@ inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec
 
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {
     // Inclusive of the edges: a vertex touching an ear's edge blocks it (keeps the ear clean).
-    return s * (b - a).cross(p - a) >= 0.0f && s * (c - b).cross(p - b) >= 0.0f && s * (a - c).cross(p - c) >= 0.0f;
+    return s * (b - a).cross(p - a) >= 0.0f && s * (c - b).cross(p - b) >= 0.0f &&
+           s * (a - c).cross(p - c) >= 0.0f;
 }
 
 }  // namespace khv::platform::tess

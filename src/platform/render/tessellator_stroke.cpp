@@ -1,10 +1,9 @@
 // The tessellator's strokes: polylines with mitred or bevelled joins, thin lines and their fringes.
-#include "platform/render/tessellator.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
 
 namespace khv::platform {
@@ -90,10 +89,10 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
     }
     // Sets hold, in slot order (fringe +, core +, core -, fringe -), vertices 1, 0, 2, 3 of a point.
     auto segment = [&](uint32_t s, uint32_t e) {
-        const uint16_t s0 = static_cast<uint16_t>(s + 1), s1 = static_cast<uint16_t>(s), s2 = static_cast<uint16_t>(s + 2),
-                       s3 = static_cast<uint16_t>(s + 3);
-        const uint16_t e0 = static_cast<uint16_t>(e + 1), e1 = static_cast<uint16_t>(e), e2 = static_cast<uint16_t>(e + 2),
-                       e3 = static_cast<uint16_t>(e + 3);
+        const uint16_t s0 = static_cast<uint16_t>(s + 1), s1 = static_cast<uint16_t>(s),
+                       s2 = static_cast<uint16_t>(s + 2), s3 = static_cast<uint16_t>(s + 3);
+        const uint16_t e0 = static_cast<uint16_t>(e + 1), e1 = static_cast<uint16_t>(e),
+                       e2 = static_cast<uint16_t>(e + 2), e3 = static_cast<uint16_t>(e + 3);
         idx[0] = s0, idx[1] = s1, idx[2] = e1, idx[3] = s0, idx[4] = e1, idx[5] = e0;
         idx[6] = s2, idx[7] = s3, idx[8] = e3, idx[9] = s2, idx[10] = e3, idx[11] = e2;
         idx[12] = s1, idx[13] = s2, idx[14] = e2, idx[15] = s1, idx[16] = e2, idx[17] = e1;
@@ -171,11 +170,14 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         for (; done + 4 <= segs; done += 4) {
             const __m128 a = _mm_loadu_ps(&p[done].x), b = _mm_loadu_ps(&p[done + 2].x);
             const __m128 c = _mm_loadu_ps(&p[done + 1].x), d = _mm_loadu_ps(&p[done + 3].x);
-            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)), _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
             const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
             __m128 inv = _mm_rsqrt_ps(l2);
-            inv = _mm_mul_ps(inv, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, l2), inv), inv)));
+            inv = _mm_mul_ps(
+                inv, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(half, l2), inv), inv)));
             _mm_storeu_ps(len + done, _mm_mul_ps(l2, inv));
             // Normals (-u.y, u.x), interleaved back to pairs.
             const __m128 nx = _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dy, inv)), ny = _mm_mul_ps(dx, inv);
@@ -239,7 +241,8 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         tri(a, c, d);
     };
 
-    if (_aa && !thin && _uniform_scale > 0.0f && stroke_mitred(per_point, closed, n, segs, v0, rel, i0 + ibase)) {
+    if (_aa && !thin && _uniform_scale > 0.0f &&
+        stroke_mitred(per_point, closed, n, segs, v0, rel, i0 + ibase)) {
         _mesh->vertices.resize(vbase + 4 * static_cast<size_t>(n) + (closed ? 0 : 8));
         _mesh->indices.resize(ibase + 18 * static_cast<size_t>(segs) + (closed ? 0 : 36));
         return;
@@ -333,7 +336,8 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
             A = Vec2{n1.y * h0 - n0.y * h1, n0.x * h1 - n1.x * h0} * inv;
             m = Vec2{n1.y - n0.y, n0.x - n1.x} * inv;
             // The inner mitre point must not run past either segment, or it pokes out on the far side.
-            inner_ok = std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b];
+            inner_ok =
+                std::fabs(A.dot(dir_of(n0))) <= _lengths[a] && std::fabs(A.dot(dir_of(n1))) <= _lengths[b];
         }
         const bool mitre_ok = 1.0f + dt >= 2.0f / (MITER_LIMIT * MITER_LIMIT);
         if (mitre_ok && inner_ok) {

@@ -1,10 +1,9 @@
 // The tessellator's style boxes: rounded contours, borders and soft shadows.
-#include "platform/render/tessellator.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
 
 namespace khv::platform {
@@ -26,7 +25,8 @@ void Tessellator::rounded_contour(const Rect2& r, const float rx[4], const float
         const float a0 = PI + 0.5f * PI * static_cast<float>(k);
         const int count = counts[k];
         for (int i = 0; i < count; ++i) {
-            const float a = count == 1 ? a0 + 0.25f * PI : a0 + 0.5f * PI * static_cast<float>(i) / (count - 1);
+            const float a =
+                count == 1 ? a0 + 0.25f * PI : a0 + 0.5f * PI * static_cast<float>(i) / (count - 1);
             out.push_back(_xf.xform(centres[k] + Vec2{std::cos(a) * rx[k], std::sin(a) * ry[k]}));
         }
     }
@@ -56,8 +56,10 @@ void Tessellator::ring(const std::vector<Vec2>& outer, const std::vector<Vec2>& 
         if (valid < 0) return;
         Vec2 last = edge[valid];
         for (int i = 0; i < n; ++i) {
-            if (edge[i].length_squared() == 0.0f) edge[i] = last;
-            else last = edge[i];
+            if (edge[i].length_squared() == 0.0f)
+                edge[i] = last;
+            else
+                last = edge[i];
         }
         for (int i = 0; i < n; ++i) out[i] = miter(edge[(i + n - 1) % n], edge[i], 4.0f);
     };
@@ -115,7 +117,9 @@ void Tessellator::style_box(const StyleBox& st, const Rect2& rect) {
     };
     auto corner_counts = [&](const float radii[4], int out[4]) {
         for (int k = 0; k < 4; ++k)
-            out[k] = radii[k] * scale < 0.25f ? 1 : std::max(2, std::max(12, circle_segments(radii[k] * scale)) / 4 + 1);
+            out[k] = radii[k] * scale < 0.25f
+                         ? 1
+                         : std::max(2, std::max(12, circle_segments(radii[k] * scale)) / 4 + 1);
     };
 
     if (st.shadow_size > 0.0f && st.shadow_color.a > 0.0f) {

@@ -1,10 +1,10 @@
-// The tessellator's thinning: points that carry no visible detail on screen left out, thinned fills widened back to their area.
-#include "platform/render/tessellator.h"
-
+// The tessellator's thinning: points that carry no visible detail on screen left out, thinned fills widened
+// back to their area.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
 
 namespace khv::platform {

@@ -12,7 +12,9 @@ uint64_t next_texture_id() {
 }  // namespace
 
 Texture::Texture(int width, int height)
-    : _width(std::max(1, width)), _height(std::max(1, height)), _id(next_texture_id()),
+    : _width(std::max(1, width)),
+      _height(std::max(1, height)),
+      _id(next_texture_id()),
       _pixels(static_cast<size_t>(_width) * _height, 0u) {}
 
 void Texture::resize(int width, int height) {

@@ -20,7 +20,9 @@ public:
     ~Texture() { RenderFence::wait(); }
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
-    static std::shared_ptr<Texture> create(int width, int height) { return std::make_shared<Texture>(width, height); }
+    static std::shared_ptr<Texture> create(int width, int height) {
+        return std::make_shared<Texture>(width, height);
+    }
 
     int width() const { return _width; }
     int height() const { return _height; }

@@ -40,7 +40,8 @@ void ThreadPool::take_tasks(uint32_t generation, void* context, Call call, int t
 }
 
 ThreadPool& ThreadPool::shared() {
-    static ThreadPool pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_SHARED_THREADS));
+    static ThreadPool pool(
+        std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, MAX_SHARED_THREADS));
     return pool;
 }
 

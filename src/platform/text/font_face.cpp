@@ -4,14 +4,14 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_OUTLINE_H
-#include <hb-ot.h>
-#include <hb.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include <hb-ot.h>
+#include <hb.h>
 
 namespace khv::platform {
 namespace {
@@ -42,7 +42,8 @@ std::unique_ptr<FontFace> FontFace::load(const std::string& path, int index, int
     std::unique_ptr<FontFace> face(new FontFace());
     face->_path = path;
     face->_weight = weight;
-    if (FT_New_Face(library(), path.c_str(), index, &face->_ft_face) != 0) return fail("cannot open the font");
+    if (FT_New_Face(library(), path.c_str(), index, &face->_ft_face) != 0)
+        return fail("cannot open the font");
     FT_Face ft = face->_ft_face;
     if (!FT_IS_SCALABLE(ft)) return fail("not a scalable font");
 
@@ -66,7 +67,8 @@ std::unique_ptr<FontFace> FontFace::load(const std::string& path, int index, int
                     const FT_Fixed want = static_cast<FT_Fixed>(weight) << 16;
                     coords[a] = std::clamp(want, mm->axis[a].minimum, mm->axis[a].maximum);
                     face->_variable = true;
-                    const hb_variation_t variation{HB_TAG('w', 'g', 'h', 't'), static_cast<float>(coords[a]) / 65536.0f};
+                    const hb_variation_t variation{HB_TAG('w', 'g', 'h', 't'),
+                                                   static_cast<float>(coords[a]) / 65536.0f};
                     hb_font_set_variations(face->_hb_font, &variation, 1);
                 }
             }
@@ -140,10 +142,12 @@ std::optional<GlyphBitmap> FontFace::render(uint32_t glyph, float pixel_size, in
         for (int y = 0; y < out.height; ++y) {
             const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
             if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                std::memcpy(out.alpha.get() + static_cast<size_t>(y) * out.width, row, static_cast<size_t>(out.width));
+                std::memcpy(out.alpha.get() + static_cast<size_t>(y) * out.width, row,
+                            static_cast<size_t>(out.width));
             } else if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
                 for (int x = 0; x < out.width; ++x) {
-                    out.alpha[static_cast<size_t>(y) * out.width + x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                    out.alpha[static_cast<size_t>(y) * out.width + x] =
+                        (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
                 }
             } else {
                 return std::nullopt;

@@ -1,12 +1,12 @@
 #include "platform/text/font_library.h"
 
-#include <hb.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include <hb.h>
 
 #include "platform/core/environment.h"
 #include "platform/io/files.h"
@@ -45,20 +45,29 @@ std::vector<std::string> FontLibrary::default_roots() {
 std::string FontLibrary::file_name(Role role, int weight) {
     const bool bold = weight >= 600;
     switch (role) {
-        case Role::INTERFACE: return "Inter-roman.var.ttf";
-        case Role::ARABIC: return bold ? "NotoSansArabic-Bold.ttf" : "NotoSansArabic-Regular.ttf";
-        case Role::URDU: return bold ? "NotoNastaliqUrdu-Bold.ttf" : "NotoNastaliqUrdu-Regular.ttf";
-        case Role::DEVANAGARI: return bold ? "NotoSansDevanagari-Bold.ttf" : "NotoSansDevanagari-Regular.ttf";
-        case Role::BENGALI: return bold ? "NotoSansBengali-Bold.ttf" : "NotoSansBengali-Regular.ttf";
+        case Role::INTERFACE:
+            return "Inter-roman.var.ttf";
+        case Role::ARABIC:
+            return bold ? "NotoSansArabic-Bold.ttf" : "NotoSansArabic-Regular.ttf";
+        case Role::URDU:
+            return bold ? "NotoNastaliqUrdu-Bold.ttf" : "NotoNastaliqUrdu-Regular.ttf";
+        case Role::DEVANAGARI:
+            return bold ? "NotoSansDevanagari-Bold.ttf" : "NotoSansDevanagari-Regular.ttf";
+        case Role::BENGALI:
+            return bold ? "NotoSansBengali-Bold.ttf" : "NotoSansBengali-Regular.ttf";
 #if defined(__EMSCRIPTEN__)
         // The browser build ships the two faces it uses cut out of the collection, each one file.
-        case Role::CJK_SC: return bold ? "NotoSansCJKsc-Bold.otf" : "NotoSansCJKsc-Regular.otf";
-        case Role::CJK_JP: return bold ? "NotoSansCJKjp-Bold.otf" : "NotoSansCJKjp-Regular.otf";
+        case Role::CJK_SC:
+            return bold ? "NotoSansCJKsc-Bold.otf" : "NotoSansCJKsc-Regular.otf";
+        case Role::CJK_JP:
+            return bold ? "NotoSansCJKjp-Bold.otf" : "NotoSansCJKjp-Regular.otf";
 #else
         case Role::CJK_SC:
-        case Role::CJK_JP: return bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
+        case Role::CJK_JP:
+            return bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
 #endif
-        case Role::COUNT: break;
+        case Role::COUNT:
+            break;
     }
     return {};
 }
@@ -81,7 +90,8 @@ void FontLibrary::index_files() {
     for (const auto& root : _roots) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
-        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec),
+             end;
              it != end; it.increment(ec)) {
             if (ec) break;
             if (!it->is_regular_file(ec)) continue;
@@ -104,14 +114,18 @@ bool FontLibrary::check(std::string* error) {
             const std::string name = file_name(role, weight);
             const std::string path = find_file(name);
             if (path.empty()) {
-                const std::string line = "font file " + name + " not found (install the Debian font packages of "
-                                         "debian-packages.txt, or put it in $" + Environment::prefix() + "FONT_DIR)";
-                if (std::find(problems.begin(), problems.end(), line) == problems.end()) problems.push_back(line);
+                const std::string line = "font file " + name +
+                                         " not found (install the Debian font packages of "
+                                         "debian-packages.txt, or put it in $" +
+                                         Environment::prefix() + "FONT_DIR)";
+                if (std::find(problems.begin(), problems.end(), line) == problems.end())
+                    problems.push_back(line);
             }
         }
     }
     // The interface face opens now: it draws every text.
-    if (problems.empty() && !face(Role::INTERFACE, 400)) problems.push_back("the interface font cannot be opened");
+    if (problems.empty() && !face(Role::INTERFACE, 400))
+        problems.push_back("the interface font cannot be opened");
     if (error) {
         error->clear();
         for (const auto& p : problems) *error += (error->empty() ? "" : "\n") + p;
@@ -143,15 +157,22 @@ FontLibrary::Role FontLibrary::role_for_script(uint32_t hb_script, std::string_v
     const auto script = static_cast<hb_script_t>(hb_script);
     const bool japanese = language.substr(0, 2) == "ja";
     switch (script) {
-        case HB_SCRIPT_ARABIC: return language.substr(0, 2) == "ur" ? Role::URDU : Role::ARABIC;
-        case HB_SCRIPT_DEVANAGARI: return Role::DEVANAGARI;
-        case HB_SCRIPT_BENGALI: return Role::BENGALI;
+        case HB_SCRIPT_ARABIC:
+            return language.substr(0, 2) == "ur" ? Role::URDU : Role::ARABIC;
+        case HB_SCRIPT_DEVANAGARI:
+            return Role::DEVANAGARI;
+        case HB_SCRIPT_BENGALI:
+            return Role::BENGALI;
         case HB_SCRIPT_HAN:
-        case HB_SCRIPT_BOPOMOFO: return japanese ? Role::CJK_JP : Role::CJK_SC;
+        case HB_SCRIPT_BOPOMOFO:
+            return japanese ? Role::CJK_JP : Role::CJK_SC;
         case HB_SCRIPT_HIRAGANA:
-        case HB_SCRIPT_KATAKANA: return Role::CJK_JP;
-        case HB_SCRIPT_HANGUL: return Role::CJK_SC;
-        default: return Role::INTERFACE;
+        case HB_SCRIPT_KATAKANA:
+            return Role::CJK_JP;
+        case HB_SCRIPT_HANGUL:
+            return Role::CJK_SC;
+        default:
+            return Role::INTERFACE;
     }
 }
 

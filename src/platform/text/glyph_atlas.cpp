@@ -53,8 +53,9 @@ bool GlyphAtlas::place(int width, int height, int& x, int& y) {
 
 const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, float pixel_size, int phase) {
     phase = std::clamp(phase, 0, SUBPIXELS - 1);
-    const Key key{face.id(), glyph,
-                  static_cast<uint32_t>(std::lround(pixel_size * 4.0f)) * SUBPIXELS + static_cast<uint32_t>(phase)};
+    const Key key{
+        face.id(), glyph,
+        static_cast<uint32_t>(std::lround(pixel_size * 4.0f)) * SUBPIXELS + static_cast<uint32_t>(phase)};
     if (auto it = _entries.find(key); it != _entries.end()) return &it->second;
 
     auto bitmap = face.render(glyph, pixel_size, phase * 64 / SUBPIXELS);
@@ -78,7 +79,8 @@ const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, f
         page->mark_changed();
         entry.page = page;
         // The quad covers the padding too, so edges fade out inside the texture.
-        entry.uv = page->uv_of(Rect2{static_cast<float>(x), static_cast<float>(y), static_cast<float>(bitmap->width + 2 * PAD),
+        entry.uv = page->uv_of(Rect2{static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(bitmap->width + 2 * PAD),
                                      static_cast<float>(bitmap->height + 2 * PAD)});
         entry.left -= PAD;
         entry.top += PAD;

@@ -58,7 +58,8 @@ private:
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return (static_cast<std::size_t>(k.face) * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::size_t>(k.glyph) << 20) ^ k.size_q;
+            return (static_cast<std::size_t>(k.face) * 0x9E3779B97F4A7C15ull) ^
+                   (static_cast<std::size_t>(k.glyph) << 20) ^ k.size_q;
         }
     };
     bool place(int width, int height, int& x, int& y);

@@ -13,7 +13,8 @@ public:
     int expression() {
         const int root = conditional();
         skip_blanks();
-        if (root >= 0 && _pos != _text.size()) return fail("unexpected '" + std::string(1, _text[_pos]) + "'");
+        if (root >= 0 && _pos != _text.size())
+            return fail("unexpected '" + std::string(1, _text[_pos]) + "'");
         return root;
     }
     const std::string& error() const { return _error; }
@@ -24,7 +25,8 @@ private:
         return -1;
     }
     void skip_blanks() {
-        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n')) ++_pos;
+        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n'))
+            ++_pos;
     }
     bool take(std::string_view token) {
         skip_blanks();
@@ -88,39 +90,54 @@ private:
     int equality() {
         int left = relation();
         while (left >= 0) {
-            if (take("==")) left = add(Op::EQ, left, relation());
-            else if (take("!=")) left = add(Op::NE, left, relation());
-            else break;
+            if (take("=="))
+                left = add(Op::EQ, left, relation());
+            else if (take("!="))
+                left = add(Op::NE, left, relation());
+            else
+                break;
         }
         return left;
     }
     int relation() {
         int left = sum();
         while (left >= 0) {
-            if (take("<=")) left = add(Op::LE, left, sum());
-            else if (take(">=")) left = add(Op::GE, left, sum());
-            else if (take("<")) left = add(Op::LT, left, sum());
-            else if (take(">")) left = add(Op::GT, left, sum());
-            else break;
+            if (take("<="))
+                left = add(Op::LE, left, sum());
+            else if (take(">="))
+                left = add(Op::GE, left, sum());
+            else if (take("<"))
+                left = add(Op::LT, left, sum());
+            else if (take(">"))
+                left = add(Op::GT, left, sum());
+            else
+                break;
         }
         return left;
     }
     int sum() {
         int left = product();
         while (left >= 0) {
-            if (take("+")) left = add(Op::ADD, left, product());
-            else if (take("-")) left = add(Op::SUB, left, product());
-            else break;
+            if (take("+"))
+                left = add(Op::ADD, left, product());
+            else if (take("-"))
+                left = add(Op::SUB, left, product());
+            else
+                break;
         }
         return left;
     }
     int product() {
         int left = unary();
         while (left >= 0) {
-            if (take("*")) left = add(Op::MUL, left, unary());
-            else if (take("/")) left = add(Op::DIV, left, unary());
-            else if (take("%")) left = add(Op::MOD, left, unary());
-            else break;
+            if (take("*"))
+                left = add(Op::MUL, left, unary());
+            else if (take("/"))
+                left = add(Op::DIV, left, unary());
+            else if (take("%"))
+                left = add(Op::MOD, left, unary());
+            else
+                break;
         }
         return left;
     }
@@ -185,7 +202,8 @@ std::optional<std::string_view> field(std::string_view value, std::string_view n
         if (end == std::string_view::npos) end = value.size();
         std::string_view item = trim(value.substr(pos, end - pos));
         const std::size_t eq = item.find('=');
-        if (eq != std::string_view::npos && trim(item.substr(0, eq)) == name) return trim(item.substr(eq + 1));
+        if (eq != std::string_view::npos && trim(item.substr(0, eq)) == name)
+            return trim(item.substr(eq + 1));
         pos = end + 1;
     }
     return std::nullopt;
@@ -204,7 +222,8 @@ std::optional<PluralRule> PluralRule::parse(std::string_view value, std::string*
         if (error) *error = "Plural-Forms: " + why;
         return std::nullopt;
     };
-    if (value.size() > MAX_TEXT_CHARS) return refuse("longer than " + std::to_string(MAX_TEXT_CHARS) + " characters");
+    if (value.size() > MAX_TEXT_CHARS)
+        return refuse("longer than " + std::to_string(MAX_TEXT_CHARS) + " characters");
     const auto count = field(value, "nplurals");
     if (!count) return refuse("no nplurals");
     if (count->size() != 1 || (*count)[0] < '1' || (*count)[0] > '0' + MAX_FORMS) {
@@ -230,30 +249,49 @@ int PluralRule::index(std::uint64_t n) const {
 std::uint64_t PluralRule::eval(int index, std::uint64_t n) const {
     const Node& node = _nodes[static_cast<std::size_t>(index)];
     switch (node.op) {
-        case Op::NUMBER: return node.value;
-        case Op::N: return n;
-        case Op::NOT: return eval(node.a, n) == 0;
-        case Op::AND: return eval(node.a, n) != 0 && eval(node.b, n) != 0;
-        case Op::OR: return eval(node.a, n) != 0 || eval(node.b, n) != 0;
-        case Op::COND: return eval(node.a, n) != 0 ? eval(node.b, n) : eval(node.c, n);
-        default: break;
+        case Op::NUMBER:
+            return node.value;
+        case Op::N:
+            return n;
+        case Op::NOT:
+            return eval(node.a, n) == 0;
+        case Op::AND:
+            return eval(node.a, n) != 0 && eval(node.b, n) != 0;
+        case Op::OR:
+            return eval(node.a, n) != 0 || eval(node.b, n) != 0;
+        case Op::COND:
+            return eval(node.a, n) != 0 ? eval(node.b, n) : eval(node.c, n);
+        default:
+            break;
     }
     // Unsigned arithmetic wraps instead of overflowing, as gettext's own evaluator does.
     const std::uint64_t a = eval(node.a, n);
     const std::uint64_t b = eval(node.b, n);
     switch (node.op) {
-        case Op::MUL: return a * b;
-        case Op::DIV: return b == 0 ? 0 : a / b;
-        case Op::MOD: return b == 0 ? 0 : a % b;
-        case Op::ADD: return a + b;
-        case Op::SUB: return a - b;
-        case Op::LT: return a < b;
-        case Op::LE: return a <= b;
-        case Op::GT: return a > b;
-        case Op::GE: return a >= b;
-        case Op::EQ: return a == b;
-        case Op::NE: return a != b;
-        default: return 0;
+        case Op::MUL:
+            return a * b;
+        case Op::DIV:
+            return b == 0 ? 0 : a / b;
+        case Op::MOD:
+            return b == 0 ? 0 : a % b;
+        case Op::ADD:
+            return a + b;
+        case Op::SUB:
+            return a - b;
+        case Op::LT:
+            return a < b;
+        case Op::LE:
+            return a <= b;
+        case Op::GT:
+            return a > b;
+        case Op::GE:
+            return a >= b;
+        case Op::EQ:
+            return a == b;
+        case Op::NE:
+            return a != b;
+        default:
+            return 0;
     }
 }
 

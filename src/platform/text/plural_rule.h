@@ -31,7 +31,23 @@ public:
 
 private:
     enum class Op : std::uint8_t {
-        NUMBER, N, NOT, MUL, DIV, MOD, ADD, SUB, LT, LE, GT, GE, EQ, NE, AND, OR, COND
+        NUMBER,
+        N,
+        NOT,
+        MUL,
+        DIV,
+        MOD,
+        ADD,
+        SUB,
+        LT,
+        LE,
+        GT,
+        GE,
+        EQ,
+        NE,
+        AND,
+        OR,
+        COND
     };
     struct Node {
         Op op = Op::NUMBER;

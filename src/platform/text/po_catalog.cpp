@@ -84,17 +84,39 @@ std::optional<std::string> decode_quoted(std::string_view s, std::string& fault)
         }
         const char e = s[++i];
         switch (e) {
-            case 'n': out.push_back('\n'); break;
-            case 't': out.push_back('\t'); break;
-            case 'r': out.push_back('\r'); break;
-            case 'a': out.push_back('\a'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'v': out.push_back('\v'); break;
-            case '"': out.push_back('"'); break;
-            case '\'': out.push_back('\''); break;
-            case '?': out.push_back('?'); break;
-            case '\\': out.push_back('\\'); break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 'a':
+                out.push_back('\a');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'v':
+                out.push_back('\v');
+                break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\'':
+                out.push_back('\'');
+                break;
+            case '?':
+                out.push_back('?');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
             case 'x': {
                 int value = 0, digits = 0;
                 while (i + 2 < s.size() && digits < 2 && hex_value(s[i + 1]) >= 0) {

@@ -67,7 +67,9 @@ public:
     };
     mutable DrawCache draw_cache;
 
-    std::size_t memory_bytes() const { return sizeof(*this) + glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line); }
+    std::size_t memory_bytes() const {
+        return sizeof(*this) + glyphs.capacity() * sizeof(Glyph) + lines.capacity() * sizeof(Line);
+    }
 };
 
 }  // namespace khv::platform

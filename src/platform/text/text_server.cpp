@@ -25,7 +25,9 @@ std::shared_ptr<const TextLayout> TextServer::layout(std::string_view text, cons
     const TranslationServer& tr = TranslationServer::singleton();
     // The key: every field that changes the result, then the text.
     _key_buffer.clear();
-    auto put = [&](const void* data, std::size_t n) { _key_buffer.append(static_cast<const char*>(data), n); };
+    auto put = [&](const void* data, std::size_t n) {
+        _key_buffer.append(static_cast<const char*>(data), n);
+    };
     put(&style.size, sizeof style.size);
     put(&style.weight, sizeof style.weight);
     put(&style.direction, sizeof style.direction);
@@ -80,7 +82,8 @@ void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, C
         uint32_t page = 0;
         while (page < cache.pages.size() && cache.pages[page] != entry->page) ++page;
         if (page == cache.pages.size()) cache.pages.push_back(entry->page);
-        place = {static_cast<int32_t>(page), Rect2{entry->left, -entry->top, entry->width, entry->height}, entry->uv};
+        place = {static_cast<int32_t>(page), Rect2{entry->left, -entry->top, entry->width, entry->height},
+                 entry->uv};
         return true;
     };
     if (cache.pixel_size != pixel_size || cache.atlas_generation != _atlas.generation()) {
@@ -126,9 +129,10 @@ void TextServer::draw(Canvas& canvas, const TextLayout& layout, Vec2 position, C
         if (place->page < 0 && !look_up(item, phase, *place)) place = &item.places[0];
         const Rect2& bitmap = place->bitmap;
         batch(static_cast<std::size_t>(place->page))
-            .push_back(TexturedQuad{Rect2{pen.x + bitmap.position.x * inv_k, pen.y + bitmap.position.y * inv_k,
-                                          bitmap.size.x * inv_k, bitmap.size.y * inv_k},
-                                    place->uv, color});
+            .push_back(
+                TexturedQuad{Rect2{pen.x + bitmap.position.x * inv_k, pen.y + bitmap.position.y * inv_k,
+                                   bitmap.size.x * inv_k, bitmap.size.y * inv_k},
+                             place->uv, color});
     }
     if (!cache.pages.empty()) batch(cache.pages.size() - 1);
     for (std::size_t b = 0; b < cache.pages.size(); ++b) {

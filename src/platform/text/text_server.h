@@ -41,7 +41,8 @@ public:
     // camera scales it; unrotated text is snapped to whole screen pixels.
     void draw(Canvas& canvas, const TextLayout& layout, Vec2 position, Color color);
     // layout() then draw().
-    void draw_string(Canvas& canvas, Vec2 position, std::string_view text, const TextStyle& style, Color color);
+    void draw_string(Canvas& canvas, Vec2 position, std::string_view text, const TextStyle& style,
+                     Color color);
 
     // Drops every cached layout and rendered glyph.
     void clear_caches();

@@ -1,15 +1,15 @@
 #include "platform/text/text_shaper.h"
 
-#include <fribidi.h>
-#include <hb.h>
-#include <linebreak.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fribidi.h>
+#include <hb.h>
+#include <linebreak.h>
 
 #include "platform/text/font_face.h"
 #include "platform/text/font_library.h"
@@ -29,7 +29,11 @@ void decode_utf8(std::string_view text, std::vector<uint32_t>& cps, std::vector<
         const auto c = static_cast<unsigned char>(text[i]);
         uint32_t cp = REPLACEMENT;
         std::size_t len = 1;
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = c < 0x80             ? 0
+                    : (c & 0xE0) == 0xC0 ? 1
+                    : (c & 0xF0) == 0xE0 ? 2
+                    : (c & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra == 0) {
             cp = c;
         } else if (extra > 0 && i + static_cast<std::size_t>(extra) < text.size()) {
@@ -57,13 +61,15 @@ void decode_utf8(std::string_view text, std::vector<uint32_t>& cps, std::vector<
 
 bool is_mark(hb_unicode_funcs_t* uf, uint32_t cp) {
     const auto gc = hb_unicode_general_category(uf, cp);
-    return gc == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK || gc == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
+    return gc == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
+           gc == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
            gc == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || gc == HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
            (cp >= 0xFE00 && cp <= 0xFE0F);
 }
 
 bool is_space(uint32_t cp) {
-    return cp == ' ' || cp == '\t' || cp == 0x00A0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200B) || cp == 0x205F;
+    return cp == ' ' || cp == '\t' || cp == 0x00A0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200B) ||
+           cp == 0x205F;
 }
 
 // One paragraph shaped as a whole, in logical order.
@@ -86,9 +92,9 @@ struct Paragraph {
     std::vector<FriBidiLevel> levels;
     bool rtl = false;
     std::vector<Run> runs;
-    std::vector<float> advance;        // per code point: the advance of the cluster it starts
-    std::vector<bool> cluster_start;   // a line may end before this code point
-    std::vector<char> breaks;          // libunibreak's answer after each code point
+    std::vector<float> advance;       // per code point: the advance of the cluster it starts
+    std::vector<bool> cluster_start;  // a line may end before this code point
+    std::vector<char> breaks;         // libunibreak's answer after each code point
 };
 
 struct Context {
@@ -122,14 +128,15 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     } else if (ctx.style.direction == TextDirection::RTL) {
         base = FRIBIDI_PAR_RTL;
     } else {
-        const FriBidiParType found = n ? fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(n))
-                                       : FRIBIDI_PAR_ON;
-        base = found == FRIBIDI_PAR_RTL ? FRIBIDI_PAR_RTL
+        const FriBidiParType found =
+            n ? fribidi_get_par_direction(types.data(), static_cast<FriBidiStrIndex>(n)) : FRIBIDI_PAR_ON;
+        base = found == FRIBIDI_PAR_RTL   ? FRIBIDI_PAR_RTL
                : found == FRIBIDI_PAR_LTR ? FRIBIDI_PAR_LTR
-               : (ctx.locale_rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR);
+                                          : (ctx.locale_rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR);
     }
-    if (n > 0 && fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
-                                                     &base, p.levels.data()) == 0) {
+    if (n > 0 &&
+        fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(n),
+                                            &base, p.levels.data()) == 0) {
         std::fill(p.levels.begin(), p.levels.end(), base == FRIBIDI_PAR_RTL ? 1 : 0);
     }
     p.rtl = base == FRIBIDI_PAR_RTL;
@@ -140,14 +147,18 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     hb_script_t last = HB_SCRIPT_INVALID;
     for (std::size_t i = 0; i < n; ++i) {
         hb_script_t s = hb_unicode_script(uf, p.cps[i]);
-        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN) s = last;
-        else last = s;
+        if (s == HB_SCRIPT_COMMON || s == HB_SCRIPT_INHERITED || s == HB_SCRIPT_UNKNOWN)
+            s = last;
+        else
+            last = s;
         scripts[i] = s;
     }
     hb_script_t next = HB_SCRIPT_LATIN;
     for (std::size_t i = n; i-- > 0;) {
-        if (scripts[i] == HB_SCRIPT_INVALID) scripts[i] = next;
-        else next = scripts[i];
+        if (scripts[i] == HB_SCRIPT_INVALID)
+            scripts[i] = next;
+        else
+            next = scripts[i];
     }
 
     // Faces: marks and format characters stay in their base's face.
@@ -166,7 +177,9 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     hb_buffer_t* buffer = hb_buffer_create();
     std::size_t start = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        if (i < n && p.levels[i] == p.levels[start] && scripts[i] == scripts[start] && faces[i] == faces[start]) continue;
+        if (i < n && p.levels[i] == p.levels[start] && scripts[i] == scripts[start] &&
+            faces[i] == faces[start])
+            continue;
         Run run;
         run.start = start;
         run.end = i;
@@ -205,7 +218,8 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     // A consonant after a virama (or a joiner) belongs to the same syllable: no line ends or cut there,
     // even where the font draws the half form as a glyph cluster of its own.
     for (std::size_t i = 1; i < n; ++i) {
-        if (p.cps[i - 1] == 0x200D || hb_unicode_combining_class(uf, p.cps[i - 1]) == HB_UNICODE_COMBINING_CLASS_VIRAMA) {
+        if (p.cps[i - 1] == 0x200D ||
+            hb_unicode_combining_class(uf, p.cps[i - 1]) == HB_UNICODE_COMBINING_CLASS_VIRAMA) {
             p.cluster_start[i] = false;
         }
     }
@@ -214,7 +228,8 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
     p.breaks.assign(n, LINEBREAK_NOBREAK);
     static std::once_flag unibreak_ready;
     std::call_once(unibreak_ready, init_linebreak);
-    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(p.cps.data()), n, ctx.language.c_str(), p.breaks.data());
+    set_linebreaks_utf32(reinterpret_cast<const utf32_t*>(p.cps.data()), n, ctx.language.c_str(),
+                         p.breaks.data());
 }
 
 // The visible width of code points [a, b): trailing spaces hang past the edge.
@@ -303,7 +318,8 @@ PlacedLine place_line(const Paragraph& p, std::size_t a, std::size_t b, const Te
             }
             std::size_t j = i;
             while (j < pieces.size() && pieces[j].level >= level) ++j;
-            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i), pieces.begin() + static_cast<std::ptrdiff_t>(j));
+            std::reverse(pieces.begin() + static_cast<std::ptrdiff_t>(i),
+                         pieces.begin() + static_cast<std::ptrdiff_t>(j));
             i = j;
         }
     }
@@ -355,7 +371,8 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
     const std::string language = style.language.empty() ? tr.locale() : style.language;
     std::string hb_tag = language;
     std::replace(hb_tag.begin(), hb_tag.end(), '_', '-');
-    const bool locale_rtl = style.language.empty() ? tr.is_layout_rtl() : TranslationServer::is_rtl_locale(language);
+    const bool locale_rtl =
+        style.language.empty() ? tr.is_layout_rtl() : TranslationServer::is_rtl_locale(language);
     Context ctx{_fonts, style, language, hb_language_from_string(hb_tag.c_str(), -1), locale_rtl};
 
     TextLayout out;
@@ -417,7 +434,8 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
                 shape_paragraph(ctx, e, p.rtl);
                 ellipsis_width = span_width(e, 0, 1);
             }
-            const float room = max_width > 0.0f ? max_width - ellipsis_width : std::numeric_limits<float>::max();
+            const float room =
+                max_width > 0.0f ? max_width - ellipsis_width : std::numeric_limits<float>::max();
             std::size_t keep = r.a;
             float running = 0.0f, visible = 0.0f;
             for (std::size_t i = r.a; i < r.b; ++i) {
@@ -432,7 +450,8 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
                 std::size_t end = keep;
                 while (end > r.a && is_space(p.cps[end - 1])) --end;
                 Paragraph q;
-                q.cps.assign(p.cps.begin() + static_cast<std::ptrdiff_t>(r.a), p.cps.begin() + static_cast<std::ptrdiff_t>(end));
+                q.cps.assign(p.cps.begin() + static_cast<std::ptrdiff_t>(r.a),
+                             p.cps.begin() + static_cast<std::ptrdiff_t>(end));
                 q.offsets.assign(p.offsets.begin() + static_cast<std::ptrdiff_t>(r.a),
                                  p.offsets.begin() + static_cast<std::ptrdiff_t>(end));
                 if (style.ellipsis) {
@@ -477,7 +496,8 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
         line.descent = descent;
         line.baseline = y + ascent + std::max(0.0f, extra) * 0.5f;
         y += natural + extra;
-        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) out.glyphs[g].origin.y += line.baseline;
+        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g)
+            out.glyphs[g].origin.y += line.baseline;
     }
 
     // Alignment within the given width, or within the widest line.
@@ -490,7 +510,8 @@ TextLayout TextShaper::layout(std::string_view text, const TextStyle& style) con
         if (align == TextAlign::RIGHT) left = box - line.width;
         if (align == TextAlign::CENTER) left = (box - line.width) * 0.5f;
         line.left = left;
-        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) out.glyphs[g].origin.x += left;
+        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g)
+            out.glyphs[g].origin.x += left;
     }
     out.size = Vec2{widest, y};
     return out;

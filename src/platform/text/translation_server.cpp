@@ -86,7 +86,8 @@ const PoCatalog* TranslationServer::active_catalog() const {
         if (_locale != _source_locale) {
             auto it = _catalogs.find(_locale);
             // "pt_BR" falls back to "pt" when there is no catalog of its own.
-            if (it == _catalogs.end()) it = _catalogs.find(std::string_view(_locale).substr(0, _locale.find('_')));
+            if (it == _catalogs.end())
+                it = _catalogs.find(std::string_view(_locale).substr(0, _locale.find('_')));
             if (it != _catalogs.end()) _active = &it->second;
         }
         _active_resolved = true;
@@ -109,7 +110,7 @@ std::string_view TranslationServer::translate(std::string_view context, std::str
 }
 
 std::string_view TranslationServer::translate_plural(std::string_view source, std::string_view source_plural,
-                                                    std::int64_t n) const {
+                                                     std::int64_t n) const {
     // Counts are never negative where they are shown; a negative one takes the form of its size.
     const std::uint64_t count = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
     if (const PoCatalog* catalog = active_catalog()) {
@@ -135,7 +136,9 @@ std::string TranslationServer::ltr_isolate(std::string_view text) const {
     return out;
 }
 
-std::string tr(std::string_view source) { return std::string(TranslationServer::singleton().translate(source)); }
+std::string tr(std::string_view source) {
+    return std::string(TranslationServer::singleton().translate(source));
+}
 
 std::string tr_n(std::string_view source, std::string_view source_plural, std::int64_t n) {
     return std::string(TranslationServer::singleton().translate_plural(source, source_plural, n));

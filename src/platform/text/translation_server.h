@@ -50,7 +50,8 @@ public:
     // form (the catalogs' key), `source_plural` its plural. A locale without a complete plural entry
     // shows the source language's form, taken from the source locale's own catalog when it has the
     // entry (Russian needs three forms), else `source` for one and `source_plural` for any other count.
-    std::string_view translate_plural(std::string_view source, std::string_view source_plural, std::int64_t n) const;
+    std::string_view translate_plural(std::string_view source, std::string_view source_plural,
+                                      std::int64_t n) const;
 
     // Whether the active locale is written right to left (Arabic, Urdu, Hebrew, Persian...).
     bool is_layout_rtl() const { return is_rtl_locale(_locale); }

@@ -137,6 +137,8 @@ void AcceptDialog::_notification(int what) {
     if (what == NOTIFICATION_WM_GO_BACK_REQUEST && _close_on_back && is_visible_in_tree()) cancel();
 }
 
-void AcceptDialog::_draw(Canvas& canvas) { canvas.draw_rect(Rect2({0, 0}, size()), theme_color("dim_color")); }
+void AcceptDialog::_draw(Canvas& canvas) {
+    canvas.draw_rect(Rect2({0, 0}, size()), theme_color("dim_color"));
+}
 
 }  // namespace khv::platform

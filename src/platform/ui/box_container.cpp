@@ -1,12 +1,13 @@
 #include "platform/ui/box_container.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cmath>
+#include <numeric>
 
 namespace khv::platform {
 
-BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), _vertical(vertical) {}
+BoxContainer::BoxContainer(bool vertical, std::string name)
+    : Container(std::move(name)), _vertical(vertical) {}
 
 void BoxContainer::set_alignment(BoxAlignment alignment) {
     _alignment = alignment;
@@ -34,8 +35,9 @@ void BoxContainer::_layout_children() {
 
     // Every child gets what it prefers (its minimum, or its whole text where it could cut it); when
     // that does not fit, the children that can be cut are capped at one common length, the longest
-    // giving way first and none below its minimum, before anything overflows. Expanding children then share what is left by their
-    // ratios; a child whose share would be below its length keeps its length and leaves the sharing.
+    // giving way first and none below its minimum, before anything overflows. Expanding children then share
+    // what is left by their ratios; a child whose share would be below its length keeps its length and leaves
+    // the sharing.
     std::vector<float> lengths(kids.size());
     std::vector<float> minimums(kids.size());
     std::vector<bool> expanding(kids.size());
@@ -105,8 +107,10 @@ void BoxContainer::_layout_children() {
     float start = 0;
     if (!any_expand || room <= 0) {
         const float slack = std::max(0.0f, room);
-        if (_alignment == BoxAlignment::CENTER) start = std::floor(slack / 2);
-        else if (_alignment == BoxAlignment::END) start = slack;
+        if (_alignment == BoxAlignment::CENTER)
+            start = std::floor(slack / 2);
+        else if (_alignment == BoxAlignment::END)
+            start = slack;
     }
     const bool mirrored = !_vertical && is_layout_rtl();
     float at = start;

@@ -73,22 +73,30 @@ Button::DrawMode Button::draw_mode() const {
 
 std::string_view Button::style_name() const {
     switch (draw_mode()) {
-        case DrawMode::DISABLED: return "disabled";
+        case DrawMode::DISABLED:
+            return "disabled";
         case DrawMode::PRESSED:
-        case DrawMode::HOVER_PRESSED: return "pressed";
-        case DrawMode::HOVER: return "hover";
-        case DrawMode::NORMAL: return "normal";
+        case DrawMode::HOVER_PRESSED:
+            return "pressed";
+        case DrawMode::HOVER:
+            return "hover";
+        case DrawMode::NORMAL:
+            return "normal";
     }
     return "normal";
 }
 
 Color Button::font_color() const {
     switch (draw_mode()) {
-        case DrawMode::DISABLED: return theme_color("font_disabled_color");
+        case DrawMode::DISABLED:
+            return theme_color("font_disabled_color");
         case DrawMode::PRESSED:
-        case DrawMode::HOVER_PRESSED: return theme_color("font_pressed_color");
-        case DrawMode::HOVER: return theme_color("font_hover_color");
-        case DrawMode::NORMAL: return theme_color("font_color");
+        case DrawMode::HOVER_PRESSED:
+            return theme_color("font_pressed_color");
+        case DrawMode::HOVER:
+            return theme_color("font_hover_color");
+        case DrawMode::NORMAL:
+            return theme_color("font_color");
     }
     return theme_color("font_color");
 }

@@ -135,16 +135,35 @@ void Control::set_offset(Side side, float offset) {
 void Control::set_anchors_preset(LayoutPreset preset) {
     float l = 0, t = 0, r = 0, b = 0;
     switch (preset) {
-        case LayoutPreset::TOP_LEFT: break;
-        case LayoutPreset::TOP_RIGHT: l = r = 1; break;
-        case LayoutPreset::BOTTOM_LEFT: t = b = 1; break;
-        case LayoutPreset::BOTTOM_RIGHT: l = r = t = b = 1; break;
-        case LayoutPreset::CENTER: l = r = t = b = 0.5f; break;
-        case LayoutPreset::TOP_WIDE: r = 1; break;
-        case LayoutPreset::BOTTOM_WIDE: t = b = r = 1; break;
-        case LayoutPreset::LEFT_WIDE: b = 1; break;
-        case LayoutPreset::RIGHT_WIDE: l = r = b = 1; break;
-        case LayoutPreset::FULL_RECT: r = b = 1; break;
+        case LayoutPreset::TOP_LEFT:
+            break;
+        case LayoutPreset::TOP_RIGHT:
+            l = r = 1;
+            break;
+        case LayoutPreset::BOTTOM_LEFT:
+            t = b = 1;
+            break;
+        case LayoutPreset::BOTTOM_RIGHT:
+            l = r = t = b = 1;
+            break;
+        case LayoutPreset::CENTER:
+            l = r = t = b = 0.5f;
+            break;
+        case LayoutPreset::TOP_WIDE:
+            r = 1;
+            break;
+        case LayoutPreset::BOTTOM_WIDE:
+            t = b = r = 1;
+            break;
+        case LayoutPreset::LEFT_WIDE:
+            b = 1;
+            break;
+        case LayoutPreset::RIGHT_WIDE:
+            l = r = b = 1;
+            break;
+        case LayoutPreset::FULL_RECT:
+            r = b = 1;
+            break;
     }
     _anchors[0] = l;
     _anchors[1] = t;
@@ -159,21 +178,42 @@ void Control::set_anchors_and_offsets_preset(LayoutPreset preset, float margin) 
     const Vec2 s{std::max(m.x, _size.x), std::max(m.y, _size.y)};
     float l = margin, t = margin, r = -margin, b = -margin;
     switch (preset) {
-        case LayoutPreset::TOP_LEFT: r = l + s.x; b = t + s.y; break;
-        case LayoutPreset::TOP_RIGHT: l = r - s.x; b = t + s.y; break;
-        case LayoutPreset::BOTTOM_LEFT: r = l + s.x; t = b - s.y; break;
-        case LayoutPreset::BOTTOM_RIGHT: l = r - s.x; t = b - s.y; break;
+        case LayoutPreset::TOP_LEFT:
+            r = l + s.x;
+            b = t + s.y;
+            break;
+        case LayoutPreset::TOP_RIGHT:
+            l = r - s.x;
+            b = t + s.y;
+            break;
+        case LayoutPreset::BOTTOM_LEFT:
+            r = l + s.x;
+            t = b - s.y;
+            break;
+        case LayoutPreset::BOTTOM_RIGHT:
+            l = r - s.x;
+            t = b - s.y;
+            break;
         case LayoutPreset::CENTER:
             l = -s.x / 2;
             r = s.x / 2;
             t = -s.y / 2;
             b = s.y / 2;
             break;
-        case LayoutPreset::TOP_WIDE: b = t + s.y; break;
-        case LayoutPreset::BOTTOM_WIDE: t = b - s.y; break;
-        case LayoutPreset::LEFT_WIDE: r = l + s.x; break;
-        case LayoutPreset::RIGHT_WIDE: l = r - s.x; break;
-        case LayoutPreset::FULL_RECT: break;
+        case LayoutPreset::TOP_WIDE:
+            b = t + s.y;
+            break;
+        case LayoutPreset::BOTTOM_WIDE:
+            t = b - s.y;
+            break;
+        case LayoutPreset::LEFT_WIDE:
+            r = l + s.x;
+            break;
+        case LayoutPreset::RIGHT_WIDE:
+            l = r - s.x;
+            break;
+        case LayoutPreset::FULL_RECT:
+            break;
     }
     _offsets[0] = l;
     _offsets[1] = t;
@@ -224,7 +264,8 @@ void Control::set_focus_mode(FocusMode mode) {
 }
 
 void Control::grab_focus() {
-    if (SceneTree* t = tree(); t != nullptr && _focus_mode != FocusMode::NONE) GuiManager::of(*t).set_focus(this);
+    if (SceneTree* t = tree(); t != nullptr && _focus_mode != FocusMode::NONE)
+        GuiManager::of(*t).set_focus(this);
 }
 
 void Control::release_focus() {
@@ -244,10 +285,14 @@ void Control::set_layout_direction(LayoutDirection direction) {
 
 bool Control::is_layout_rtl() const {
     switch (_direction) {
-        case LayoutDirection::LTR: return false;
-        case LayoutDirection::RTL: return true;
-        case LayoutDirection::LOCALE: return TranslationServer::singleton().is_layout_rtl();
-        case LayoutDirection::INHERITED: break;
+        case LayoutDirection::LTR:
+            return false;
+        case LayoutDirection::RTL:
+            return true;
+        case LayoutDirection::LOCALE:
+            return TranslationServer::singleton().is_layout_rtl();
+        case LayoutDirection::INHERITED:
+            break;
     }
     if (const Control* p = parent_control()) return p->is_layout_rtl();
     return TranslationServer::singleton().is_layout_rtl();
@@ -393,14 +438,18 @@ void Control::apply_anchors(const Rect2& parent_rect) {
     // Grow from the anchored side: a control anchored to the right or centred grows leftward or both ways.
     if (size.x < min.x) {
         const float grow = min.x - size.x;
-        if (_anchors[0] == _anchors[2] && _anchors[0] >= 1.0f) pos.x -= grow;
-        else if (_anchors[0] == _anchors[2] && _anchors[0] > 0.0f) pos.x -= grow / 2;
+        if (_anchors[0] == _anchors[2] && _anchors[0] >= 1.0f)
+            pos.x -= grow;
+        else if (_anchors[0] == _anchors[2] && _anchors[0] > 0.0f)
+            pos.x -= grow / 2;
         size.x = min.x;
     }
     if (size.y < min.y) {
         const float grow = min.y - size.y;
-        if (_anchors[1] == _anchors[3] && _anchors[1] >= 1.0f) pos.y -= grow;
-        else if (_anchors[1] == _anchors[3] && _anchors[1] > 0.0f) pos.y -= grow / 2;
+        if (_anchors[1] == _anchors[3] && _anchors[1] >= 1.0f)
+            pos.y -= grow;
+        else if (_anchors[1] == _anchors[3] && _anchors[1] > 0.0f)
+            pos.y -= grow / 2;
         size.y = min.y;
     }
     set_position(pos);
@@ -422,13 +471,17 @@ void Control::fit_child_in_rect(Control* child, const Rect2& rect) const {
     const int h = child->h_size_flags(), v = child->v_size_flags();
     if (!(h & SIZE_FILL)) {
         size.x = min.x;
-        if (h & SIZE_SHRINK_END) pos.x += rect.size.x - min.x;
-        else if (h & SIZE_SHRINK_CENTER) pos.x += std::floor((rect.size.x - min.x) / 2);
+        if (h & SIZE_SHRINK_END)
+            pos.x += rect.size.x - min.x;
+        else if (h & SIZE_SHRINK_CENTER)
+            pos.x += std::floor((rect.size.x - min.x) / 2);
     }
     if (!(v & SIZE_FILL)) {
         size.y = min.y;
-        if (v & SIZE_SHRINK_END) pos.y += rect.size.y - min.y;
-        else if (v & SIZE_SHRINK_CENTER) pos.y += std::floor((rect.size.y - min.y) / 2);
+        if (v & SIZE_SHRINK_END)
+            pos.y += rect.size.y - min.y;
+        else if (v & SIZE_SHRINK_CENTER)
+            pos.y += std::floor((rect.size.y - min.y) / 2);
     }
     child->set_position(pos);
     child->set_size(size);
@@ -456,7 +509,8 @@ void Control::_notification(int what) {
             update_minimum_size();
             queue_redraw();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -35,8 +35,18 @@ enum class FocusMode { NONE, CLICK, ALL };
 enum class LayoutDirection { INHERITED, LOCALE, LTR, RTL };
 enum class CursorShape { ARROW, IBEAM, POINTING_HAND, DRAG, HSIZE, FORBIDDEN, CROSS };
 enum class Side { LEFT = 0, TOP = 1, RIGHT = 2, BOTTOM = 3 };
-enum class LayoutPreset { TOP_LEFT, TOP_RIGHT, BOTTOM_LEFT, BOTTOM_RIGHT, CENTER, TOP_WIDE, BOTTOM_WIDE,
-                          LEFT_WIDE, RIGHT_WIDE, FULL_RECT };
+enum class LayoutPreset {
+    TOP_LEFT,
+    TOP_RIGHT,
+    BOTTOM_LEFT,
+    BOTTOM_RIGHT,
+    CENTER,
+    TOP_WIDE,
+    BOTTOM_WIDE,
+    LEFT_WIDE,
+    RIGHT_WIDE,
+    FULL_RECT
+};
 
 // The base of every user-interface control: a rectangle in its parent's coordinates, a minimum size,
 // size flags for containers, anchors for everything else, a mouse filter, keyboard focus, a tooltip,

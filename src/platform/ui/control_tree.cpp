@@ -1,13 +1,13 @@
 #include "platform/ui/control_tree.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+
+#include <cxxabi.h>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/viewport.h"
@@ -24,7 +24,8 @@ namespace {
 Rect2 on_screen(const Control& control, const Rect2& local) {
     const Transform2D xf = control.screen_transform();
     Rect2 box(xf.xform(local.position), {});
-    for (const Vec2 corner : {Vec2{local.right(), local.top()}, Vec2{local.left(), local.bottom()}, local.end()})
+    for (const Vec2 corner :
+         {Vec2{local.right(), local.top()}, Vec2{local.left(), local.bottom()}, local.end()})
         box = box.expanded_to(xf.xform(corner));
     return box;
 }
@@ -39,7 +40,8 @@ Rect2 intersection(const Rect2& a, const Rect2& b) {
 // What can be seen of `rect`: inside the screen and inside every clipping control above `control`.
 Rect2 visible_part(const Control& control, Rect2 rect, const Rect2& screen) {
     rect = intersection(rect, screen);
-    for (const Control* p = control.parent_control(); p != nullptr && rect.size.x > 0; p = p->parent_control())
+    for (const Control* p = control.parent_control(); p != nullptr && rect.size.x > 0;
+         p = p->parent_control())
         if (p->clips_contents()) rect = intersection(rect, on_screen(*p, Rect2({0, 0}, p->size())));
     return rect;
 }
@@ -56,7 +58,8 @@ void collect_under(const Node* node, int depth, const Rect2& screen, std::vector
         auto* control = dynamic_cast<Control*>(child);
         if (control == nullptr) {
             // Plain nodes and canvas layers are not shown; what is under them is, at the same depth.
-            if (auto* item = dynamic_cast<CanvasItem*>(child); item != nullptr && !item->is_visible()) continue;
+            if (auto* item = dynamic_cast<CanvasItem*>(child); item != nullptr && !item->is_visible())
+                continue;
             collect_under(child, depth, screen, out);
             continue;
         }
@@ -86,7 +89,8 @@ void collect_under(const Node* node, int depth, const Rect2& screen, std::vector
                 item.focused = menu->highlighted() == i;
                 item.checked = menu->is_item_checked(i);
                 item.screen_rect = on_screen(*control, menu->item_rect(i));
-                item.visible_rect = visible_part(*control, intersection(item.screen_rect, entry.visible_rect), screen);
+                item.visible_rect =
+                    visible_part(*control, intersection(item.screen_rect, entry.visible_rect), screen);
                 item.control = control;
                 item.item = i;
                 out.push_back(item);
@@ -143,7 +147,8 @@ std::string ControlTree::format(const std::vector<Entry>& entries) {
 std::string ControlTree::class_name(const Object& object) {
     const char* mangled = typeid(object).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     // Namespaces go; a class nested in an anonymous namespace keeps only its own name.
     if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);

@@ -38,7 +38,8 @@ void collect_controls(Node* node, int layer, size_t& order, std::vector<Ranked>&
     }
     if (auto* item = dynamic_cast<CanvasItem*>(node)) {
         if (!item->is_visible()) return;
-        if (auto* c = dynamic_cast<Control*>(node)) out.push_back({c, layer, c->effective_z_index(), order++});
+        if (auto* c = dynamic_cast<Control*>(node))
+            out.push_back({c, layer, c->effective_z_index(), order++});
     }
     for (Node* child : node->children()) collect_controls(child, layer, order, out);
 }
@@ -184,7 +185,8 @@ std::vector<Control*> GuiManager::focusable_controls() const {
     std::vector<Control*> result;
     for (const Ranked& r : ranked) {
         Control* c = r.control;
-        if (c->focus_mode() == FocusMode::ALL && visible_for_input(c) && in_modal_scope(c)) result.push_back(c);
+        if (c->focus_mode() == FocusMode::ALL && visible_for_input(c) && in_modal_scope(c))
+            result.push_back(c);
     }
     return result;
 }
@@ -332,14 +334,16 @@ bool GuiManager::deliver(Control* target, InputEvent& event, bool bubble) {
         if (!bubble) return false;
         Control* next = c->parent_control();
         // Pointer events climb only through PASS controls; keys climb to every control above.
-        while (pointer && next != nullptr && next->mouse_filter() == MouseFilter::IGNORE) next = next->parent_control();
+        while (pointer && next != nullptr && next->mouse_filter() == MouseFilter::IGNORE)
+            next = next->parent_control();
         ref = WeakRef<Control>(next);
     }
     return false;
 }
 
 Control* GuiManager::intercept(Control* target, InputEvent& event) {
-    for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr; a = a->parent_control()) {
+    for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr;
+         a = a->parent_control()) {
         if (!a->_intercepts_pointer()) continue;
         std::unique_ptr<InputEvent> local = localized(event, *a);
         if (a->_pointer_preview(*local)) {
@@ -353,7 +357,8 @@ Control* GuiManager::intercept(Control* target, InputEvent& event) {
 
 bool GuiManager::handle_input(InputEvent& event) {
     update_layout();
-    if (auto* mouse = dynamic_cast<InputEventMouse*>(&event); mouse != nullptr && mouse->emulated_from_touch) {
+    if (auto* mouse = dynamic_cast<InputEventMouse*>(&event);
+        mouse != nullptr && mouse->emulated_from_touch) {
         // Scroll areas watch finger drags over their children and may take them over.
         Control* target = _pressed.get();
         auto* button = dynamic_cast<InputEventMouseButton*>(mouse);
@@ -372,7 +377,8 @@ bool GuiManager::handle_input(InputEvent& event) {
             Control* target = control_at(button->position);
             // A scroll area above the control under the pointer scrolls first (a list of buttons
             // scrolls under the wheel); otherwise the control and its parents may take it.
-            for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr; a = a->parent_control()) {
+            for (Control* a = target != nullptr ? target->parent_control() : nullptr; a != nullptr;
+                 a = a->parent_control()) {
                 if (!a->_intercepts_pointer()) continue;
                 if (a->_pointer_preview(*localized(event, *a))) return deliver(a, event, false) || true;
             }
@@ -395,7 +401,8 @@ bool GuiManager::handle_input(InputEvent& event) {
             }
             hide_tooltip();
             if (target == nullptr) {
-                if (Control* f = _focused.get(); f != nullptr && f->focus_mode() != FocusMode::NONE) set_focus(nullptr);
+                if (Control* f = _focused.get(); f != nullptr && f->focus_mode() != FocusMode::NONE)
+                    set_focus(nullptr);
                 return false;
             }
             if (target->focus_mode() != FocusMode::NONE) {
@@ -408,8 +415,9 @@ bool GuiManager::handle_input(InputEvent& event) {
         }
         // A release goes to the control that took the press.
         if (Control* p = _pressed.get()) {
-            if ((button->button_mask & (mouse_button_bit(MouseButton::LEFT) | mouse_button_bit(MouseButton::RIGHT) |
-                                        mouse_button_bit(MouseButton::MIDDLE))) == 0)
+            if ((button->button_mask &
+                 (mouse_button_bit(MouseButton::LEFT) | mouse_button_bit(MouseButton::RIGHT) |
+                  mouse_button_bit(MouseButton::MIDDLE))) == 0)
                 _pressed.reset();
             deliver(p, event, false);
             set_hovered(control_at(button->position));
@@ -465,16 +473,26 @@ bool GuiManager::handle_input(InputEvent& event) {
         if (_focused.get() != nullptr && !key->modifiers.any()) {
             // Arrows move on screen, whatever the reading direction.
             switch (key->physical_key) {
-                case Key::UP: focus_toward({0, -1}); return true;
-                case Key::DOWN: focus_toward({0, 1}); return true;
-                case Key::LEFT: focus_toward({-1.0f, 0}); return true;
-                case Key::RIGHT: focus_toward({1.0f, 0}); return true;
-                default: break;
+                case Key::UP:
+                    focus_toward({0, -1});
+                    return true;
+                case Key::DOWN:
+                    focus_toward({0, 1});
+                    return true;
+                case Key::LEFT:
+                    focus_toward({-1.0f, 0});
+                    return true;
+                case Key::RIGHT:
+                    focus_toward({1.0f, 0});
+                    return true;
+                default:
+                    break;
             }
         }
         return false;
     }
-    if (dynamic_cast<InputEventText*>(&event) != nullptr || dynamic_cast<InputEventTextComposition*>(&event) != nullptr) {
+    if (dynamic_cast<InputEventText*>(&event) != nullptr ||
+        dynamic_cast<InputEventTextComposition*>(&event) != nullptr) {
         Control* target = _focused.get();
         return target != nullptr && visible_for_input(target) && deliver(target, event, false);
     }

@@ -79,11 +79,20 @@ void HSlider::_gui_input(InputEvent& event) {
         const double unit = _step > 0 ? _step : (_max - _min) / 20.0;
         const double toward_right = is_layout_rtl() ? -unit : unit;
         switch (k->physical_key) {
-            case Key::RIGHT: set_value(_value + toward_right); break;
-            case Key::LEFT: set_value(_value - toward_right); break;
-            case Key::HOME: set_value(_min); break;
-            case Key::END: set_value(_max); break;
-            default: return;
+            case Key::RIGHT:
+                set_value(_value + toward_right);
+                break;
+            case Key::LEFT:
+                set_value(_value - toward_right);
+                break;
+            case Key::HOME:
+                set_value(_min);
+                break;
+            case Key::END:
+                set_value(_max);
+                break;
+            default:
+                return;
         }
         accept_event();
     }

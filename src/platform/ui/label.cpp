@@ -63,11 +63,21 @@ TextStyle Label::style_for_width(float width) const {
         style.direction = is_layout_rtl() ? TextDirection::RTL : TextDirection::LTR;
     const bool rtl = is_layout_rtl();
     switch (_h_align) {
-        case HorizontalAlignment::START: style.align = rtl ? TextAlign::RIGHT : TextAlign::LEFT; break;
-        case HorizontalAlignment::END: style.align = rtl ? TextAlign::LEFT : TextAlign::RIGHT; break;
-        case HorizontalAlignment::CENTER: style.align = TextAlign::CENTER; break;
-        case HorizontalAlignment::LEFT: style.align = TextAlign::LEFT; break;
-        case HorizontalAlignment::RIGHT: style.align = TextAlign::RIGHT; break;
+        case HorizontalAlignment::START:
+            style.align = rtl ? TextAlign::RIGHT : TextAlign::LEFT;
+            break;
+        case HorizontalAlignment::END:
+            style.align = rtl ? TextAlign::LEFT : TextAlign::RIGHT;
+            break;
+        case HorizontalAlignment::CENTER:
+            style.align = TextAlign::CENTER;
+            break;
+        case HorizontalAlignment::LEFT:
+            style.align = TextAlign::LEFT;
+            break;
+        case HorizontalAlignment::RIGHT:
+            style.align = TextAlign::RIGHT;
+            break;
     }
     style.max_width = (_wrap || _ellipsis) ? std::max(1.0f, width) : 0.0f;
     style.wrap = _wrap;
@@ -103,7 +113,8 @@ Vec2 Label::_get_minimum_size() const {
     if (_wrap) {
         // Wrapped text asks for no width of its own; its height follows the width it got.
         const float width = size().x > 0 ? size().x : 0;
-        const auto layout = TextServer::singleton().layout(_text, style_for_width(width > 0 ? width : 100000.0f));
+        const auto layout =
+            TextServer::singleton().layout(_text, style_for_width(width > 0 ? width : 100000.0f));
         return {0, layout ? std::ceil(layout->size.y) : 0};
     }
     const auto layout = TextServer::singleton().layout(_text, style_for_width(0));
@@ -112,7 +123,9 @@ Vec2 Label::_get_minimum_size() const {
         // A cut line may shrink to its ellipsis.
         int lines = _max_lines > 0 ? std::min<int>(_max_lines, static_cast<int>(layout->lines.size()))
                                    : static_cast<int>(layout->lines.size());
-        const float line_h = layout->lines.empty() ? layout->size.y : layout->size.y / static_cast<float>(layout->lines.size());
+        const float line_h = layout->lines.empty()
+                                 ? layout->size.y
+                                 : layout->size.y / static_cast<float>(layout->lines.size());
         return {0, std::ceil(line_h * static_cast<float>(std::max(1, lines)))};
     }
     return {std::ceil(layout->size.x), std::ceil(layout->size.y)};
@@ -138,9 +151,14 @@ void Label::_draw(Canvas& canvas) {
     if (!layout) return;
     float y = 0;
     switch (_v_align) {
-        case VerticalAlignment::TOP: break;
-        case VerticalAlignment::CENTER: y = std::floor((size().y - layout->size.y) / 2); break;
-        case VerticalAlignment::BOTTOM: y = size().y - layout->size.y; break;
+        case VerticalAlignment::TOP:
+            break;
+        case VerticalAlignment::CENTER:
+            y = std::floor((size().y - layout->size.y) / 2);
+            break;
+        case VerticalAlignment::BOTTOM:
+            y = size().y - layout->size.y;
+            break;
     }
     TextServer::singleton().draw(canvas, *layout, {0, y}, theme_color("font_color"));
 }

@@ -39,7 +39,8 @@ Vec2 LineEdit::_get_minimum_size() const {
     const StyleBox box = theme_stylebox("normal");
     const auto one = TextServer::singleton().layout("Xg", text_style());
     const float h = one ? one->size.y : static_cast<float>(theme_font_size()) * 1.3f;
-    return {60 + box.content_margin[0] + box.content_margin[2], std::ceil(h) + box.content_margin[1] + box.content_margin[3]};
+    return {60 + box.content_margin[0] + box.content_margin[2],
+            std::ceil(h) + box.content_margin[1] + box.content_margin[3]};
 }
 
 float LineEdit::x_of(size_t offset) const {
@@ -58,7 +59,7 @@ size_t LineEdit::offset_at(float x) const {
     const float target = x - text_rect().position.x + _scroll;
     size_t best = 0;
     float best_d = std::abs(x_of(0) - target);
-    for (size_t at = _buffer.next_boundary(0); ; at = _buffer.next_boundary(at)) {
+    for (size_t at = _buffer.next_boundary(0);; at = _buffer.next_boundary(at)) {
         const float d = std::abs(x_of(at) - target);
         if (d < best_d) {
             best_d = d;
@@ -127,16 +128,26 @@ void LineEdit::_gui_input(InputEvent& event) {
         case Key::RIGHT: {
             // Arrows move visually: in a right-to-left line, Left goes toward the end of the text.
             const bool forward = (k->physical_key == Key::RIGHT) != rtl_text;
-            if (ctrl) forward ? _buffer.move_word_right(shift) : _buffer.move_word_left(shift);
-            else forward ? _buffer.move_right(shift) : _buffer.move_left(shift);
+            if (ctrl)
+                forward ? _buffer.move_word_right(shift) : _buffer.move_word_left(shift);
+            else
+                forward ? _buffer.move_right(shift) : _buffer.move_left(shift);
             break;
         }
-        case Key::HOME: _buffer.move_home(shift); break;
-        case Key::END: _buffer.move_end(shift); break;
+        case Key::HOME:
+            _buffer.move_home(shift);
+            break;
+        case Key::END:
+            _buffer.move_end(shift);
+            break;
         case Key::ENTER:
-        case Key::KP_ENTER: text_submitted.emit(_buffer.text()); break;
-        case Key::ESCAPE: return;  // dialogs above close on it
-        case Key::TAB: return;     // focus navigation
+        case Key::KP_ENTER:
+            text_submitted.emit(_buffer.text());
+            break;
+        case Key::ESCAPE:
+            return;  // dialogs above close on it
+        case Key::TAB:
+            return;  // focus navigation
         default:
             // Printable keys arrive as text events: their presses are swallowed.
             handled = handle_edit_key(*k, ctrl) || is_typing_key(*k, ctrl);
@@ -163,7 +174,8 @@ void LineEdit::_draw(Canvas& canvas) {
             ph.ellipsis = true;
             ph.align = is_layout_rtl() ? TextAlign::RIGHT : TextAlign::LEFT;
             if (const auto layout = ts.layout(_placeholder, ph))
-                ts.draw(canvas, *layout, {area.position.x, area.position.y + std::floor((area.size.y - layout->size.y) / 2)},
+                ts.draw(canvas, *layout,
+                        {area.position.x, area.position.y + std::floor((area.size.y - layout->size.y) / 2)},
                         theme_color("font_placeholder_color"));
         }
     }
@@ -196,8 +208,9 @@ void LineEdit::_draw(Canvas& canvas) {
         const float a = x_of(_buffer.caret());
         const auto comp = ts.layout(_composition, style);
         const float w = comp ? comp->size.x : 0;
-        canvas.draw_line({area.position.x + a - _scroll, y + line_h - 1}, {area.position.x + a + w - _scroll, y + line_h - 1},
-                         theme_color("font_color"), 1.5f);
+        canvas.draw_line({area.position.x + a - _scroll, y + line_h - 1},
+                         {area.position.x + a + w - _scroll, y + line_h - 1}, theme_color("font_color"),
+                         1.5f);
     }
     if (caret_visible()) {
         const float cx = std::clamp(caret_x(), area.left(), area.right());

@@ -6,7 +6,9 @@
 
 namespace khv::platform {
 
-PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) { set_mouse_filter(MouseFilter::STOP); }
+PanelContainer::PanelContainer(std::string name) : Container(std::move(name)) {
+    set_mouse_filter(MouseFilter::STOP);
+}
 
 Vec2 PanelContainer::_get_minimum_size() const {
     const StyleBox box = theme_stylebox("panel");
@@ -29,6 +31,8 @@ void PanelContainer::_layout_children() {
     layout_placed_children();
 }
 
-void PanelContainer::_draw(Canvas& canvas) { canvas.draw_style_box(theme_stylebox("panel"), Rect2({0, 0}, size())); }
+void PanelContainer::_draw(Canvas& canvas) {
+    canvas.draw_style_box(theme_stylebox("panel"), Rect2({0, 0}, size()));
+}
 
 }  // namespace khv::platform

@@ -67,7 +67,8 @@ bool PopupMenu::is_item_checked(int index) const {
 }
 
 float PopupMenu::item_height() const {
-    return std::round(static_cast<float>(theme_font_size()) * 1.5f) + static_cast<float>(theme_constant("v_separation"));
+    return std::round(static_cast<float>(theme_font_size()) * 1.5f) +
+           static_cast<float>(theme_constant("v_separation"));
 }
 
 Rect2 PopupMenu::item_rect(int index) const {
@@ -88,8 +89,9 @@ Vec2 PopupMenu::_get_minimum_size() const {
         const auto layout = TextServer::singleton().layout(item.text, style);
         if (layout) w = std::max(w, layout->size.x);
     }
-    return {std::ceil(w) + CHECK_ROOM + 16 + box.content_margin[0] + box.content_margin[2],
-            item_height() * static_cast<float>(_items.size()) + box.content_margin[1] + box.content_margin[3]};
+    return {
+        std::ceil(w) + CHECK_ROOM + 16 + box.content_margin[0] + box.content_margin[2],
+        item_height() * static_cast<float>(_items.size()) + box.content_margin[1] + box.content_margin[3]};
 }
 
 void PopupMenu::popup(Vec2 position, float min_width, int focus_index) {
@@ -185,15 +187,30 @@ void PopupMenu::_gui_input(InputEvent& event) {
     if (auto* k = dynamic_cast<InputEventKey*>(&event)) {
         if (!k->pressed) return;
         switch (k->physical_key) {
-            case Key::DOWN: step_highlight(1); break;
-            case Key::UP: step_highlight(-1); break;
-            case Key::HOME: _highlight = -1; step_highlight(1); break;
-            case Key::END: _highlight = -1; step_highlight(-1); break;
+            case Key::DOWN:
+                step_highlight(1);
+                break;
+            case Key::UP:
+                step_highlight(-1);
+                break;
+            case Key::HOME:
+                _highlight = -1;
+                step_highlight(1);
+                break;
+            case Key::END:
+                _highlight = -1;
+                step_highlight(-1);
+                break;
             case Key::ENTER:
             case Key::KP_ENTER:
-            case Key::SPACE: pick(_highlight); break;
-            case Key::ESCAPE: close(); break;
-            default: return;
+            case Key::SPACE:
+                pick(_highlight);
+                break;
+            case Key::ESCAPE:
+                close();
+                break;
+            default:
+                return;
         }
         accept_event();
     }
@@ -231,7 +248,8 @@ void PopupMenu::_draw(Canvas& canvas) {
         const auto layout = TextServer::singleton().layout(item.text, style);
         if (!layout) continue;
         const float x = rtl ? row.left() + 8 : row.left() + CHECK_ROOM;
-        TextServer::singleton().draw(canvas, *layout, {x, row.position.y + std::floor((h - layout->size.y) / 2)}, color);
+        TextServer::singleton().draw(canvas, *layout,
+                                     {x, row.position.y + std::floor((h - layout->size.y) / 2)}, color);
     }
 }
 

@@ -39,8 +39,10 @@ void ScrollContainer::set_scroll(float scroll) {
 }
 
 void ScrollContainer::ensure_visible(const Rect2& rect) {
-    if (rect.top() < _scroll) set_scroll(rect.top());
-    else if (rect.bottom() > _scroll + size().y) set_scroll(rect.bottom() - size().y);
+    if (rect.top() < _scroll)
+        set_scroll(rect.top());
+    else if (rect.bottom() > _scroll + size().y)
+        set_scroll(rect.bottom() - size().y);
 }
 
 void ScrollContainer::_layout_children() {
@@ -91,14 +93,14 @@ bool ScrollContainer::_pointer_preview(const InputEvent& event) {
     return false;
 }
 
-void ScrollContainer::_pointer_canceled() {
-    _finger_down = _finger_dragging = _bar_dragging = false;
-}
+void ScrollContainer::_pointer_canceled() { _finger_down = _finger_dragging = _bar_dragging = false; }
 
 void ScrollContainer::_gui_input(InputEvent& event) {
     if (auto* b = dynamic_cast<InputEventMouseButton*>(&event)) {
         if (b->is_wheel()) {
-            if (b->pressed) set_scroll(_scroll + (b->button == MouseButton::WHEEL_DOWN ? 1.0f : -1.0f) * WHEEL_STEP * b->factor);
+            if (b->pressed)
+                set_scroll(_scroll +
+                           (b->button == MouseButton::WHEEL_DOWN ? 1.0f : -1.0f) * WHEEL_STEP * b->factor);
             accept_event();
             return;
         }
@@ -113,7 +115,8 @@ void ScrollContainer::_gui_input(InputEvent& event) {
                 const Rect2 g = grabber_rect();
                 if (!g.has_point(b->position)) {
                     const Rect2 bar = bar_rect();
-                    const float t = (b->position.y - bar.position.y - g.size.y / 2) / std::max(1.0f, bar.size.y - g.size.y);
+                    const float t = (b->position.y - bar.position.y - g.size.y / 2) /
+                                    std::max(1.0f, bar.size.y - g.size.y);
                     set_scroll(t * max_scroll());
                     _press_scroll = _scroll;
                 }
@@ -131,7 +134,8 @@ void ScrollContainer::_gui_input(InputEvent& event) {
             const float track = std::max(1.0f, bar.size.y - grabber_rect().size.y);
             set_scroll(_press_scroll + (m->position.y - _press_at.y) * max_scroll() / track);
             accept_event();
-        } else if (_finger_dragging || (_finger_down && std::abs(m->position.y - _press_at.y) > DRAG_THRESHOLD)) {
+        } else if (_finger_dragging ||
+                   (_finger_down && std::abs(m->position.y - _press_at.y) > DRAG_THRESHOLD)) {
             _finger_dragging = true;
             set_scroll(_press_scroll - (m->position.y - _press_at.y));
             accept_event();

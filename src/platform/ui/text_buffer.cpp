@@ -98,7 +98,8 @@ size_t TextBuffer::next_boundary(size_t offset) const {
 
 void TextBuffer::set_caret(size_t offset, bool select) {
     offset = std::min(offset, _text.size());
-    while (offset > 0 && offset < _text.size() && is_continuation(static_cast<unsigned char>(_text[offset]))) --offset;
+    while (offset > 0 && offset < _text.size() && is_continuation(static_cast<unsigned char>(_text[offset])))
+        --offset;
     _caret = offset;
     if (!select) _anchor = _caret;
 }

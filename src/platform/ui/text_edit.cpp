@@ -152,18 +152,31 @@ void TextEdit::_gui_input(InputEvent& event) {
     const bool shift = k->modifiers.shift;
     const bool ctrl = k->modifiers.ctrl || k->modifiers.meta;
     switch (k->physical_key) {
-        case Key::LEFT: ctrl ? _buffer.move_word_left(shift) : _buffer.move_left(shift); break;
-        case Key::RIGHT: ctrl ? _buffer.move_word_right(shift) : _buffer.move_right(shift); break;
-        case Key::UP: move_line(-1, shift); break;
-        case Key::DOWN: move_line(1, shift); break;
-        case Key::HOME: ctrl ? _buffer.set_caret(0, shift) : _buffer.move_home(shift); break;
-        case Key::END: ctrl ? _buffer.set_caret(_buffer.text().size(), shift) : _buffer.move_end(shift); break;
+        case Key::LEFT:
+            ctrl ? _buffer.move_word_left(shift) : _buffer.move_left(shift);
+            break;
+        case Key::RIGHT:
+            ctrl ? _buffer.move_word_right(shift) : _buffer.move_right(shift);
+            break;
+        case Key::UP:
+            move_line(-1, shift);
+            break;
+        case Key::DOWN:
+            move_line(1, shift);
+            break;
+        case Key::HOME:
+            ctrl ? _buffer.set_caret(0, shift) : _buffer.move_home(shift);
+            break;
+        case Key::END:
+            ctrl ? _buffer.set_caret(_buffer.text().size(), shift) : _buffer.move_end(shift);
+            break;
         case Key::ENTER:
         case Key::KP_ENTER:
             if (_editable && _buffer.insert("\n")) changed();
             break;
         case Key::ESCAPE:
-        case Key::TAB: return;
+        case Key::TAB:
+            return;
         default:
             // Printable keys arrive as text events: their presses are swallowed.
             if (!handle_edit_key(*k, ctrl) && !is_typing_key(*k, ctrl)) return;
@@ -212,7 +225,8 @@ void TextEdit::_draw(Canvas& canvas) {
             if (top + line.ascent + line.descent < 0 || top > area.size.y - line.ascent * 0.5f) continue;
             TextLayout::Line l = line;
             l.first_glyph = glyphs.size();
-            for (size_t g = 0; g < line.glyph_count; ++g) glyphs.push_back(layout->glyphs[line.first_glyph + g]);
+            for (size_t g = 0; g < line.glyph_count; ++g)
+                glyphs.push_back(layout->glyphs[line.first_glyph + g]);
             kept.push_back(l);
         }
         visible.lines = std::move(kept);

@@ -36,7 +36,9 @@ Rect2 TextField::text_rect() const {
             std::max(1.0f, size().y - box.content_margin[1] - box.content_margin[3])};
 }
 
-std::string_view TextField::box_style() const { return !_editable ? "read_only" : has_focus() ? "focus" : "normal"; }
+std::string_view TextField::box_style() const {
+    return !_editable ? "read_only" : has_focus() ? "focus" : "normal";
+}
 
 std::string TextField::shown_text() const {
     std::string shown = _buffer.text();
@@ -109,9 +111,11 @@ bool TextField::handle_edit_key(const InputEventKey& key, bool ctrl) {
             return true;
         case Key::V:
             if (!ctrl) return false;
-            if (_editable && t != nullptr && _buffer.insert(filter_paste(GuiManager::of(*t).get_clipboard()))) changed();
+            if (_editable && t != nullptr && _buffer.insert(filter_paste(GuiManager::of(*t).get_clipboard())))
+                changed();
             return true;
-        default: return false;
+        default:
+            return false;
     }
 }
 

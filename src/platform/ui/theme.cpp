@@ -4,8 +4,8 @@ namespace khv::platform {
 
 namespace {
 
-StyleBox flat(Color bg, float radius, Color border = {0, 0, 0, 0}, float border_width = 0, float margin_x = 10,
-              float margin_y = 6) {
+StyleBox flat(Color bg, float radius, Color border = {0, 0, 0, 0}, float border_width = 0,
+              float margin_x = 10, float margin_y = 6) {
     StyleBox box;
     box.bg_color = bg;
     box.set_corner_radius_all(radius);
@@ -112,15 +112,21 @@ std::shared_ptr<const Theme> Theme::default_theme() {
     return theme;
 }
 
-void Theme::set_color(std::string_view type, std::string_view name, Color color) { put(_colors, type, name, color); }
+void Theme::set_color(std::string_view type, std::string_view name, Color color) {
+    put(_colors, type, name, color);
+}
 void Theme::set_stylebox(std::string_view type, std::string_view name, const StyleBox& box) {
     put(_styleboxes, type, name, box);
 }
-void Theme::set_font_size(std::string_view type, std::string_view name, int size) { put(_font_sizes, type, name, size); }
+void Theme::set_font_size(std::string_view type, std::string_view name, int size) {
+    put(_font_sizes, type, name, size);
+}
 void Theme::set_font_weight(std::string_view type, std::string_view name, int weight) {
     put(_font_weights, type, name, weight);
 }
-void Theme::set_constant(std::string_view type, std::string_view name, int value) { put(_constants, type, name, value); }
+void Theme::set_constant(std::string_view type, std::string_view name, int value) {
+    put(_constants, type, name, value);
+}
 
 std::optional<Color> Theme::color(std::string_view type, std::string_view name) const {
     const Color* c = find(_colors, type, name);

@@ -1,9 +1,9 @@
 #include "game/actors/cat_projectile.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "actor_yard.h"
 #include "game/actors/hanging_weight.h"

@@ -1,9 +1,9 @@
 #include "game/actors/destructible_body.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "actor_yard.h"
 #include "game/actors/dog_house.h"
@@ -36,7 +36,8 @@ TEST(DestructibleBody, RestingBodiesTakeNoDamageDuringOrAfterTheSpawnGrace) {
     Watch watch;
     std::vector<WoodenBlock*> stack;
     for (int i = 0; i < 4; ++i) {
-        stack.push_back(yard.add(ActorTemplates::block({640, 620.0f - 17.0f - 34.0f * i}, {140, 34}, "glass")));
+        stack.push_back(
+            yard.add(ActorTemplates::block({640, 620.0f - 17.0f - 34.0f * i}, {140, 34}, "glass")));
         watch.on(stack.back());
     }
     yard.seconds(3.0);
@@ -49,7 +50,8 @@ TEST(DestructibleBody, ALandingCountsOnlyAfterTheSpawnGrace) {
     for (bool after_grace : {false, true}) {
         ActorYard yard;
         Watch watch;
-        WoodenBlock* glass = yard.add(ActorTemplates::block({640, 620.0f - 17.0f - 122.5f}, {140, 34}, "glass"));
+        WoodenBlock* glass =
+            yard.add(ActorTemplates::block({640, 620.0f - 17.0f - 122.5f}, {140, 34}, "glass"));
         watch.on(glass);
         const platform::ObjectId id = glass->instance_id();
         if (after_grace) {
@@ -71,8 +73,8 @@ TEST(DestructibleBody, HitsAreJudgedByThresholdAndCountedInWholeThresholds) {
         bool hit;
     };
     const std::vector<Case> cases = {
-        {"wood", 1.0f, 0, true},     {"wood", 0.999f, 1, false}, {"metal", 2.5f, 1, true},
-        {"metal", 1.0f, 2, true},    {"metal", 3.0f, 0, true},   {"stone", 0.5f, 2, false},
+        {"wood", 1.0f, 0, true},  {"wood", 0.999f, 1, false}, {"metal", 2.5f, 1, true},
+        {"metal", 1.0f, 2, true}, {"metal", 3.0f, 0, true},   {"stone", 0.5f, 2, false},
     };
     for (const Case& c : cases) {
         ActorYard yard;

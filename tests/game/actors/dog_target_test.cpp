@@ -1,8 +1,8 @@
 #include "game/actors/dog_target.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "actor_yard.h"
 #include "game/actors/cat_projectile.h"
@@ -137,7 +137,8 @@ TEST(DogTarget, AJumperHopsOnlyForACloseFastCatWhileStanding) {
         cat->set_global_position(dog->global_position() - toward * c.distance);
         cat->launch(toward * c.closing_speed);
         yard.frames(1);
-        EXPECT_EQ(dog->jumps_used(), c.jumps ? 1 : 0) << c.distance << " " << c.closing_speed << " " << c.dog_fall_speed;
+        EXPECT_EQ(dog->jumps_used(), c.jumps ? 1 : 0)
+            << c.distance << " " << c.closing_speed << " " << c.dog_fall_speed;
         if (c.jumps) {
             EXPECT_NEAR(dog->linear_velocity().y, -285.0f, 20.0f);
             yard.frames(1);

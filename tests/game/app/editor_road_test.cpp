@@ -1,11 +1,11 @@
 // The editor's road through the shell: opened once and kept while other screens show, a test round of a
 // copy of the draft, and the win reported back.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/actors/dog_target.h"
 #include "game/app/game_app.h"

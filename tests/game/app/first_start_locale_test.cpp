@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "game/app/game_app.h"
 #include "game/data/player_profile.h"
+#include "game_app_fixture.h"
 #include "platform/text/translation_server.h"
 #include "support/run_command.h"
-#include "game_app_fixture.h"
 
 namespace khv::game {
 namespace {
@@ -38,7 +38,9 @@ TEST_F(FirstStartLocaleTest, AFirstStartSpeaksTheSystemsLanguageAndAStoredProfil
         {"stored without a language", "de_DE.UTF-8", "", stored(R"({"version":1,"cat":"bomb"})"), true, "ru"},
         {"damaged profile", "de_DE.UTF-8", "", stored("{not json"), true, "ru"},
         {"only the backup", "de_DE.UTF-8", "",
-         [](const std::string& profile) { std::ofstream(profile + ".bak", std::ios::binary) << R"({"version":1,"locale":"fr"})"; },
+         [](const std::string& profile) {
+             std::ofstream(profile + ".bak", std::ios::binary) << R"({"version":1,"locale":"fr"})";
+         },
          true, "fr"},
         {"nothing persisted", "de_DE.UTF-8", "", {}, false, "ru"},
     };

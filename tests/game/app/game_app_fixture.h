@@ -21,7 +21,8 @@
 
 namespace khv::game {
 
-constexpr std::string_view SAVE_WARNING = "Не удалось записать прогресс. Результат сохранён до закрытия игры.";
+constexpr std::string_view SAVE_WARNING =
+    "Не удалось записать прогресс. Результат сохранён до закрытия игры.";
 
 // The shell under a real tree, run in fixed steps, with the data folder pointed at a temporary one.
 // Every test takes the shell out of the tree at the end, so the platform's settings it changed come back.
@@ -68,7 +69,8 @@ protected:
     GameRound* round() const { return app->game(); }
     // A shell that starts (on the campaign menu) and then opens a sandbox round of its selected heroes,
     // the way the roster's play button does.
-    GameApp* start_sandbox(const std::string& profile_path, const std::function<void(GameApp&)>& configure = {}) {
+    GameApp* start_sandbox(const std::string& profile_path,
+                           const std::function<void(GameApp&)>& configure = {}) {
         start(profile_path, configure);
         app->start_game(app->selected_cat_id, app->selected_dog_id);
         frames(1);

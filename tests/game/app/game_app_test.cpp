@@ -1,7 +1,5 @@
 #include "game/app/game_app.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "cli/round_autopilot.h"
 #include "game/actors/dog_target.h"
@@ -25,15 +25,16 @@
 #include "game/levels/campaign_catalog.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"
-#include "game/ui/game_localization.h"
-#include "game/ui/roster_menu.h"
-#include "game/ui/touch_option_button.h"
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
+#include "game/ui/game_localization.h"
+#include "game/ui/roster_menu.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
 #include "game/ui/startup_transition.h"
+#include "game/ui/touch_option_button.h"
 #include "game/ui/volume_slider.h"
+#include "game_app_fixture.h"
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
 #include "platform/core/main_loop.h"
@@ -48,7 +49,6 @@
 #include "platform/ui/label.h"
 #include "platform/ui/popup_menu.h"
 #include "support/temp_folder.h"
-#include "game_app_fixture.h"
 
 namespace khv::game {
 namespace {
@@ -91,7 +91,8 @@ TEST_F(GameAppTest, TheStartUpSplashHoldsEveryRequestUntilItHasGone) {
     EXPECT_EQ(round(), nullptr);
     EXPECT_EQ(menu->page(), "rating") << "back is ignored while the splash plays";
 
-    const int most = static_cast<int>((StartupTransition::HOLD_SECONDS + StartupTransition::REVEAL_SECONDS) * 60) + 10;
+    const int most =
+        static_cast<int>((StartupTransition::HOLD_SECONDS + StartupTransition::REVEAL_SECONDS) * 60) + 10;
     for (int frame = 0; frame < most && app->startup_layer() != nullptr; ++frame) frames(1);
     EXPECT_EQ(app->startup_layer(), nullptr);
     EXPECT_FALSE(app->is_transition_pending());
@@ -156,13 +157,29 @@ TEST_F(GameAppTest, RestartOpensAFreshRoundOfTheSameMode) {
         std::string title;
     };
     const std::vector<Case> cases = {
-        {"sandbox", {}, [](GameApp& a) { a.start_game("classic", "scout"); }, false, false, -1,
+        {"sandbox",
+         {},
+         [](GameApp& a) { a.start_game("classic", "scout"); },
+         false,
+         false,
+         -1,
          GameRound::sandbox_level().title},
         {"level file", [&](GameApp& a) { a.sandbox_level = file_level; },
          [](GameApp& a) { a.start_game("classic", "scout"); }, false, false, -1, file_level.title},
-        {"campaign", [](GameApp& a) { a.initial_campaign_level = 4; }, {}, true, false, 4,
+        {"campaign",
+         [](GameApp& a) { a.initial_campaign_level = 4; },
+         {},
+         true,
+         false,
+         4,
          CampaignCatalog::LEVELS()[4].title},
-        {"editor test", {}, [&](GameApp& a) { a.start_editor_game(&test_level); }, false, true, -1, test_level.title},
+        {"editor test",
+         {},
+         [&](GameApp& a) { a.start_editor_game(&test_level); },
+         false,
+         true,
+         -1,
+         test_level.title},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +220,8 @@ TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
     GameHUD* hud = app->hud();
     ASSERT_NE(hud, nullptr);
     EXPECT_TRUE(hud->reward_label()->is_visible());
-    EXPECT_NE(hud->reward_label()->text().find(std::to_string(app->profile()->rewards.size())), std::string::npos);
+    EXPECT_NE(hud->reward_label()->text().find(std::to_string(app->profile()->rewards.size())),
+              std::string::npos);
     EXPECT_EQ(hud->detail_label()->text().find(SAVE_WARNING), std::string::npos);
 
     // The same win again earns nothing new: the fresh round shows no reward notice.
@@ -218,8 +236,8 @@ TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
 TEST_F(GameAppTest, ACampaignLevelWonByRealShotsLeadsToTheNextLevel) {
     start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
     GameRound* first = round();
-    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(first, std::vector<cli::RoundAutopilot::Shot>{
-                                                                              {{-100.0f, 45.0f}, std::nullopt}}));
+    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(
+        first, std::vector<cli::RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
     for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
     ASSERT_EQ(first->state(), RoundState::WON);
     const int shots = first->level.shots - first->shots_left();
@@ -423,7 +441,8 @@ TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
     PlatformInfo::main().set_quit_on_go_back(true);
 
     start(profile_file(), [](GameApp& a) { a.window_modes_available = [] { return true; }; });
-    for (std::string_view action : DesktopPreferences::ACTIONS) EXPECT_TRUE(input.has_action(action)) << action;
+    for (std::string_view action : DesktopPreferences::ACTIONS)
+        EXPECT_TRUE(input.has_action(action)) << action;
     EXPECT_EQ(input.action_events("pause").size(), 2u) << "Space and Escape";
     EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED) << "not fullscreen by default";
     EXPECT_FALSE(app->window_mode_changed());
@@ -501,7 +520,8 @@ TEST_F(GameAppTest, AnEmptyProfilePathReadsAndWritesNothing) {
     ASSERT_EQ(stored.save_data(), platform::ErrorCode::SUCCESS);
     const auto listing = [&] {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -595,7 +615,8 @@ TEST_F(GameAppTest, TheRoundsSoundControlsSaveTheProfile) {
     ASSERT_TRUE(stored.has_value());
     EXPECT_DOUBLE_EQ((*stored)["music_volume"].get<double>(), 0.4);
 
-    // A mute toggle of its own (the roster's) saves on its press; one inside a sound row saves through the row.
+    // A mute toggle of its own (the roster's) saves on its press; one inside a sound row saves through the
+    // row.
     auto* bare = round()->add_child(std::make_unique<SoundToggle>("BareToggle"));
     app->wire_settings_controls(round());
     bare->press();

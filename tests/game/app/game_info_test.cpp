@@ -1,9 +1,9 @@
 #include "game/app/game_info.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/environment.h"
 #include "platform/io/files.h"

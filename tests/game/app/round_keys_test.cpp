@@ -1,7 +1,7 @@
 // The round's desktop keys, pressed as a player would, through the real HUD of the round's scene.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/actors/cat_projectile.h"

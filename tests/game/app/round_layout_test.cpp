@@ -1,12 +1,12 @@
 // The round as it sits on screen: the HUD's regions against the slingshot, the waiting cats and the
 // yard's structures, at several window shapes, with a phone's safe area, and mirrored for right-to-left.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/actors/actor_templates.h"
@@ -44,7 +44,8 @@ Rect2 to_view(const Transform2D& xf, const Rect2& world) {
 // One campaign round with its real HUD in a tree whose window is `screen` pixels.
 class LaidOutRound {
 public:
-    LaidOutRound(Vec2 screen, int level_index, const Rect2* safe_area = nullptr, const std::string& locale = "ru") {
+    LaidOutRound(Vec2 screen, int level_index, const Rect2* safe_area = nullptr,
+                 const std::string& locale = "ru") {
         setenv("KHVOSTOBOI_AUDIO", "none", 1);
         GameLocalization::apply_locale(locale);
         platform::Viewport::of(ui.tree).set_screen_size(screen);
@@ -62,8 +63,9 @@ public:
     Transform2D world_to_view() const { return platform::Viewport::of(ui.tree).canvas_transform(); }
     Vec2 view() const { return platform::Viewport::of(ui.tree).size(); }
     Rect2 slingshot() const {
-        return to_view(world_to_view(), {round->slingshot()->global_position() + Slingshot::DRAWN_BOUNDS.position,
-                                         Slingshot::DRAWN_BOUNDS.size});
+        return to_view(world_to_view(),
+                       {round->slingshot()->global_position() + Slingshot::DRAWN_BOUNDS.position,
+                        Slingshot::DRAWN_BOUNDS.size});
     }
     Rect2 queue() const {
         const Rect2 local = CatQueue::drawn_bounds(static_cast<int>(round->cat_queue()->cats().size()));
@@ -91,9 +93,10 @@ public:
 
 ::testing::AssertionResult apart(const char* a_name, const char* b_name, const Rect2& a, const Rect2& b) {
     if (!a.intersects(b)) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << a_name << " (" << a.left() << ", " << a.top() << " to " << a.right()
-                                         << ", " << a.bottom() << ") overlaps " << b_name << " (" << b.left() << ", "
-                                         << b.top() << " to " << b.right() << ", " << b.bottom() << ")";
+    return ::testing::AssertionFailure()
+           << a_name << " (" << a.left() << ", " << a.top() << " to " << a.right() << ", " << a.bottom()
+           << ") overlaps " << b_name << " (" << b.left() << ", " << b.top() << " to " << b.right() << ", "
+           << b.bottom() << ")";
 }
 
 struct ScreenCase {
@@ -116,9 +119,7 @@ TEST(RoundLayout, HudRegionsLeaveTheSlingshotQueueAndYardFreeAtEveryWindowShape)
         for (const int level : {0, 3, 5, 8, 14, 19}) {
             SCOPED_TRACE(std::string(s.name) + ", campaign level " + std::to_string(level));
             std::optional<Rect2> safe;
-            if (s.insets)
-                safe = Rect2{s.insets->position,
-                             s.screen - s.insets->position - s.insets->size};
+            if (s.insets) safe = Rect2{s.insets->position, s.screen - s.insets->position - s.insets->size};
             LaidOutRound r(s.screen, level, safe ? &*safe : nullptr);
             ASSERT_NE(r.hud, nullptr);
             const Rect2 card = r.hud->cat_card()->global_rect();
@@ -247,8 +248,9 @@ TEST(RoundLayout, FooterTextsFitInEveryLanguage) {
         "Шаг 1/2. Разрушь будку: пока она цела, собака защищена.",
         "",  // the default hint of a sandbox round before a shot
     };
-    const AbilityState states[] = {AbilityState::BEFORE_LAUNCH, AbilityState::READY,     AbilityState::USED,
-                                   AbilityState::CONTACTED,     AbilityState::AUTOMATIC, AbilityState::WAITING};
+    const AbilityState states[] = {AbilityState::BEFORE_LAUNCH, AbilityState::READY,
+                                   AbilityState::USED,          AbilityState::CONTACTED,
+                                   AbilityState::AUTOMATIC,     AbilityState::WAITING};
     for (const std::string_view locale : GameLocalization::SUPPORTED_LOCALES) {
         SCOPED_TRACE(std::string(locale));
         platform::testing::UiFixture ui;
@@ -262,11 +264,13 @@ TEST(RoundLayout, FooterTextsFitInEveryLanguage) {
                 for (const AbilityState state : states) {
                     hud->set_ability_state(state);
                     ui.gui().update_layout();
-                    EXPECT_FALSE(hud->now_label()->is_truncated()) << cat.id << ": " << hud->now_label()->text();
+                    EXPECT_FALSE(hud->now_label()->is_truncated())
+                        << cat.id << ": " << hud->now_label()->text();
                     EXPECT_FALSE(hud->status_label()->is_truncated()) << hud->status_label()->text();
                     EXPECT_LE(hud->footer()->size().y, GameHUD::FOOTER_HEIGHT + 0.5f) << cat.id;
                 }
-                EXPECT_LE(hud->cat_card()->size().x, 640.0f) << cat.id << ": " << hud->ability_button()->text();
+                EXPECT_LE(hud->cat_card()->size().x, 640.0f)
+                    << cat.id << ": " << hud->ability_button()->text();
                 // The header ends above the top of the editor's build area (world y 100 at home).
                 EXPECT_LE(hud->header_card()->global_rect().bottom(), 100.0f);
             }
@@ -274,7 +278,8 @@ TEST(RoundLayout, FooterTextsFitInEveryLanguage) {
                 hud->set_tutorial_hint(hint);
                 ui.gui().update_layout();
                 EXPECT_FALSE(hud->hint_label()->is_truncated()) << hud->hint_label()->text();
-                EXPECT_LE(hud->footer()->size().y, GameHUD::FOOTER_HEIGHT + 0.5f) << hud->hint_label()->text();
+                EXPECT_LE(hud->footer()->size().y, GameHUD::FOOTER_HEIGHT + 0.5f)
+                    << hud->hint_label()->text();
             }
         }
     }

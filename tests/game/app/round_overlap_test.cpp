@@ -1,10 +1,10 @@
 // A round played the way the game's window plays it, its mesh built while the physics world solves the
 // frame's step, against the same round played one phase after another.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/actors/cat_projectile.h"
 #include "game/app/round_scene.h"

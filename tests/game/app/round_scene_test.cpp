@@ -1,8 +1,8 @@
 #include "game/app/round_scene.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "game/gameplay/game_round.h"
 #include "game/ui/game_hud.h"

@@ -13,7 +13,9 @@ namespace {
 using BackgroundMusicTest = AudioFixture;
 
 double configured() { return platform::AudioServer::db_to_linear(BackgroundMusic::DEFAULT_VOLUME_DB); }
-double faded(double t) { return configured() * platform::ease(t, platform::TransitionType::SINE, platform::EaseType::IN_OUT); }
+double faded(double t) {
+    return configured() * platform::ease(t, platform::TransitionType::SINE, platform::EaseType::IN_OUT);
+}
 
 TEST_F(BackgroundMusicTest, FadesInAlongASineCurveOnTheMusicBus) {
     auto* music = tree.root()->create_child<BackgroundMusic>();

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "audio_test_fixture.h"
 #include "game/actors/cat_projectile.h"

@@ -1,11 +1,12 @@
 #include "game/audio/sound_synth.h"
-#include "platform/io/files.h"
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/io/files.h"
 
 namespace khv::game {
 namespace {
@@ -21,7 +22,8 @@ TEST(SoundSynth, TheCommittedSoundsAreExactlyWhatTheSynthesiserWrites) {
         const auto wav = SoundSynth::render(name);
         ASSERT_TRUE(wav) << name;
         const auto committed = read_file(platform::Files::content_dir() + "/assets/audio/" + name + ".wav");
-        EXPECT_TRUE(wav->to_bytes() == committed) << name << ": run `khvostoboi synth-audio content/assets/audio`";
+        EXPECT_TRUE(wav->to_bytes() == committed)
+            << name << ": run `khvostoboi synth-audio content/assets/audio`";
     }
     EXPECT_FALSE(SoundSynth::render("meow_unknown"));
 }
@@ -52,7 +54,8 @@ TEST(SoundSynth, TheMusicLoopsForAMinuteWithoutAJumpAtTheSeam) {
     const auto& s = wav->samples();
     // The step from the last sample to the first is no bigger than steps inside the track.
     long largest_inner = 0;
-    for (size_t i = 1; i < s.size(); ++i) largest_inner = std::max(largest_inner, std::labs(long{s[i]} - s[i - 1]));
+    for (size_t i = 1; i < s.size(); ++i)
+        largest_inner = std::max(largest_inner, std::labs(long{s[i]} - s[i - 1]));
     EXPECT_LE(std::labs(long{s.front()} - s.back()), largest_inner / 4);
 }
 

@@ -18,10 +18,10 @@ TEST_F(CatVoiceTest, EachKindMeowsWithItsSoundAndPitch) {
         double pitch;
     };
     const Case cases[] = {
-        {"classic", "meow_classic", 1.0}, {"bomb", "meow_bomb", 1.0},      {"zigzag", "meow_zigzag", 1.0},
-        {"splitter", "meow_zigzag", 1.12}, {"heavy", "meow_bomb", 0.82},   {"wind", "meow_zigzag", 1.06},
-        {"magnet", "meow_bomb", 0.95},    {"frost", "meow_zigzag", 0.92},  {"ghost", "meow_classic", 0.86},
-        {"homing", "meow_classic", 1.08}, {"Classic", "meow_classic", 1.0}, {"", "meow_classic", 1.0},
+        {"classic", "meow_classic", 1.0},  {"bomb", "meow_bomb", 1.0},       {"zigzag", "meow_zigzag", 1.0},
+        {"splitter", "meow_zigzag", 1.12}, {"heavy", "meow_bomb", 0.82},     {"wind", "meow_zigzag", 1.06},
+        {"magnet", "meow_bomb", 0.95},     {"frost", "meow_zigzag", 0.92},   {"ghost", "meow_classic", 0.86},
+        {"homing", "meow_classic", 1.08},  {"Classic", "meow_classic", 1.0}, {"", "meow_classic", 1.0},
     };
     for (const Case& c : cases) {
         auto* cat = tree.root()->create_child<FakeCat>(c.kind);

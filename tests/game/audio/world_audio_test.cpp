@@ -18,7 +18,8 @@ protected:
         actors = round->create_child<platform::Node>("Actors");
         slingshot = round->create_child<FakeSlingshot>();
         feedback = round->create_child<FakeImpactFeedback>();
-        for (const char* m : {"wood", "glass", "stone", "metal"}) blocks.push_back(actors->create_child<FakeBlock>(m));
+        for (const char* m : {"wood", "glass", "stone", "metal"})
+            blocks.push_back(actors->create_child<FakeBlock>(m));
         weight = actors->create_child<FakeWeight>();
         audio = round->create_child<WorldAudio>();
         audio->effect_played.connect([this](const std::string& id) { played.push_back(id); });

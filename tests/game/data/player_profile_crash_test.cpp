@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/data/character_catalog.h"
 #include "game/data/player_profile.h"
@@ -92,7 +92,9 @@ TEST(PlayerProfileCrash, AKilledSaveLeavesTheOldOrTheNewProfile) {
             if (k > last_version) ++versions_seen;
             last_version = k;
         },
-        [&](const testing::KillLoopStats& so_far) { return so_far.killed_while_working > 20 && versions_seen > 5; });
+        [&](const testing::KillLoopStats& so_far) {
+            return so_far.killed_while_working > 20 && versions_seen > 5;
+        });
     EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
     EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
     std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n",

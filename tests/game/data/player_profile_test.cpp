@@ -1,12 +1,12 @@
 #include "game/data/player_profile.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include "platform/input/input_map.h"
 #include "platform/input/key.h"
@@ -360,7 +360,8 @@ TEST_F(PlayerProfileTest, LinksPlantedAtTheSiblingsAreReplacedNeverWrittenThroug
         write_all(victim, "precious");
         PlayerProfile profile(path());
         profile.cat_id = "bomb";
-        ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);  // a readable profile, so the next save backs it up
+        ASSERT_EQ(profile.save_data(),
+                  ErrorCode::SUCCESS);  // a readable profile, so the next save backs it up
         std::filesystem::create_symlink(victim, path() + suffix);
         profile.cat_id = "wind";
         ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
@@ -423,11 +424,18 @@ TEST_F(PlayerProfileTest, AnOverflowingNumberOrADeepValueCostsOnlyItsOwnKey) {
     } cases[] = {
         {R"({"version":1,"cat":"bomb","music_volume":1e400,"results":{"first_throw":{"stars":2}}})", 1.0, 2},
         {R"({"version":1,"cat":"bomb","music_volume":-1e400,"results":{"first_throw":{"stars":2}}})", 1.0, 2},
-        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":1e400}}})", 0.5, 0},
-        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2,"shots":1e-400}}})", 0.5, 2},
-        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"desktop":)" + deep + "}", 0.5, 2},
-        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2},"x":)" + deep + "}}", 0.5, 2},
-        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"extra":"1e400"})", 0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":1e400}}})", 0.5,
+         0},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2,"shots":1e-400}}})",
+         0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"desktop":)" +
+             deep + "}",
+         0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2},"x":)" + deep +
+             "}}",
+         0.5, 2},
+        {R"({"version":1,"cat":"bomb","music_volume":0.5,"results":{"first_throw":{"stars":2}},"extra":"1e400"})",
+         0.5, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json.substr(0, 100));
@@ -438,10 +446,10 @@ TEST_F(PlayerProfileTest, AnOverflowingNumberOrADeepValueCostsOnlyItsOwnKey) {
         EXPECT_EQ(profile.stars_for("first_throw"), c.first_throw_stars);
     }
     // What is still not JSON still damages the file, even deep inside a value.
-    for (const std::string& broken : {std::string(R"({"version":1,"cat":"bomb","x":1e400)"),
-                                      R"({"version":1,"cat":"bomb","x":)" + std::string(300, '[') + "1,,"
-                                          + std::string(300, ']') + "}",
-                                      std::string(R"({"version":1e400,"cat":"bomb"})")}) {
+    for (const std::string& broken :
+         {std::string(R"({"version":1,"cat":"bomb","x":1e400)"),
+          R"({"version":1,"cat":"bomb","x":)" + std::string(300, '[') + "1,," + std::string(300, ']') + "}",
+          std::string(R"({"version":1e400,"cat":"bomb"})")}) {
         EXPECT_EQ(load(broken).profile_state, PlayerProfile::FileState::DAMAGED) << broken.substr(0, 40);
     }
 }

@@ -1,8 +1,8 @@
 #include "game/editor/building_templates.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/editor/level_layout_review.h"
 
@@ -129,7 +129,8 @@ TEST(BuildingTemplates, AppendingKeepsEveryListParallelAndDogKindsFollowTheDraft
     ASSERT_EQ(with_kinds.dog_positions.size(), dogs);
     ASSERT_EQ(with_kinds.dog_kinds.size(), dogs);
     EXPECT_EQ(with_kinds.dog_kinds[0], "jumper");
-    for (size_t i = 0; i < tower.dog_kinds.size(); ++i) EXPECT_EQ(with_kinds.dog_kinds[1 + i], tower.dog_kinds[i]);
+    for (size_t i = 0; i < tower.dog_kinds.size(); ++i)
+        EXPECT_EQ(with_kinds.dog_kinds[1 + i], tower.dog_kinds[i]);
     for (size_t i = 1 + tower.dog_kinds.size(); i < dogs; ++i) EXPECT_EQ(with_kinds.dog_kinds[i], "scout");
     EXPECT_EQ(with_kinds.dog_house_materials.size(), dogs);
     EXPECT_EQ(with_kinds.dog_house_types.size(), dogs);

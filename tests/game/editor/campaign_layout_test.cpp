@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/editor/level_layout_review.h"
 #include "game/levels/campaign_catalog.h"
@@ -14,7 +14,8 @@ namespace {
 TEST(CampaignLayout, EveryLevelPassesTheReviewButForTightShelters) {
     for (size_t i = 0; i < CampaignCatalog::LEVELS().size(); ++i) {
         SCOPED_TRACE(CampaignCatalog::record_name(static_cast<int>(i)));
-        for (const LevelLayoutReview::Issue& issue : LevelLayoutReview::inspect(CampaignCatalog::LEVELS()[i])) {
+        for (const LevelLayoutReview::Issue& issue :
+             LevelLayoutReview::inspect(CampaignCatalog::LEVELS()[i])) {
             if (issue.code == LevelLayoutReview::COVERED) continue;
             ADD_FAILURE() << LevelLayoutReview::describe(issue);
         }

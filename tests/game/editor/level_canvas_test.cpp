@@ -1,8 +1,8 @@
 #include "game/editor/level_canvas.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/actors/dog_house.h"
@@ -76,8 +76,17 @@ TEST_F(LevelCanvasTest, NewObjectsAreSnappedAndKeptInsideTheBuildArea) {
         {"dog rounded halfway up", Tool::DOG, {705, 415}, true, LevelCanvas::SELECT_DOG, {710, 420}},
         {"post on the ground", Tool::POST, {800, 619}, true, LevelCanvas::SELECT_BLOCK, {800, 550}},
         {"beam at the right edge", Tool::BEAM, {1238, 300}, true, LevelCanvas::SELECT_BLOCK, {1150, 300}},
-        {"weight at the top edge", Tool::HANGING_WEIGHT, {700, 101}, true, LevelCanvas::SELECT_WEIGHT, {700, 280}},
-        {"house on the ground", Tool::DOG_HOUSE, {800, 619}, true, LevelCanvas::SELECT_DOG,
+        {"weight at the top edge",
+         Tool::HANGING_WEIGHT,
+         {700, 101},
+         true,
+         LevelCanvas::SELECT_WEIGHT,
+         {700, 280}},
+        {"house on the ground",
+         Tool::DOG_HOUSE,
+         {800, 619},
+         true,
+         LevelCanvas::SELECT_DOG,
          Vec2{800, 620 - classic_size.y / 2} + classic_offset},
     };
     for (const Case& c : cases) {
@@ -156,10 +165,10 @@ TEST_F(LevelCanvasTest, DragIsOneEditThatSnapsAndIgnoresTremor) {
         Vec2 ends_at;
     };
     const std::vector<Case> cases = {
-        {true, {1.5f, 0}, {700, 500}},    // tremor: stays exactly where it was
+        {true, {1.5f, 0}, {700, 500}},  // tremor: stays exactly where it was
         {false, {2.5f, 0}, {702.5f, 500}},
-        {true, {33, -27}, {730, 470}},     // snapped on the move
-        {true, {900, 0}, {1200, 500}},     // pulled past the edge: held inside
+        {true, {33, -27}, {730, 470}},  // snapped on the move
+        {true, {900, 0}, {1200, 500}},  // pulled past the edge: held inside
     };
     for (const Case& c : cases) {
         draft.block_positions = {{700, 500}};
@@ -288,7 +297,8 @@ TEST_F(LevelCanvasTest, ThumbnailFillsItselfWithItsViewBoundsAndTakesNoInput) {
     thumb->set_size({200, 104});
     thumb->set_view_bounds({800, 500, 200, 100});
     EXPECT_FLOAT_EQ(thumb->view_scale(), 1.0f);
-    EXPECT_EQ(thumb->world_to_local({900, 550}), Vec2(100, 52)) << "the bounds' centre is the picture's centre";
+    EXPECT_EQ(thumb->world_to_local({900, 550}), Vec2(100, 52))
+        << "the bounds' centre is the picture's centre";
     thumb->set_size({400, 400});
     thumb->set_view_bounds({800, 500, 100, 100});
     EXPECT_FLOAT_EQ(thumb->view_scale(), 4.0f);

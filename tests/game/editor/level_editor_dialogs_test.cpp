@@ -1,8 +1,8 @@
 // The editor's building palette and layout review, driven through their buttons in a running tree.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/editor/building_palette.h"
@@ -70,8 +70,9 @@ TEST_F(LevelEditorDialogsTest, APaletteCardArmsTheToolAndOneTapPlacesTheWholeBui
     EXPECT_EQ(canvas->tool(), LevelCanvas::Tool::BUILDING);
     EXPECT_EQ(canvas->building_index, 1);
     EXPECT_TRUE(editor->sidebar()->buildings_button()->is_pressed());
-    EXPECT_EQ(editor->status_text(), BuildingTemplates::title(1) +
-                                         " · Нажми на свободное место поля. Постройку можно отменить целиком.");
+    EXPECT_EQ(
+        editor->status_text(),
+        BuildingTemplates::title(1) + " · Нажми на свободное место поля. Постройку можно отменить целиком.");
 
     // A tap over the draft's dog is refused; the tool stays for another tap.
     const LevelDefinition before = editor->draft();
@@ -108,8 +109,10 @@ TEST_F(LevelEditorDialogsTest, TheReviewListsTwelveHintsInOrderAndAHintSelectsIt
     EXPECT_EQ(review->message_label()->text(),
               "Подсказок: 15. Нажми на подсказку, чтобы выбрать объект. Это не проверка проходимости.\n"
               "Показаны первые 12 подсказок. Исправь их и проверь двор снова.");
-    EXPECT_EQ(review->issue_buttons()[0]->text(), "Собака 1 · Не видно опоры: объект может упасть до первого броска.");
-    EXPECT_EQ(review->issue_buttons()[11]->text(), "Собака 12 · Не видно опоры: объект может упасть до первого броска.");
+    EXPECT_EQ(review->issue_buttons()[0]->text(),
+              "Собака 1 · Не видно опоры: объект может упасть до первого броска.");
+    EXPECT_EQ(review->issue_buttons()[11]->text(),
+              "Собака 12 · Не видно опоры: объект может упасть до первого броска.");
     EXPECT_FALSE(review->play_button()->is_disabled());
 
     review->issue_buttons()[6]->press();

@@ -1,11 +1,11 @@
 #include "game/editor/level_editor.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
@@ -84,7 +84,8 @@ private:
 
 TEST_F(LevelEditorTest, StartsOnTheFirstYardWithoutARecoveryFile) {
     start();
-    const std::optional<LevelDefinition> first = LevelLibrary::load_level(LevelLibrary::builtin_path("level_01"));
+    const std::optional<LevelDefinition> first =
+        LevelLibrary::load_level(LevelLibrary::builtin_path("level_01"));
     ASSERT_TRUE(first);
     EXPECT_EQ(editor->draft().gameplay_fingerprint(), [&] {
         LevelDefinition l = *first;
@@ -123,7 +124,8 @@ TEST_F(LevelEditorTest, UndoAndRedoRestoreDeepCopies) {
     start();
     const LevelDefinition before = editor->draft();
     editor->canvas()->set_tool(LevelCanvas::Tool::DOG);
-    ui.tap(editor->canvas()->global_transform_with_canvas().xform(editor->canvas()->world_to_local({700, 300})));
+    ui.tap(
+        editor->canvas()->global_transform_with_canvas().xform(editor->canvas()->world_to_local({700, 300})));
     ASSERT_EQ(editor->draft().dog_positions.size(), before.dog_positions.size() + 1);
     const LevelDefinition after = editor->draft();
     editor->undo();
@@ -227,7 +229,8 @@ TEST_F(LevelEditorTest, FailedRecoveryWriteShowsUntilAWriteSucceeds) {
     nudge_block();
     seconds(0.7);
     EXPECT_TRUE(editor->recovery_failed());
-    EXPECT_TRUE(status().starts_with("Не удалось автоматически сохранить черновик · Есть изменения")) << status();
+    EXPECT_TRUE(status().starts_with("Не удалось автоматически сохранить черновик · Есть изменения"))
+        << status();
     // Editing goes on; once the file can be written the prefix goes.
     std::filesystem::remove_all(recovery());
     nudge_block();
@@ -263,7 +266,8 @@ TEST_F(LevelEditorTest, RecoversDraftsThatCannotBeSavedYet) {
     };
     const std::vector<Case> cases = {
         {"no dogs", "Пустой двор", false, true,
-         "Черновик восстановлен · Есть изменения · собак: 0 · будок: 0 · блоков: 2 · Добавь хотя бы одну собаку"},
+         "Черновик восстановлен · Есть изменения · собак: 0 · будок: 0 · блоков: 2 · Добавь хотя бы одну "
+         "собаку"},
         {"blank title", "  ", true, false,
          "Черновик восстановлен · Черновик · собак: 2 · будок: 1 · блоков: 2 · Укажи название"},
     };
@@ -514,7 +518,8 @@ TEST_F(LevelEditorTest, SelectionShowsInTheSidebarAndInspector) {
         {LevelCanvas::SELECT_DOG, 0, "Собака", false},
         {LevelCanvas::SELECT_DOG, 1, "Собака в будке · Камень · Иглу", false},
         {LevelCanvas::SELECT_BLOCK, 1, "Блок · Стекло", true},
-        {LevelCanvas::SELECT_WEIGHT, 0, "Подвешенный груз\nПопади в верёвку — груз упадёт и разрушит постройку.", false},
+        {LevelCanvas::SELECT_WEIGHT, 0,
+         "Подвешенный груз\nПопади в верёвку — груз упадёт и разрушит постройку.", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,10 +1,10 @@
 // The exchange dialog with a scripted clipboard and file dialog, in a running tree.
 #include "game/editor/level_exchange_dialog.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/editor/level_editor.h"
@@ -87,7 +87,8 @@ TEST_F(LevelExchangeDialogTest, AValidDraftOpensInShareModeWithItsCodeSummaryAnd
     EXPECT_TRUE(dialog->share_button()->is_disabled());
     EXPECT_FALSE(dialog->import_button()->is_disabled());
     EXPECT_EQ(dialog->code_field()->text(), LevelExchange::encode(level));
-    EXPECT_EQ(dialog->summary_label()->text(), "Тестовый двор · собак: 2 · блоков: 2 · грузов: 1 · выстрелов: 4");
+    EXPECT_EQ(dialog->summary_label()->text(),
+              "Тестовый двор · собак: 2 · блоков: 2 · грузов: 1 · выстрелов: 4");
     EXPECT_EQ(dialog->completion_label()->text(),
               "Нет отметки прохождения\nПобеди в пробном бою, чтобы получить отметку.");
     EXPECT_TRUE(dialog->thumbnail()->is_visible());
@@ -176,7 +177,8 @@ TEST_F(LevelExchangeDialogTest, PastingTakesTheClipboardAndAnEmptyOrMissingOneGi
     EXPECT_TRUE(dialog->incoming().has_value());
     EXPECT_FALSE(dialog->add_button()->is_disabled());
 
-    for (const std::optional<std::string>& clip : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& clip :
+         {std::optional<std::string>(""), std::optional<std::string>()}) {
         services->clip = clip;
         dialog->paste_button()->press();
         EXPECT_TRUE(dialog->code_field()->text().empty());
@@ -258,12 +260,13 @@ TEST_F(LevelExchangeDialogTest, OpeningAFileTakesOnlyAValidLevelWithinTheSizeLim
         {"an exchange file", write("good.khblevel", document), true},
         {"an oversized file", write("big.khblevel", oversized), false},
         {"a file that is not a level", write("notes.khblevel", "hello, friend"), false},
-        {"an invalid level", write("invalid.khblevel",
-                                   [&] {
-                                       std::string d = document;
-                                       const std::string from = "\"shots\":4";
-                                       return d.replace(d.find(from), from.size(), "\"shots\":0");
-                                   }()),
+        {"an invalid level",
+         write("invalid.khblevel",
+               [&] {
+                   std::string d = document;
+                   const std::string from = "\"shots\":4";
+                   return d.replace(d.find(from), from.size(), "\"shots\":0");
+               }()),
          false},
         {"a missing file", folder / "missing.khblevel", false},
     };

@@ -1,10 +1,10 @@
 // The game's own file picker behind the desktop services on a machine without a display.
 #include "game/editor/level_file_picker.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/editor/level_exchange_services.h"
@@ -34,8 +34,9 @@ protected:
     }
     // Asks for a file and points the picker at the test's folder.
     void ask(bool save) {
-        FileDialogRequest request{save, save ? "Сохранить файл" : "Открыть файл", "*.khblevel", "Уровень", "",
-                                  save ? "level.khblevel" : ""};
+        FileDialogRequest request{save,         save ? "Сохранить файл" : "Открыть файл",
+                                  "*.khblevel", "Уровень",
+                                  "",           save ? "level.khblevel" : ""};
         answers = 0;
         services->choose_file(request, [this](std::optional<std::string> path) {
             ++answers;

@@ -1,9 +1,9 @@
 #include "game/editor/level_layout_review.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/data/dog_house_types.h"
 #include "game/levels/level_record.h"
@@ -59,7 +59,8 @@ bool has(const std::vector<Issue>& issues, std::string_view code, int kind, int 
 
 std::string codes(const std::vector<Issue>& issues) {
     std::string out;
-    for (const Issue& i : issues) out += std::string(i.code) + " " + std::to_string(i.kind) + " " + std::to_string(i.index) + ";";
+    for (const Issue& i : issues)
+        out += std::string(i.code) + " " + std::to_string(i.kind) + " " + std::to_string(i.index) + ";";
     return out;
 }
 
@@ -70,16 +71,18 @@ TEST(LevelLayoutReview, GroundContactStandsWithinFourPixelsAndBelowTheGroundIsOu
         bool outside;
     };
     const Case cases[] = {
-        {616.0f, true, false}, {620.0f, true, false}, {620.1f, true, false}, {624.0f, true, true},
-        {615.0f, false, false}, {625.0f, false, true},
+        {616.0f, true, false}, {620.0f, true, false},  {620.1f, true, false},
+        {624.0f, true, true},  {615.0f, false, false}, {625.0f, false, true},
     };
     for (const Case& c : cases) {
         // A post with a beam on top: the beam stands exactly when the post does.
         Yard yard;
         yard.block(600.0f, c.bottom, 40.0f, 140.0f).block(560.0f, c.bottom - 140.0f, 120.0f, 20.0f);
         const auto issues = yard.issues();
-        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 0), !c.stands) << c.bottom << codes(issues);
-        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 1), !c.stands) << c.bottom << codes(issues);
+        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 0), !c.stands)
+            << c.bottom << codes(issues);
+        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 1), !c.stands)
+            << c.bottom << codes(issues);
         EXPECT_EQ(has(issues, LevelLayoutReview::OUTSIDE, BLOCK, 0), c.outside) << c.bottom << codes(issues);
     }
 }
@@ -87,9 +90,9 @@ TEST(LevelLayoutReview, GroundContactStandsWithinFourPixelsAndBelowTheGroundIsOu
 TEST(LevelLayoutReview, ABoxRestsOnAnotherWithinTheGapAndContactTolerances) {
     struct Case {
         const char* what;
-        float gap;       // lower top minus upper bottom
-        float width;     // upper box width
-        float contact;   // horizontal contact
+        float gap;      // lower top minus upper bottom
+        float width;    // upper box width
+        float contact;  // horizontal contact
         bool supported;
     };
     const Case cases[] = {
@@ -111,7 +114,8 @@ TEST(LevelLayoutReview, ABoxRestsOnAnotherWithinTheGapAndContactTolerances) {
         const float left = 640.0f - c.contact;
         yard.block(left, GROUND - 140.0f - c.gap, c.width, 20.0f);
         const auto issues = yard.issues();
-        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 1), !c.supported) << c.what << ": " << codes(issues);
+        EXPECT_EQ(has(issues, LevelLayoutReview::UNSUPPORTED, BLOCK, 1), !c.supported)
+            << c.what << ": " << codes(issues);
         EXPECT_FALSE(has(issues, LevelLayoutReview::OVERLAP, BLOCK, 1)) << c.what;
     }
 }
@@ -124,12 +128,13 @@ TEST(LevelLayoutReview, SupportSpreadsUpwardThroughHousesAndWeightsButNotThrough
     const Vec2 house_centre{500.0f, GROUND - house.size.y / 2};
     yard.dog(house_centre + house.dog_offset, "wood", "classic");
     yard.dog({800.0f, GROUND - 25.0f});
-    yard.block(480.0f, house_centre.y - house.size.y / 2, 40.0f, 40.0f);   // block 0 on the house
-    yard.block(780.0f, GROUND - 50.0f, 40.0f, 40.0f);                       // block 1 on the bare dog
-    yard.weight({1000.0f, 300.0f});                                         // body y 268..332
-    yard.block(980.0f, 268.0f, 40.0f, 20.0f);                               // block 2 on the weight
-    yard.block(1100.0f, GROUND, 40.0f, 40.0f).block(1100.0f, GROUND - 40.0f, 40.0f, 40.0f)
-        .block(1100.0f, GROUND - 80.0f, 40.0f, 40.0f);                      // blocks 3..5 stacked
+    yard.block(480.0f, house_centre.y - house.size.y / 2, 40.0f, 40.0f);  // block 0 on the house
+    yard.block(780.0f, GROUND - 50.0f, 40.0f, 40.0f);                     // block 1 on the bare dog
+    yard.weight({1000.0f, 300.0f});                                       // body y 268..332
+    yard.block(980.0f, 268.0f, 40.0f, 20.0f);                             // block 2 on the weight
+    yard.block(1100.0f, GROUND, 40.0f, 40.0f)
+        .block(1100.0f, GROUND - 40.0f, 40.0f, 40.0f)
+        .block(1100.0f, GROUND - 80.0f, 40.0f, 40.0f);  // blocks 3..5 stacked
     const auto issues = yard.issues();
     EXPECT_EQ(codes(issues), "unsupported 1 1;") << codes(issues);
 }
@@ -146,24 +151,25 @@ TEST(LevelLayoutReview, OverlapsFollowTheDogCircleAndBoxDistances) {
     cases.push_back({"dogs 47 apart", Yard().dog({600.0f, 595.0f}).dog({647.0f, 595.0f}), true, DOG, 1});
     cases.push_back({"dogs 48 apart", Yard().dog({600.0f, 595.0f}).dog({648.0f, 595.0f}), false, DOG, 1});
     // A block whose right edge is 22 or 23 px left of the dog.
-    cases.push_back(
-        {"dog 22 from a box", Yard().block(500.0f, GROUND, 78.0f, 60.0f).dog({600.0f, 595.0f}), true, BLOCK, 0});
-    cases.push_back(
-        {"dog 23 from a box", Yard().block(500.0f, GROUND, 77.0f, 60.0f).dog({600.0f, 595.0f}), false, BLOCK, 0});
-    // From a corner the distance is the diagonal: 16 x 16 is 22.6, 17 x 17 is 24.0.
-    cases.push_back({"dog 22.6 from a corner", Yard().block(534.0f, 650.0f, 50.0f, 39.0f).dog({600.0f, 595.0f}),
+    cases.push_back({"dog 22 from a box", Yard().block(500.0f, GROUND, 78.0f, 60.0f).dog({600.0f, 595.0f}),
                      true, BLOCK, 0});
+    cases.push_back({"dog 23 from a box", Yard().block(500.0f, GROUND, 77.0f, 60.0f).dog({600.0f, 595.0f}),
+                     false, BLOCK, 0});
+    // From a corner the distance is the diagonal: 16 x 16 is 22.6, 17 x 17 is 24.0.
+    cases.push_back({"dog 22.6 from a corner",
+                     Yard().block(534.0f, 650.0f, 50.0f, 39.0f).dog({600.0f, 595.0f}), true, BLOCK, 0});
     cases.push_back({"dog 24 from a corner", Yard().block(533.0f, 650.0f, 50.0f, 38.0f).dog({600.0f, 595.0f}),
                      false, BLOCK, 0});
     cases.push_back({"boxes crossed 3 x 3",
-                     Yard().block(500.0f, GROUND, 50.0f, 50.0f).block(547.0f, GROUND - 47.0f, 50.0f, 50.0f), true,
-                     BLOCK, 1});
+                     Yard().block(500.0f, GROUND, 50.0f, 50.0f).block(547.0f, GROUND - 47.0f, 50.0f, 50.0f),
+                     true, BLOCK, 1});
     cases.push_back({"boxes crossed 2 wide",
                      Yard().block(500.0f, GROUND, 50.0f, 50.0f).block(548.0f, GROUND, 50.0f, 50.0f), false,
                      BLOCK, 1});
     for (Case& c : cases) {
         const auto issues = c.yard.issues();
-        EXPECT_EQ(has(issues, LevelLayoutReview::OVERLAP, c.kind, c.index), c.overlap) << c.what << codes(issues);
+        EXPECT_EQ(has(issues, LevelLayoutReview::OVERLAP, c.kind, c.index), c.overlap)
+            << c.what << codes(issues);
         int overlaps = 0;
         for (const Issue& issue : issues) overlaps += issue.code == LevelLayoutReview::OVERLAP;
         EXPECT_EQ(overlaps, c.overlap ? 1 : 0) << c.what << codes(issues);
@@ -198,7 +204,9 @@ TEST(LevelLayoutReview, OutsideUsesTheWholeExtentWithATenthOfAPixel) {
     cases.push_back({"dog box top at 99", Yard().dog({800.0f, 124.0f}), true});
     for (Case& c : cases) {
         const auto issues = c.yard.issues();
-        const int kind = !c.yard.level.weight_positions.empty() ? WEIGHT : !c.yard.level.dog_positions.empty() ? DOG : BLOCK;
+        const int kind = !c.yard.level.weight_positions.empty() ? WEIGHT
+                         : !c.yard.level.dog_positions.empty()  ? DOG
+                                                                : BLOCK;
         EXPECT_EQ(has(issues, LevelLayoutReview::OUTSIDE, kind, 0), c.outside) << c.what << codes(issues);
     }
 }
@@ -241,12 +249,12 @@ TEST(LevelLayoutReview, ADogIsDenselyCoveredOnlyByStoneOrMetalOnThreeSides) {
 
 TEST(LevelLayoutReview, IssuesComeOutsideAndOverlapFirstThenSupportAndCoverInSlotOrder) {
     Yard yard;
-    yard.dog({800.0f, 400.0f});                      // dog 0: floating
-    yard.dog({820.0f, 400.0f});                      // dog 1: overlaps dog 0, floating
-    yard.block(1230.0f, GROUND, 40.0f, 40.0f);       // block 0: outside on the right, standing
-    yard.block(600.0f, 300.0f, 40.0f, 40.0f);        // block 1: floating
-    yard.weight({1000.0f, 300.0f});                  // weight 0: fine
-    yard.weight({1000.0f, 320.0f});                  // weight 1: its body overlaps weight 0's
+    yard.dog({800.0f, 400.0f});                 // dog 0: floating
+    yard.dog({820.0f, 400.0f});                 // dog 1: overlaps dog 0, floating
+    yard.block(1230.0f, GROUND, 40.0f, 40.0f);  // block 0: outside on the right, standing
+    yard.block(600.0f, 300.0f, 40.0f, 40.0f);   // block 1: floating
+    yard.weight({1000.0f, 300.0f});             // weight 0: fine
+    yard.weight({1000.0f, 320.0f});             // weight 1: its body overlaps weight 0's
     EXPECT_EQ(codes(yard.issues()),
               "overlap 0 1;outside 1 0;overlap 2 1;unsupported 0 0;unsupported 0 1;unsupported 1 1;");
 }
@@ -267,7 +275,8 @@ TEST(LevelLayoutReview, TheShippedLevelsAndBuildingsHaveACleanGroundPlan) {
         const auto level = game::LevelRecord::load_content(std::string("levels/") + name);
         ASSERT_TRUE(level.has_value()) << name;
         for (const Issue& issue : LevelLayoutReview::inspect(*level))
-            EXPECT_EQ(issue.code, LevelLayoutReview::COVERED) << name << ": " << issue.code << " " << issue.kind << " " << issue.index;
+            EXPECT_EQ(issue.code, LevelLayoutReview::COVERED)
+                << name << ": " << issue.code << " " << issue.kind << " " << issue.index;
     }
 }
 

@@ -1,10 +1,9 @@
-#include "game/effects/ability_burst.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/effects/ability_burst.h"
 #include "game/effects/impact_burst.h"
 #include "game/visuals/hero_hit_echo.h"
 #include "platform/core/object.h"

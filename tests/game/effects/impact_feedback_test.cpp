@@ -1,10 +1,10 @@
 #include "game/effects/impact_feedback.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
@@ -56,7 +56,7 @@ struct Presented {
 };
 
 class ImpactFeedbackTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("KHVOSTOBOI_AUDIO", "none", 1);
         platform::AudioServer::get().set_forced_silent(true);
@@ -69,7 +69,9 @@ class ImpactFeedbackTest : public ::testing::Test {
         frames(1);
         feedback = dynamic_cast<ImpactFeedback*>(round->find_child("ImpactFeedback"));
         ASSERT_NE(feedback, nullptr);
-        feedback->impact_presented.connect([this](Vec2 p, double i, const std::string& m) { shown.push_back({p, i, m}); });
+        feedback->impact_presented.connect([this](Vec2 p, double i, const std::string& m) {
+            shown.push_back({p, i, m});
+        });
     }
     // Launches the loaded cat and parks it, frozen, far from the yard: the round flies and nothing collides.
     void fly() {
@@ -109,8 +111,8 @@ TEST_F(ImpactFeedbackTest, OnlyHitsAboveTheBodysOwnBarArePresented) {
     };
     const Case cases[] = {
         {wood, 300, 449, false, 0, ""},
-        {wood, 300, 450, true, 0.0, "wood"},   // 450 >= 1.35 x 300
-        {wood, 345, 450, false, 0, ""},        // below 465.75
+        {wood, 300, 450, true, 0.0, "wood"},               // 450 >= 1.35 x 300
+        {wood, 345, 450, false, 0, ""},                    // below 465.75
         {weight, 500, 500, true, 50.0 / 1150.0, "metal"},  // a weight's own threshold counts
         {wood, 500, 500, false, 0, ""},
         {dog, 200, 1600, true, 1.0, "fur"},
@@ -186,7 +188,8 @@ TEST_F(ImpactFeedbackTest, BurstsAreCappedWhileTheCameraStillPunchesAndTheSignal
     feedback->offer_hit(*glass, 1000.0f);
     frames(1);
     ASSERT_EQ(feedback->live_bursts(), 1);
-    EXPECT_EQ(dynamic_cast<ImpactBurst*>(feedback->children().back())->fragment_count, ImpactFeedback::REDUCED_FRAGMENTS);
+    EXPECT_EQ(dynamic_cast<ImpactBurst*>(feedback->children().back())->fragment_count,
+              ImpactFeedback::REDUCED_FRAGMENTS);
 }
 
 TEST_F(ImpactFeedbackTest, WithCameraShakeOffAnImpactStillShowsButTheViewStaysPut) {

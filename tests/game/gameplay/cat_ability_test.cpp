@@ -1,9 +1,9 @@
 #include "game/gameplay/cat_ability.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../actors/actor_yard.h"
 #include "game/actors/cat_projectile.h"
@@ -61,12 +61,14 @@ TEST(CatAbility, TheGustWeakensWithDistanceAndEndsAtItsRadius) {
         float distance;
         float speed;
     };
-    for (const Case& c : std::vector<Case>{{0.0f, 760.0f}, {130.0f, 532.0f}, {260.0f, 304.0f}, {261.0f, 0.0f}}) {
+    for (const Case& c :
+         std::vector<Case>{{0.0f, 760.0f}, {130.0f, 532.0f}, {260.0f, 304.0f}, {261.0f, 0.0f}}) {
         ActorYard yard(false, false);
         CatProjectile* cat = throw_cat(yard, "wind", {600, 300}, {0, 0});
         cat->set_collision_layer(0);
         cat->set_collision_mask(0);
-        WoodenBlock* block = yard.add(ActorTemplates::block({600.0f, 300.0f + c.distance}, {10, 10}, "stone"));
+        WoodenBlock* block =
+            yard.add(ActorTemplates::block({600.0f, 300.0f + c.distance}, {10, 10}, "stone"));
         yard.frames(1);
         ASSERT_TRUE(cat->activate_ability());
         EXPECT_NEAR(block->linear_velocity().length(), c.speed, 0.5f) << c.distance;

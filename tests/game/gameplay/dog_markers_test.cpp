@@ -1,10 +1,10 @@
 #include "game/gameplay/dog_markers.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::game {
 namespace {
@@ -47,7 +47,9 @@ TEST(DogMarkers, EveryDogOutOfSightGetsAMarkerInsideTheViewPointingAtIt) {
         EXPECT_NEAR(m.direction.dot(toward), 1.0f, 1e-4f);
     }
     // One marker per dog out of sight, none for the one in view.
-    EXPECT_EQ(DogMarkers::markers_for({dog_at({2000, 300}), dog_at({600, 400}), dog_at({-500, 100})}, view, 1).size(), 2u);
+    EXPECT_EQ(DogMarkers::markers_for({dog_at({2000, 300}), dog_at({600, 400}), dog_at({-500, 100})}, view, 1)
+                  .size(),
+              2u);
     EXPECT_TRUE(DogMarkers::markers_for({dog_at({2000, 300})}, Rect2{{0, 0}, {0, 720}}, 1).empty());
 
     // Under a header 90 units tall the disc of a dog high above keeps below it, at any zoom.
@@ -55,7 +57,8 @@ TEST(DogMarkers, EveryDogOutOfSightGetsAMarkerInsideTheViewPointingAtIt) {
         const Rect2 zoomed{{100, 50}, Vec2{1280, 720} / zoom};
         const auto below = DogMarkers::markers_for({dog_at({400, -900})}, zoomed, zoom, 90.0f);
         ASSERT_EQ(below.size(), 1u);
-        EXPECT_NEAR((below[0].at.y - zoomed.position.y) * zoom, 90.0f + DogMarkers::EDGE_INSET, 0.01f) << zoom;
+        EXPECT_NEAR((below[0].at.y - zoomed.position.y) * zoom, 90.0f + DogMarkers::EDGE_INSET, 0.01f)
+            << zoom;
     }
 }
 

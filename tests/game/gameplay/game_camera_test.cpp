@@ -1,8 +1,8 @@
 #include "game/gameplay/game_camera.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "game/gameplay/input_script.h"
 #include "platform/core/scene_tree.h"
@@ -49,8 +49,8 @@ TEST_F(GameCameraTest, WheelNotchesStepTheZoomWithinItsRange) {
         float zoom;
     };
     const Case cases[] = {
-        {1, 1.15f}, {3, 1.520875f}, {5, 2.0f}, {10, 2.0f},
-        {-1, 1.0f / 1.15f}, {-2, 1.0f / (1.15f * 1.15f)}, {-3, 0.75f}, {-10, 0.75f},
+        {1, 1.15f},  {3, 1.520875f}, {5, 2.0f}, {10, 2.0f}, {-1, 1.0f / 1.15f}, {-2, 1.0f / (1.15f * 1.15f)},
+        {-3, 0.75f}, {-10, 0.75f},
     };
     for (const Case& c : cases) {
         camera->reset_view();
@@ -98,10 +98,10 @@ TEST_F(GameCameraTest, PinchBelowTheThresholdWaitsThenZoomsFromThere) {
         float zoom;
     };
     const Step steps[] = {
-        {647, 1.0f},         // 12 px apart: too close
-        {651, 1.0f},         // 16 px: the last distance was still 12, so no zoom yet
-        {655, 1.25f},        // 20 px against 16
-        {675, 1.25f * 2.0f}, // 40 against 20, cut to the maximum below
+        {647, 1.0f},          // 12 px apart: too close
+        {651, 1.0f},          // 16 px: the last distance was still 12, so no zoom yet
+        {655, 1.25f},         // 20 px against 16
+        {675, 1.25f * 2.0f},  // 40 against 20, cut to the maximum below
     };
     for (const Step& s : steps) {
         EXPECT_TRUE(drag(tree, 1, {s.right_x, 360}));
@@ -166,8 +166,8 @@ TEST_F(GameCameraTest, LiftingAPairFingerChoosesANewPairAndBothLiftsEndTheGestur
 }
 
 TEST_F(GameCameraTest, AGestureSwallowsMouseEventsAndEndsOnFocusLossOrPause) {
-    const int notices[] = {platform::NOTIFICATION_APPLICATION_FOCUS_OUT, platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT,
-                           -1 /* the tree pauses */};
+    const int notices[] = {platform::NOTIFICATION_APPLICATION_FOCUS_OUT,
+                           platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT, -1 /* the tree pauses */};
     for (int what : notices) {
         tree.set_paused(false);
         touch(tree, 0, {500, 360}, true);

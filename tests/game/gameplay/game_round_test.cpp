@@ -1,21 +1,21 @@
 #include "game/gameplay/game_round.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "game/actors/cat_projectile.h"
+#include "game/actors/dog_house.h"
 #include "game/actors/dog_target.h"
 #include "game/data/character_catalog.h"
 #include "game/gameplay/dog_markers.h"
 #include "game/gameplay/game_camera.h"
+#include "game/gameplay/input_script.h"
 #include "game/gameplay/slingshot.h"
 #include "game/ui/round_hud.h"
 #include "game/visuals/aim_gesture_visual.h"
-#include "game/actors/dog_house.h"
-#include "game/gameplay/input_script.h"
 #include "game/visuals/cat_queue.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
@@ -34,7 +34,9 @@ public:
     void set_editor_preview(bool) override {}
     void set_campaign(bool, bool, int) override {}
     void set_result_cast(const std::vector<std::string>& kinds) override { cast = kinds; }
-    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition&, bool) override { loadouts.push_back(cat.id); }
+    void set_loadout(const CharacterDefinition& cat, const CharacterDefinition&, bool) override {
+        loadouts.push_back(cat.id);
+    }
     void set_queue(const std::vector<std::string>& n, bool f) override {
         names = n;
         queue_flying = f;
@@ -74,7 +76,9 @@ protected:
         hud = r->add_child(std::make_unique<RecordingHud>());
         if (setup) setup(*r);
         round = tree.root()->add_child(std::move(r));
-        round->round_completed.connect([this](bool w, int s, int st) { completed.push_back({w ? 1 : 0, s, st}); });
+        round->round_completed.connect([this](bool w, int s, int st) {
+            completed.push_back({w ? 1 : 0, s, st});
+        });
         loop.set_fixed_step(true);
         return round;
     }
@@ -326,7 +330,6 @@ TEST_F(GameRoundTest, TheHudsRequestsReachTheRound) {
     hud->camera_reset_requested.emit();
     EXPECT_FLOAT_EQ(round->camera()->zoom(), 1.0f);
 }
-
 
 TEST_F(GameRoundTest, TheAimLessonHintsFollowTheShotAndShowTheHandOnlyInCampaignRounds) {
     for (bool campaign : {false, true}) {

@@ -1,10 +1,10 @@
 #include "game/gameplay/slingshot.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/input_script.h"
@@ -104,7 +104,7 @@ TEST_F(SlingshotTest, GrabsOnlyWithinTheRadiusOfTheCat) {
 TEST_F(SlingshotTest, APullIsCutToItsLongestAndThrowsTheOtherWay) {
     mouse_button(tree, MouseButton::LEFT, ORIGIN, true);
     EXPECT_TRUE(mouse_motion(tree, ORIGIN + Vec2{-240, 180}));  // 300 px back and down
-    expect_near(slingshot->pull(), {-84, 63});                 // 105 px along it
+    expect_near(slingshot->pull(), {-84, 63});                  // 105 px along it
     expect_near(cat->global_position(), ORIGIN + Vec2{-84, 63});
     EXPECT_EQ(tensions, 1);
     EXPECT_TRUE(mouse_button(tree, MouseButton::LEFT, ORIGIN + Vec2{-240, 180}, false));
@@ -191,7 +191,9 @@ TEST_F(SlingshotTest, FocusLossCancelledTouchAndDisablingDropTheAim) {
     const std::function<void()> interruptions[] = {
         [this] { tree.notify_application(platform::NOTIFICATION_APPLICATION_FOCUS_OUT); },
         [this] { tree.notify_application(platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT); },
-        [this] { EXPECT_TRUE(touch(tree, 0, ORIGIN + Vec2{-80, 0}, false, /*canceled=*/true)); },
+        [this] {
+            EXPECT_TRUE(touch(tree, 0, ORIGIN + Vec2{-80, 0}, false, /*canceled=*/true));
+        },
         [this] { slingshot->set_enabled(false); },
     };
     for (const auto& interrupt : interruptions) {
@@ -237,15 +239,17 @@ TEST_F(SlingshotTest, ACatThatVanishesDuringADragEndsIt) {
 
 TEST_F(SlingshotTest, ThePreviewFollowsTheArcTheGravityAndTheCatsOwnWave) {
     platform::PhysicsWorld::of(&tree)->set_gravity({0, 500});
-    cat->wave = [](double t, Vec2 v) { return v.normalized().orthogonal() * static_cast<float>(20 * std::sin(9 * t)); };
+    cat->wave = [](double t, Vec2 v) {
+        return v.normalized().orthogonal() * static_cast<float>(20 * std::sin(9 * t));
+    };
     touch(tree, 0, ORIGIN, true);
     drag(tree, 0, ORIGIN + Vec2{-60, 80});
     const auto dots = slingshot->preview_points();
     const Vec2 pull{-60, 80}, v{600, -800};
     for (int i = 1; i <= Slingshot::PREVIEW_DOTS; ++i) {
         const float t = 0.065f * i;
-        const Vec2 expected =
-            pull + v * t + Vec2{0, 500 * t * t / 2} + Vec2{0.8f, 0.6f} * static_cast<float>(20 * std::sin(9 * t));
+        const Vec2 expected = pull + v * t + Vec2{0, 500 * t * t / 2} +
+                              Vec2{0.8f, 0.6f} * static_cast<float>(20 * std::sin(9 * t));
         expect_near(dots[i - 1], expected, 2e-3f);
     }
     // What is drawn: 19 fading dots last, each smaller than the one before.
@@ -267,7 +271,8 @@ TEST_F(SlingshotTest, ThePreviewFollowsTheArcTheGravityAndTheCatsOwnWave) {
     touch(bare, 0, {0, 0}, true);
     drag(bare, 0, {-50, 0});
     const float t = 0.065f * 19;
-    expect_near(other->preview_points()[18], Vec2{-50, 0} + Vec2{500, 0} * t + Vec2{0, 980 * t * t / 2}, 2e-3f);
+    expect_near(other->preview_points()[18], Vec2{-50, 0} + Vec2{500, 0} * t + Vec2{0, 980 * t * t / 2},
+                2e-3f);
 }
 
 }  // namespace

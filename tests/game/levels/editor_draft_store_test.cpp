@@ -1,9 +1,9 @@
 #include "game/levels/editor_draft_store.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_data.h"
 #include "game/levels/level_fixtures.h"
@@ -132,12 +132,14 @@ TEST_F(EditorDraftStoreTest, DamagedRecoveryFilesAreIgnored) {
              f["level"]["dog_positions"] = f["level"]["dog_house_materials"] = f["level"]["dog_house_types"] =
                  json::array();
              f["level"]["dog_kinds"] = json::array({"scout"});
-         }), false},
+         }),
+         false},
         {"blank title and no dogs", changed([](json& f) {
              f["level"]["title"] = "";
              f["level"]["dog_positions"] = f["level"]["dog_house_materials"] = f["level"]["dog_house_types"] =
                  f["level"]["dog_kinds"] = json::array();
-         }), true},
+         }),
+         true},
         {"extra members are ignored", changed([](json& f) { f["note"] = "x"; }), true},
     };
     const EditorDraftStore store;
@@ -155,9 +157,10 @@ TEST_F(EditorDraftStoreTest, DamagedRecoveryFilesAreIgnored) {
 
 TEST_F(EditorDraftStoreTest, ForeignPathsAreRestoredAsEmpty) {
     const std::string good = EditorDraftStore::draft_text(small_level(), "", true);
-    for (const std::string& path : {std::string("/home/someone/levels/x.json"), LevelLibrary::builtin_path("level_01"),
-                                    LevelLibrary::DIRECTORY() + "/sub/x.json", LevelLibrary::DIRECTORY() + "/.x.json",
-                                    library_path()}) {
+    for (const std::string& path :
+         {std::string("/home/someone/levels/x.json"), LevelLibrary::builtin_path("level_01"),
+          LevelLibrary::DIRECTORY() + "/sub/x.json", LevelLibrary::DIRECTORY() + "/.x.json",
+          library_path()}) {
         json file = platform::Json::parse(good).value();
         file["current_path"] = path;
         const std::optional<EditorDraftStore::Draft> read = EditorDraftStore::parse_draft(file.dump());

@@ -1,8 +1,8 @@
 #include "game/levels/level_data.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_fixtures.h"
 #include "platform/io/json.h"
@@ -33,9 +33,9 @@ TEST(LevelData, NumberRulesForShots) {
         const char* shots;  // JSON text of the value
         bool reads;
     };
-    const Case cases[] = {{"4", true},      {"4.0", true},        {"4.5", false}, {"\"4\"", false},
-                          {"true", false},  {"3000000000", false}, {"1e39", false}, {"null", false},
-                          {"[4]", false},   {"20", true},   {"21", false}};
+    const Case cases[] = {{"4", true},     {"4.0", true},         {"4.5", false},  {"\"4\"", false},
+                          {"true", false}, {"3000000000", false}, {"1e39", false}, {"null", false},
+                          {"[4]", false},  {"20", true},          {"21", false}};
     for (const Case& c : cases) {
         json d = minimal_dictionary();
         d["shots"] = parsed(c.shots);
@@ -83,19 +83,43 @@ TEST(LevelData, RequiredKeysAndShapesAreChecked) {
         {"no block sizes even without blocks", [](json& d) { d.erase("block_sizes"); }},
         {"biome not a string", [](json& d) { d["biome"] = json::array(); }},
         {"tutorial null", [](json& d) { d["tutorial"] = nullptr; }},
-        {"point of three", [](json& d) { d["dog_positions"][0] = json::array({1, 2, 3}); }},
+        {"point of three",
+         [](json& d) {
+             d["dog_positions"][0] = json::array({1, 2, 3});
+         }},
         {"point of one", [](json& d) { d["dog_positions"][0] = json::array({1}); }},
-        {"point with a string", [](json& d) { d["dog_positions"][0] = json::array({"1", 2}); }},
-        {"point with a boolean", [](json& d) { d["dog_positions"][0] = json::array({true, 2}); }},
-        {"point too large for 32 bits", [](json& d) { d["dog_positions"][0] = json::array({1e39, 0}); }},
-        {"point as an object", [](json& d) { d["dog_positions"][0] = json{{"x", 1}, {"y", 2}}; }},
+        {"point with a string",
+         [](json& d) {
+             d["dog_positions"][0] = json::array({"1", 2});
+         }},
+        {"point with a boolean",
+         [](json& d) {
+             d["dog_positions"][0] = json::array({true, 2});
+         }},
+        {"point too large for 32 bits",
+         [](json& d) {
+             d["dog_positions"][0] = json::array({1e39, 0});
+         }},
+        {"point as an object",
+         [](json& d) {
+             d["dog_positions"][0] = json{{"x", 1}, {"y", 2}};
+         }},
         {"positions not an array", [](json& d) { d["block_positions"] = json::object(); }},
-        {"201 weights", [](json& d) { d["weight_positions"] = json(std::vector<json>(201, json::array({1, 1}))); }},
-        {"201 dogs", [](json& d) { d["dog_positions"] = json(std::vector<json>(201, json::array({1, 1}))); }},
+        {"201 weights",
+         [](json& d) {
+             d["weight_positions"] = json(std::vector<json>(201, json::array({1, 1})));
+         }},
+        {"201 dogs",
+         [](json& d) {
+             d["dog_positions"] = json(std::vector<json>(201, json::array({1, 1})));
+         }},
         {"weights not an array", [](json& d) { d["weight_positions"] = "none"; }},
         {"kinds not strings", [](json& d) { d["dog_kinds"] = json::array({1}); }},
         {"materials not an array", [](json& d) { d["block_materials"] = "wood"; }},
-        {"mismatched blocks", [](json& d) { d["block_positions"] = json::array({json::array({1, 1})}); }},
+        {"mismatched blocks",
+         [](json& d) {
+             d["block_positions"] = json::array({json::array({1, 1})});
+         }},
         {"invalid level: no dog", [](json& d) { d["dog_positions"] = json::array(); }},
         {"invalid level: blank title", [](json& d) { d["title"] = "   "; }},
         {"not an object", [](json& d) { d = json::array(); }},
@@ -121,13 +145,16 @@ TEST(LevelData, TextLimitsCountCodePoints) {
     };
     std::string cyrillic_1024;
     for (int i = 0; i < 1024; ++i) cyrillic_1024 += "ж";  // two bytes each
-    const Case titles[] = {{std::string(1024, 'a'), true}, {std::string(1025, 'a'), false},
-                           {cyrillic_1024, true}, {cyrillic_1024 + "ж", false}};
+    const Case titles[] = {{std::string(1024, 'a'), true},
+                           {std::string(1025, 'a'), false},
+                           {cyrillic_1024, true},
+                           {cyrillic_1024 + "ж", false}};
     for (const Case& c : titles) {
         json d = minimal_dictionary();
         d["title"] = c.title;
         EXPECT_EQ(LevelData::from_dictionary(d).has_value(), c.reads) << c.title.size() << " bytes";
-        EXPECT_EQ(LevelData::from_dictionary(d, true).has_value(), c.reads) << c.title.size() << " bytes, editable";
+        EXPECT_EQ(LevelData::from_dictionary(d, true).has_value(), c.reads)
+            << c.title.size() << " bytes, editable";
     }
     // A 129-character entry fails on its length; one of 128 gets as far as the catalog (an unknown cat).
     for (const size_t length : {128u, 129u}) {
@@ -210,7 +237,8 @@ TEST(LevelData, CanonicalTextSurvivesARoundTrip) {
     const std::string text = LevelData::canonical_text(LevelData::to_dictionary(level));
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find('\n'), std::string::npos);
-    EXPECT_TRUE(text.starts_with("{\"author_completion\":{\"cat\":\"frost\",\"dog\":\"scout\",\"fingerprint\":"))
+    EXPECT_TRUE(
+        text.starts_with("{\"author_completion\":{\"cat\":\"frost\",\"dog\":\"scout\",\"fingerprint\":"))
         << text.substr(0, 80);
 
     const std::optional<LevelDefinition> read = LevelData::from_dictionary(parsed(text));

@@ -1,10 +1,10 @@
 #include "game/levels/level_definition.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_fixtures.h"
 
@@ -40,39 +40,71 @@ TEST(LevelDefinition, ValidityFollowsEveryRule) {
         {"negative par", [](LevelDefinition& l) { l.par_shots = -1; }, false},
         {"tutorial shelter", [](LevelDefinition& l) { l.tutorial = "shelter"; }, true},
         {"unknown tutorial", [](LevelDefinition& l) { l.tutorial = "jump"; }, false},
-        {"cat per shot", [](LevelDefinition& l) { l.cat_sequence = {"classic", "bomb", "ghost", "homing"}; }, true},
-        {"three cats for four shots", [](LevelDefinition& l) { l.cat_sequence = {"classic", "bomb", "ghost"}; },
+        {"cat per shot",
+         [](LevelDefinition& l) {
+             l.cat_sequence = {"classic", "bomb", "ghost", "homing"};
+         },
+         true},
+        {"three cats for four shots",
+         [](LevelDefinition& l) {
+             l.cat_sequence = {"classic", "bomb", "ghost"};
+         },
          false},
-        {"unknown cat", [](LevelDefinition& l) { l.cat_sequence = {"classic", "bomb", "ghost", "tiger"}; }, false},
-        {"cat id in capitals", [](LevelDefinition& l) { l.cat_sequence = {"Classic", "bomb", "ghost", "zigzag"}; },
+        {"unknown cat",
+         [](LevelDefinition& l) {
+             l.cat_sequence = {"classic", "bomb", "ghost", "tiger"};
+         },
+         false},
+        {"cat id in capitals",
+         [](LevelDefinition& l) {
+             l.cat_sequence = {"Classic", "bomb", "ghost", "zigzag"};
+         },
          false},
         {"dog kinds one short", [](LevelDefinition& l) { l.dog_kinds = {"scout"}; }, false},
-        {"unknown dog", [](LevelDefinition& l) { l.dog_kinds = {"scout", "wolf"}; }, false},
+        {"unknown dog",
+         [](LevelDefinition& l) {
+             l.dog_kinds = {"scout", "wolf"};
+         },
+         false},
         {"no dog kinds", [](LevelDefinition& l) { l.dog_kinds.clear(); }, true},
-        {"no dog", [](LevelDefinition& l) {
+        {"no dog",
+         [](LevelDefinition& l) {
              l.dog_positions.clear();
              l.dog_house_materials.clear();
              l.dog_house_types.clear();
              l.dog_kinds.clear();
-         }, false},
-        {"200 dogs", [](LevelDefinition& l) {
+         },
+         false},
+        {"200 dogs",
+         [](LevelDefinition& l) {
              l.dog_positions = points(200);
              l.dog_house_materials.clear(), l.dog_house_types.clear(), l.dog_kinds.clear();
-         }, true},
-        {"201 dogs", [](LevelDefinition& l) {
+         },
+         true},
+        {"201 dogs",
+         [](LevelDefinition& l) {
              l.dog_positions = points(201);
              l.dog_house_materials.clear(), l.dog_house_types.clear(), l.dog_kinds.clear();
-         }, false},
-        {"200 blocks", [](LevelDefinition& l) {
-             l.block_positions = points(200), l.block_sizes = points(200, {10, 10}), l.block_materials.clear();
-         }, true},
-        {"201 blocks", [](LevelDefinition& l) {
-             l.block_positions = points(201), l.block_sizes = points(201, {10, 10}), l.block_materials.clear();
-         }, false},
+         },
+         false},
+        {"200 blocks",
+         [](LevelDefinition& l) {
+             l.block_positions = points(200), l.block_sizes = points(200, {10, 10}),
+             l.block_materials.clear();
+         },
+         true},
+        {"201 blocks",
+         [](LevelDefinition& l) {
+             l.block_positions = points(201), l.block_sizes = points(201, {10, 10}),
+             l.block_materials.clear();
+         },
+         false},
         {"sizes one short", [](LevelDefinition& l) { l.block_sizes.pop_back(); }, false},
-        {"no blocks at all", [](LevelDefinition& l) {
+        {"no blocks at all",
+         [](LevelDefinition& l) {
              l.block_positions.clear(), l.block_sizes.clear(), l.block_materials.clear();
-         }, true},
+         },
+         true},
         {"200 weights", [](LevelDefinition& l) { l.weight_positions = points(200); }, true},
         {"201 weights", [](LevelDefinition& l) { l.weight_positions = points(201); }, false},
         {"weight at NaN", [](LevelDefinition& l) { l.weight_positions[0].y = NaN; }, false},
@@ -82,15 +114,32 @@ TEST(LevelDefinition, ValidityFollowsEveryRule) {
         {"block height negative", [](LevelDefinition& l) { l.block_sizes[1].y = -1.0f; }, false},
         {"block size NaN", [](LevelDefinition& l) { l.block_sizes[1].y = NaN; }, false},
         {"block size infinite", [](LevelDefinition& l) { l.block_sizes[1].x = INF; }, false},
-        {"dog at the world's left edge", [](LevelDefinition& l) { l.dog_positions[0] = {-400.0f, 500.0f}; }, true},
-        {"dog past the world's right edge", [](LevelDefinition& l) { l.dog_positions[0] = {1800.0f, 500.0f}; }, false},
+        {"dog at the world's left edge",
+         [](LevelDefinition& l) {
+             l.dog_positions[0] = {-400.0f, 500.0f};
+         },
+         true},
+        {"dog past the world's right edge",
+         [](LevelDefinition& l) {
+             l.dog_positions[0] = {1800.0f, 500.0f};
+         },
+         false},
         {"dog at 1e9 px", [](LevelDefinition& l) { l.dog_positions[1].x = 1e9f; }, false},
-        {"block at the world's top edge", [](LevelDefinition& l) { l.block_positions[0].y = -1000.0f; }, true},
+        {"block at the world's top edge", [](LevelDefinition& l) { l.block_positions[0].y = -1000.0f; },
+         true},
         {"block below the world", [](LevelDefinition& l) { l.block_positions[0].y = 1100.0f; }, false},
         {"weight above the world", [](LevelDefinition& l) { l.weight_positions[0].y = -1000.5f; }, false},
-        {"block as large as the world", [](LevelDefinition& l) { l.block_sizes[0] = {2200.0f, 2100.0f}; }, true},
+        {"block as large as the world",
+         [](LevelDefinition& l) {
+             l.block_sizes[0] = {2200.0f, 2100.0f};
+         },
+         true},
         {"block wider than the world", [](LevelDefinition& l) { l.block_sizes[0].x = 2200.5f; }, false},
-        {"block 1e20 px tall", [](LevelDefinition& l) { l.block_sizes[0] = {24.0f, 1e20f}; }, false},
+        {"block 1e20 px tall",
+         [](LevelDefinition& l) {
+             l.block_sizes[0] = {24.0f, 1e20f};
+         },
+         false},
         {"block materials one short", [](LevelDefinition& l) { l.block_materials = {"wood"}; }, false},
         {"unknown block material", [](LevelDefinition& l) { l.block_materials[1] = "ice"; }, false},
         {"material with capital", [](LevelDefinition& l) { l.block_materials[0] = "Wood"; }, false},
@@ -102,12 +151,16 @@ TEST(LevelDefinition, ValidityFollowsEveryRule) {
         {"house without type", [](LevelDefinition& l) { l.dog_house_types[1] = ""; }, false},
         {"unknown house type", [](LevelDefinition& l) { l.dog_house_types[1] = "castle"; }, false},
         {"no house types: houses are classic", [](LevelDefinition& l) { l.dog_house_types.clear(); }, true},
-        {"empty types and no materials", [](LevelDefinition& l) {
+        {"empty types and no materials",
+         [](LevelDefinition& l) {
              l.dog_house_materials.clear(), l.dog_house_types = {"", ""};
-         }, true},
-        {"one classic type and no materials", [](LevelDefinition& l) {
+         },
+         true},
+        {"one classic type and no materials",
+         [](LevelDefinition& l) {
              l.dog_house_materials.clear(), l.dog_house_types = {"classic", ""};
-         }, false},
+         },
+         false},
     };
     for (const ValidityCase& c : cases) {
         LevelDefinition level = small_level();
@@ -119,8 +172,8 @@ TEST(LevelDefinition, ValidityFollowsEveryRule) {
 
 TEST(LevelDefinition, ReportsTheFirstRuleThatFails) {
     LevelDefinition level = small_level();
-    level.shots = 0;          // rule 1
-    level.biome = "moon";     // rule 2
+    level.shots = 0;       // rule 1
+    level.biome = "moon";  // rule 2
     level.dog_positions.clear();
     EXPECT_EQ(level.validity_problem(), "shots must be 1 to 20");
     level.shots = 4;
@@ -139,7 +192,8 @@ TEST(LevelDefinition, StarsCountShotsAgainstPar) {
         LevelDefinition level;
         level.shots = 20;
         level.par_shots = c.par;
-        EXPECT_EQ(level.stars_for_shots(c.shots_used), c.stars) << "par " << c.par << ", used " << c.shots_used;
+        EXPECT_EQ(level.stars_for_shots(c.shots_used), c.stars)
+            << "par " << c.par << ", used " << c.shots_used;
     }
 }
 
@@ -191,8 +245,7 @@ TEST(LevelDefinition, NormalisingFillsOnlyEmptyListsAndKeepsTheFingerprint) {
 }
 
 bool is_lower_hex(const std::string& text) {
-    return text.size() == 64 &&
-           text.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
 
 TEST(LevelDefinition, FingerprintChangesWithEveryGameplayField) {
@@ -207,7 +260,8 @@ TEST(LevelDefinition, FingerprintChangesWithEveryGameplayField) {
         {"shots", [](LevelDefinition& l) { l.shots = 5; }},
         {"par", [](LevelDefinition& l) { l.par_shots = 3; }},
         {"tutorial", [](LevelDefinition& l) { l.tutorial = "aim"; }},
-        {"dog moved a hair", [](LevelDefinition& l) { l.dog_positions[0].x = std::nextafter(900.0f, 1000.0f); }},
+        {"dog moved a hair",
+         [](LevelDefinition& l) { l.dog_positions[0].x = std::nextafter(900.0f, 1000.0f); }},
         {"block moved", [](LevelDefinition& l) { l.block_positions[1].y += 1.0f; }},
         {"block resized", [](LevelDefinition& l) { l.block_sizes[0].x = 25.0f; }},
         {"weight moved", [](LevelDefinition& l) { l.weight_positions[0].x = 961.0f; }},
@@ -215,7 +269,10 @@ TEST(LevelDefinition, FingerprintChangesWithEveryGameplayField) {
         {"house material", [](LevelDefinition& l) { l.dog_house_materials[1] = "wood"; }},
         {"house type", [](LevelDefinition& l) { l.dog_house_types[1] = "fortress"; }},
         {"dog kind", [](LevelDefinition& l) { l.dog_kinds[0] = "armored"; }},
-        {"cat sequence", [](LevelDefinition& l) { l.cat_sequence = {"bomb", "bomb", "bomb", "bomb"}; }},
+        {"cat sequence",
+         [](LevelDefinition& l) {
+             l.cat_sequence = {"bomb", "bomb", "bomb", "bomb"};
+         }},
     };
     for (const auto& [name, change] : changes) {
         LevelDefinition level = base;
@@ -293,12 +350,15 @@ TEST(LevelDefinition, CompletionCheckIsStrictAboutTheRecord) {
         {{{"fingerprint", fingerprint}, {"shots", 2.5}, {"cat", "classic"}, {"dog", "scout"}}, false},
         {{{"fingerprint", fingerprint}, {"shots", "2"}, {"cat", "classic"}, {"dog", "scout"}}, false},
         {{{"fingerprint", fingerprint}, {"shots", true}, {"cat", "classic"}, {"dog", "scout"}}, false},
-        {{{"fingerprint", fingerprint}, {"shots", 3000000000.0}, {"cat", "classic"}, {"dog", "scout"}}, false},
+        {{{"fingerprint", fingerprint}, {"shots", 3000000000.0}, {"cat", "classic"}, {"dog", "scout"}},
+         false},
         {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", "classic"}}, false},
-        {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", "classic"}, {"dog", "scout"}, {"note", ""}}, false},
+        {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", "classic"}, {"dog", "scout"}, {"note", ""}},
+         false},
         {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", "classic"}, {"hound", "scout"}}, false},
         {{{"fingerprint", 7}, {"shots", 2}, {"cat", "classic"}, {"dog", "scout"}}, false},
-        {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", nlohmann::json::array()}, {"dog", "scout"}}, false},
+        {{{"fingerprint", fingerprint}, {"shots", 2}, {"cat", nlohmann::json::array()}, {"dog", "scout"}},
+         false},
         {{{"fingerprint", std::string(64, '0')}, {"shots", 2}, {"cat", "classic"}, {"dog", "scout"}}, false},
         {nlohmann::json::array({fingerprint, 2, "classic", "scout"}), false},
     };

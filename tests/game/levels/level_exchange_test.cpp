@@ -1,9 +1,9 @@
 #include "game/levels/level_exchange.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_data.h"
 #include "game/levels/level_fixtures.h"
@@ -72,9 +72,8 @@ TEST(LevelExchange, CodeReadingRules) {
     for (size_t i = 0; i < payload.size(); i += 76) broken += payload.substr(i, 76) + "\r\n";
     std::string dashed = code;
     const size_t plus = dashed.find_first_of("+/", 5);
-    const std::string url_safe = plus == std::string::npos
-                                     ? std::string()
-                                     : dashed.replace(plus, 1, dashed[plus] == '+' ? "-" : "_");
+    const std::string url_safe =
+        plus == std::string::npos ? std::string() : dashed.replace(plus, 1, dashed[plus] == '+' ? "-" : "_");
     // A payload that ends in "=" padding, and one with a stray "=" inside.
     const std::string padded = code_of("{}" + std::string(1, ' '));  // 3 bytes: no padding
     const std::string one_pad = code_of("{ }\n");                    // 4 bytes: "=="
@@ -130,9 +129,12 @@ TEST(LevelExchange, DecodedBytesMustBeStrictUtf8) {
     const std::string doc = LevelExchange::document(small_level());
     const size_t title = doc.find("Тестовый");
     ASSERT_NE(title, std::string::npos);
-    const std::vector<std::pair<const char*, std::string>> bad = {
-        {"overlong", "\xC0\x80"}, {"surrogate", "\xED\xA0\x80"}, {"lead byte 245", "\xF5\x80\x80\x80"},
-        {"stray continuation", "\x80"}, {"cut short", "\xE2\x82"}, {"above U+10FFFF", "\xF4\x90\x80\x80"}};
+    const std::vector<std::pair<const char*, std::string>> bad = {{"overlong", "\xC0\x80"},
+                                                                  {"surrogate", "\xED\xA0\x80"},
+                                                                  {"lead byte 245", "\xF5\x80\x80\x80"},
+                                                                  {"stray continuation", "\x80"},
+                                                                  {"cut short", "\xE2\x82"},
+                                                                  {"above U+10FFFF", "\xF4\x90\x80\x80"}};
     EXPECT_TRUE(LevelExchange::decode(code_of(doc)));
     for (const auto& [name, bytes] : bad) {
         std::string damaged = doc;
@@ -162,21 +164,27 @@ TEST(LevelExchange, DocumentMembership) {
         {"extra level member", [](json& d) { d["level"]["difficulty"] = 3; }, false},
         {"level not an object", [](json& d) { d["level"] = "x"; }, false},
         {"no level", [](json& d) { d.erase("level"); }, false},
-        {"level without a dog", [](json& d) {
+        {"level without a dog",
+         [](json& d) {
              d["level"]["dog_positions"] = json::array();
              d["level"]["dog_house_materials"] = d["level"]["dog_house_types"] = d["level"]["dog_kinds"] =
                  json::array();
-         }, false},
+         },
+         false},
         {"blank title", [](json& d) { d["level"]["title"] = "\t "; }, false},
-        {"every optional level key missing", [](json& d) {
+        {"every optional level key missing",
+         [](json& d) {
              for (const char* key : {"biome", "weight_positions", "block_materials", "dog_house_materials",
                                      "dog_house_types", "cat_sequence", "dog_kinds", "tutorial", "par_shots"})
                  d["level"].erase(key);
-         }, true},
-        {"foreign completion mark", [](json& d) {
+         },
+         true},
+        {"foreign completion mark",
+         [](json& d) {
              d["level"]["author_completion"] = {
                  {"fingerprint", std::string(64, 'a')}, {"shots", 1}, {"cat", "classic"}, {"dog", "scout"}};
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         const std::string text = document_with(c.change);
@@ -226,7 +234,8 @@ TEST(LevelExchange, TheAuthorsMarkIsReadValueByValue) {
     EXPECT_TRUE(real->is_author_completed());
     EXPECT_EQ(LevelExchange::document(*real), doc);
     // A value that cannot be read drops the mark and keeps the level.
-    for (const std::string& bad : {std::string("1e400"), std::string(300, '[') + std::string(300, ']'), std::string("-1e999")}) {
+    for (const std::string& bad :
+         {std::string("1e400"), std::string(300, '[') + std::string(300, ']'), std::string("-1e999")}) {
         const std::optional<LevelDefinition> read = LevelExchange::parse_document(with_shots(bad));
         ASSERT_TRUE(read) << bad.substr(0, 10);
         EXPECT_FALSE(read->is_author_completed());

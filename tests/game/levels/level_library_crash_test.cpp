@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/editor_draft_store.h"
 #include "game/levels/level_library.h"
@@ -90,7 +90,8 @@ TEST_F(LevelLibraryCrashTest, AKilledSaveNeverLeavesAHalfWrittenLevelOrDraft) {
             for (const std::string& name : names) {
                 if (name.front() == '.') continue;
                 ++visible;
-                const std::optional<LevelDefinition> level = LevelLibrary::load_level(Files::join(LevelLibrary::DIRECTORY(), name));
+                const std::optional<LevelDefinition> level =
+                    LevelLibrary::load_level(Files::join(LevelLibrary::DIRECTORY(), name));
                 ASSERT_TRUE(level) << name << " is damaged";
                 EXPECT_GE(version_of(*level), 0) << name;
             }
@@ -111,11 +112,14 @@ TEST_F(LevelLibraryCrashTest, AKilledSaveNeverLeavesAHalfWrittenLevelOrDraft) {
             EXPECT_EQ(draft->current_path, fixed);
             last_draft = d;
         },
-        [&](const testing::KillLoopStats& so_far) { return so_far.killed_while_working > 20 && versions_seen > 5; });
+        [&](const testing::KillLoopStats& so_far) {
+            return so_far.killed_while_working > 20 && versions_seen > 5;
+        });
     EXPECT_GT(stats.killed_while_working, 20) << "the kills must hit a child that is still writing";
     EXPECT_GT(versions_seen, 5) << "the child must get saves done between the kills";
-    std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n", stats.killed_while_working,
-                stats.finished_early, versions_seen, static_cast<long long>(max_delay.count()));
+    std::printf("kills %d, early ends %d, versions seen %d, longest wait %lld us\n",
+                stats.killed_while_working, stats.finished_early, versions_seen,
+                static_cast<long long>(max_delay.count()));
 }
 
 }  // namespace

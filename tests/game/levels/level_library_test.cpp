@@ -1,12 +1,12 @@
 #include "game/levels/level_library.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "game/levels/level_fixtures.h"
 #include "game/levels/level_record.h"
@@ -26,7 +26,9 @@ protected:
     void TearDown() override { unsetenv("KHVOSTOBOI_DATA_DIR"); }
 
     static std::string in_library(const std::string& name) { return LevelLibrary::DIRECTORY() + "/" + name; }
-    static std::vector<std::string> files() { return Files::list_files(LevelLibrary::DIRECTORY()).value_or(std::vector<std::string>{}); }
+    static std::vector<std::string> files() {
+        return Files::list_files(LevelLibrary::DIRECTORY()).value_or(std::vector<std::string>{});
+    }
 
     testing::TempDir _dir;
 };
@@ -41,7 +43,7 @@ TEST_F(LevelLibraryTest, LibraryPathsStayInsideTheFolder) {
         {in_library("mine" + ext), true},
         {in_library("level_1_2" + ext), true},
         {in_library("x" + ext), true},
-        {in_library(ext), false},                      // nothing before the extension
+        {in_library(ext), false},  // nothing before the extension
         {in_library(".hidden" + ext), false},
         {in_library(".saving_1_2" + ext), false},
         {in_library("sub/mine" + ext), false},
@@ -62,9 +64,12 @@ TEST_F(LevelLibraryTest, LibraryPathsStayInsideTheFolder) {
 
 TEST_F(LevelLibraryTest, SavingRefusesForeignPathsAndInvalidLevels) {
     const std::string ext(LevelRecord::EXTENSION);
-    const std::vector<std::string> refused = {
-        in_library("sub/mine" + ext), in_library(".mine" + ext), in_library("a:b" + ext),
-        in_library("a\\b" + ext), LevelLibrary::builtin_path("level_01"), _dir.path() + "/profile.json"};
+    const std::vector<std::string> refused = {in_library("sub/mine" + ext),
+                                              in_library(".mine" + ext),
+                                              in_library("a:b" + ext),
+                                              in_library("a\\b" + ext),
+                                              LevelLibrary::builtin_path("level_01"),
+                                              _dir.path() + "/profile.json"};
     for (const std::string& path : refused) {
         const std::optional<std::string> before = Files::read_text(path, 1 << 20);
         const LevelLibrary::SaveResult result = LevelLibrary::save_level(small_level(), path);
@@ -104,7 +109,8 @@ TEST_F(LevelLibraryTest, ListingClearsTemporaryFilesOfSavesThatNeverFinished) {
     const std::string stale = in_library(".saving_1_2" + ext);
     const std::string fresh = in_library(".saving_3_4" + ext);
     const std::string other = in_library(".hidden" + ext);
-    for (const std::string& path : {stale, fresh, other}) ASSERT_EQ(Files::write_file(path, "half a le"), ErrorCode::SUCCESS);
+    for (const std::string& path : {stale, fresh, other})
+        ASSERT_EQ(Files::write_file(path, "half a le"), ErrorCode::SUCCESS);
     const auto two_minutes_ago = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2);
     std::filesystem::last_write_time(stale, two_minutes_ago);
     std::filesystem::last_write_time(other, two_minutes_ago);
@@ -215,14 +221,27 @@ TEST(LevelLibraryOrder, NaturalCaseInsensitiveOrder) {
         bool less;
     };
     const Case cases[] = {
-        {"Двор 2", "Двор 10", true},  {"Двор 10", "двор 2", false}, {"двор 2", "Двор 10", true},
-        {"Арка", "двор", true},       {"арка", "Арка", false},      {"Арка", "арка", false},
-        {"a9", "a10", true},          {"a010", "a9", false},        {"a01", "a1", false},
-        {"a1", "a01", false},         {"x", "x1", true},            {"Ёж", "ёж", false},
-        {"Zebra", "apple", false},    {"level 2b", "level 2a", false}, {"2", "10", true},
-        {"", "a", true},              {"a", "", false},             {"99999999999999999999", "100000000000000000000", true},
+        {"Двор 2", "Двор 10", true},
+        {"Двор 10", "двор 2", false},
+        {"двор 2", "Двор 10", true},
+        {"Арка", "двор", true},
+        {"арка", "Арка", false},
+        {"Арка", "арка", false},
+        {"a9", "a10", true},
+        {"a010", "a9", false},
+        {"a01", "a1", false},
+        {"a1", "a01", false},
+        {"x", "x1", true},
+        {"Ёж", "ёж", false},
+        {"Zebra", "apple", false},
+        {"level 2b", "level 2a", false},
+        {"2", "10", true},
+        {"", "a", true},
+        {"a", "", false},
+        {"99999999999999999999", "100000000000000000000", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(LevelLibrary::natural_less(c.a, c.b), c.less) << c.a << " < " << c.b;
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelLibrary::natural_less(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
 TEST(LevelContent, BuiltInLevelsAreValidAndSurviveASaveAndRead) {
@@ -248,16 +267,19 @@ TEST(LevelContent, BuildingTemplatesStandOnTheGroundAroundTheMiddle) {
             LevelRecord::load_content(std::string("levels/buildings/") + name);
         ASSERT_TRUE(level) << name;
         EXPECT_TRUE(level->is_valid()) << name << ": " << level->validity_problem();
-        EXPECT_TRUE(level->dog_kinds.empty() || level->dog_kinds.size() == level->dog_positions.size()) << name;
+        EXPECT_TRUE(level->dog_kinds.empty() || level->dog_kinds.size() == level->dog_positions.size())
+            << name;
         // The boxes of blocks and dogs: centred on x 820, bottom on the ground, inside the build area.
         float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
         const auto add = [&](platform::Vec2 centre, platform::Vec2 size) {
             left = std::min(left, centre.x - size.x / 2), right = std::max(right, centre.x + size.x / 2);
             top = std::min(top, centre.y - size.y / 2), bottom = std::max(bottom, centre.y + size.y / 2);
         };
-        for (size_t i = 0; i < level->block_positions.size(); ++i) add(level->block_positions[i], level->block_sizes[i]);
+        for (size_t i = 0; i < level->block_positions.size(); ++i)
+            add(level->block_positions[i], level->block_sizes[i]);
         for (const platform::Vec2 dog : level->dog_positions) add(dog, {50, 50});
-        for (const platform::Vec2 weight : level->weight_positions) add(weight + platform::Vec2(0, -74), {76, 212});
+        for (const platform::Vec2 weight : level->weight_positions)
+            add(weight + platform::Vec2(0, -74), {76, 212});
         EXPECT_FLOAT_EQ((left + right) / 2, 820.0f) << name;
         EXPECT_FLOAT_EQ(bottom, 620.0f) << name;
         EXPECT_GE(left, 400.0f) << name;

@@ -1,11 +1,11 @@
 #include "game/ui/campaign_menu.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/player_profile.h"
@@ -37,7 +37,9 @@ constexpr std::string_view PDI = "\u2069";
 
 std::string level_id(int i) { return std::string(CampaignCatalog::IDS[static_cast<size_t>(i)]); }
 std::string title_of(int i) { return tr(CampaignCatalog::LEVELS()[static_cast<size_t>(i)].title); }
-Vec2 centre_of(const Control* control) { return control->global_rect().position + control->global_rect().size * 0.5f; }
+Vec2 centre_of(const Control* control) {
+    return control->global_rect().position + control->global_rect().size * 0.5f;
+}
 
 // A menu over a profile in a running tree at the design size; the platform's back setting comes back
 // afterwards.
@@ -104,8 +106,8 @@ TEST_F(CampaignMenuTest, ContinueLevelAndItsTextsFollowTheProfile) {
         EXPECT_EQ(menu->next_level_line()->text(), line);
         // The level that continue opens carries the next-level mark, and only it.
         for (int i = 0; i < 20; ++i) {
-            const bool marked = menu->level_top_lines()[static_cast<size_t>(i)]->text().find("ТВОЙ СЛЕДУЮЩИЙ") !=
-                                std::string::npos;
+            const bool marked = menu->level_top_lines()[static_cast<size_t>(i)]->text().find(
+                                    "ТВОЙ СЛЕДУЮЩИЙ") != std::string::npos;
             EXPECT_EQ(marked, i == c.continue_index) << "level " << i + 1;
         }
         std::vector<int> asked;
@@ -137,11 +139,12 @@ TEST_F(CampaignMenuTest, LevelCardsShowLocksRecordsAndTheirStartButtons) {
         EXPECT_EQ(buttons[i]->tooltip_text(), tr(CampaignCatalog::NOTES[i]));
         EXPECT_TRUE(menu->rating_buttons()[i]->is_disabled()) << i;
     }
-    EXPECT_EQ(menu->rating_rows()[0]->text(), "01   " + title_of(0) + "     ·     ★★☆     ·     Рекорд: 3 выстр.");
+    EXPECT_EQ(menu->rating_rows()[0]->text(),
+              "01   " + title_of(0) + "     ·     ★★☆     ·     Рекорд: 3 выстр.");
     EXPECT_EQ(menu->rating_rows()[4]->text(), "05   " + title_of(4) + "     ·     ☆☆☆     ·     Не пройден");
     EXPECT_EQ(menu->rating_summary()->text(), "★  " + std::string(LRI) + "2 / 60" + std::string(PDI) +
-                                                   "     ·     Уровней пройдено: " + std::string(LRI) + "1 / 20" +
-                                                   std::string(PDI));
+                                                  "     ·     Уровней пройдено: " + std::string(LRI) +
+                                                  "1 / 20" + std::string(PDI));
 
     // Through the real controls: the second card's button asks for level index 1; a locked one asks nothing.
     menu->show_page("campaign");
@@ -265,7 +268,8 @@ TEST_F(CampaignMenuTest, WideMeansAtLeastOnePointSixTimesTheHeight) {
         ui.frames(2);
         ASSERT_EQ(menu->size(), c.screen);
         EXPECT_EQ(menu->chapter_grid()->columns(), c.chapter_columns);
-        auto* cards = dynamic_cast<GridContainer*>(menu->chapter_panels()[0]->find_child("Body")->find_child("Cards"));
+        auto* cards =
+            dynamic_cast<GridContainer*>(menu->chapter_panels()[0]->find_child("Body")->find_child("Cards"));
         ASSERT_NE(cards, nullptr);
         EXPECT_EQ(cards->columns(), c.card_columns);
         for (PanelContainer* card : menu->level_cards())
@@ -283,8 +287,18 @@ TEST_F(CampaignMenuTest, SafeMarginsGrowByTheDisplaysInsetsOnMobileOnly) {
     };
     const std::vector<Case> cases = {
         {"desktop", {1280, 720}, {2560, 1440}, {{100, 0}, {2360, 1440}}, false, {{38, 20}, {38, 22}}},
-        {"phone with a notch", {1280, 720}, {2560, 1440}, {{101, 30}, {2400, 1380}}, true, {{88, 35}, {67, 37}}},
-        {"phone without insets", {1280, 720}, {2560, 1440}, {{0, 0}, {2560, 1440}}, true, {{38, 20}, {38, 22}}},
+        {"phone with a notch",
+         {1280, 720},
+         {2560, 1440},
+         {{101, 30}, {2400, 1380}},
+         true,
+         {{88, 35}, {67, 37}}},
+        {"phone without insets",
+         {1280, 720},
+         {2560, 1440},
+         {{0, 0}, {2560, 1440}},
+         true,
+         {{38, 20}, {38, 22}}},
         {"no safe area", {1280, 720}, {2560, 1440}, {{0, 0}, {0, 0}}, true, {{38, 20}, {38, 22}}},
     };
     for (const Case& c : cases) {
@@ -331,7 +345,8 @@ TEST_F(CampaignMenuTest, ALongTitleShrinksTheWordmarkToItsBlock) {
     TranslationServer::singleton().set_locale("de");
     open();
     EXPECT_LE(menu->wordmark()->minimum_size().x, menu->title_block()->size().x);
-    EXPECT_LT(menu->wordmark()->theme_font_size(), CampaignMenu::wordmark_font_size(menu->title_block()->size().x));
+    EXPECT_LT(menu->wordmark()->theme_font_size(),
+              CampaignMenu::wordmark_font_size(menu->title_block()->size().x));
 }
 
 TEST_F(CampaignMenuTest, EnabledButtonsScaleWithThePointerAndDisabledOnesStayStill) {
@@ -368,7 +383,9 @@ TEST_F(CampaignMenuTest, EnabledButtonsScaleWithThePointerAndDisabledOnesStaySti
 TEST_F(CampaignMenuTest, PointerEventsReachTheHeroesOnlyOnHomeWhileNoWindowIsOpen) {
     open();
     MenuBackdrop* backdrop = menu->backdrop();
-    const auto cat_point = [&] { return backdrop->global_transform().xform(backdrop->get_hero_transform(true).origin); };
+    const auto cat_point = [&] {
+        return backdrop->global_transform().xform(backdrop->get_hero_transform(true).origin);
+    };
     ASSERT_EQ(backdrop->hero_at_position(cat_point()), MenuBackdrop::CAT);
 
     // Opening a window ends a running reaction at once; while it is open the heroes are out of reach.
@@ -402,7 +419,8 @@ TEST_F(CampaignMenuTest, TheLanguagePickerListsEveryLanguageAndAsksForTheChosenO
     open();
     TouchOptionButton* picker = menu->language_picker();
     ASSERT_EQ(picker->item_count(), 13);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(picker->item_text(i), GameLocalization::LANGUAGE_NAMES[static_cast<size_t>(i)]);
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(picker->item_text(i), GameLocalization::LANGUAGE_NAMES[static_cast<size_t>(i)]);
     EXPECT_EQ(picker->selected(), GameLocalization::locale_index("de"));
     EXPECT_EQ(picker->tooltip_text(), tr("Язык / Language"));
     EXPECT_EQ(picker->layout_direction(), LayoutDirection::LTR);
@@ -421,7 +439,8 @@ TEST_F(CampaignMenuTest, BuildingGrantsEarnedRewardsAndCountsThemWithIsolatedFra
     EXPECT_TRUE(profile.has_reward("three_stars"));
     EXPECT_TRUE(profile.has_reward("one_shot"));
     const std::string held = std::to_string(profile.rewards.size());
-    EXPECT_EQ(menu->rewards_button()->text(), "Награды: " + std::string(LRI) + held + " / 15" + std::string(PDI));
+    EXPECT_EQ(menu->rewards_button()->text(),
+              "Награды: " + std::string(LRI) + held + " / 15" + std::string(PDI));
     EXPECT_EQ(menu->star_total()->text(), "★  3 / 60");
     EXPECT_EQ(menu->star_total()->tooltip_text(), "Звёзды кампании");
     EXPECT_EQ(menu->reward_collection()->summary()->text(),

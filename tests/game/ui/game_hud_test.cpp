@@ -1,9 +1,9 @@
 #include "game/ui/game_hud.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
 #include <tuple>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
@@ -82,12 +82,15 @@ TEST_F(HudTest, QueueLineNamesTheCatsByFlightState) {
 }
 
 TEST_F(HudTest, QueueArrowsPointTheWayTheLineReads) {
-    const std::vector<std::string> names = {std::string(cat("classic").display_name), std::string(cat("bomb").display_name)};
-    for (const auto& [locale, arrow, other] : {std::tuple{"ru", " → ", " ← "}, std::tuple{"en", " → ", " ← "},
-                                                std::tuple{"ar", " ← ", " → "}, std::tuple{"ur", " ← ", " → "}}) {
+    const std::vector<std::string> names = {std::string(cat("classic").display_name),
+                                            std::string(cat("bomb").display_name)};
+    for (const auto& [locale, arrow, other] :
+         {std::tuple{"ru", " → ", " ← "}, std::tuple{"en", " → ", " ← "}, std::tuple{"ar", " ← ", " → "},
+          std::tuple{"ur", " ← ", " → "}}) {
         TranslationServer::singleton().set_locale(locale);
         hud->set_queue(names, true);
-        EXPECT_NE(hud->queue_label()->text().find(arrow), std::string::npos) << locale << ": " << hud->queue_label()->text();
+        EXPECT_NE(hud->queue_label()->text().find(arrow), std::string::npos)
+            << locale << ": " << hud->queue_label()->text();
         EXPECT_EQ(hud->queue_label()->text().find(other), std::string::npos) << locale;
     }
 }
@@ -134,9 +137,12 @@ TEST_F(HudTest, AbilityStatesSetStatusAndEnableOnlyWhenReady) {
     EXPECT_EQ(hud->ability_state(), AbilityState::BEFORE_LAUNCH);
     EXPECT_TRUE(hud->ability_button()->is_visible());
     const std::vector<std::pair<AbilityState, std::string>> cases = {
-        {AbilityState::BEFORE_LAUNCH, "Запусти кота"},  {AbilityState::READY, "Готово"},
-        {AbilityState::USED, "Использовано"},          {AbilityState::CONTACTED, "После удара недоступно"},
-        {AbilityState::AUTOMATIC, "Автоматически"},    {AbilityState::WAITING, "Подождём, пока всё уляжется…"},
+        {AbilityState::BEFORE_LAUNCH, "Запусти кота"},
+        {AbilityState::READY, "Готово"},
+        {AbilityState::USED, "Использовано"},
+        {AbilityState::CONTACTED, "После удара недоступно"},
+        {AbilityState::AUTOMATIC, "Автоматически"},
+        {AbilityState::WAITING, "Подождём, пока всё уляжется…"},
     };
     for (const auto& [state, text] : cases) {
         hud->set_ability_state(state);
@@ -197,10 +203,12 @@ TEST_F(HudTest, KeyHintsFollowTheReboundKeyAndTouch) {
 
 TEST_F(HudTest, HelpLineJoinsNameAndHintAsEachLanguageWrites) {
     const CharacterDefinition& hero = *cat_with_ability();
-    for (const auto& [locale, colon] : {std::pair{"fr", " : "}, std::pair{"ja", "："}, std::pair{"zh_CN", "："}, std::pair{"de", ": "}}) {
+    for (const auto& [locale, colon] :
+         {std::pair{"fr", " : "}, std::pair{"ja", "："}, std::pair{"zh_CN", "："}, std::pair{"de", ": "}}) {
         TranslationServer::singleton().set_locale(locale);
         hud->set_loadout(hero, dog());
-        EXPECT_EQ(hud->help_ability_label()->text(), tr(hero.display_name) + colon + tr(hero.ability_hint)) << locale;
+        EXPECT_EQ(hud->help_ability_label()->text(), tr(hero.display_name) + colon + tr(hero.ability_hint))
+            << locale;
     }
     TranslationServer::singleton().set_locale("ru");
 }
@@ -210,8 +218,8 @@ TEST_F(HudTest, LastKindOfInputDecidesTouchWording) {
         const char* what;
         bool touch_after;
     };
-    const std::vector<Step> steps = {{"touch", true}, {"emulated", true}, {"mouse", false},
-                                     {"touch", true}, {"key", false}};
+    const std::vector<Step> steps = {
+        {"touch", true}, {"emulated", true}, {"mouse", false}, {"touch", true}, {"key", false}};
     for (const Step& s : steps) {
         const std::string what = s.what;
         if (what == "touch") {
@@ -447,7 +455,8 @@ TEST_F(HudTest, RewardsNoticeAndSaveWarning) {
     hud->show_rewards({first, second});
     EXPECT_TRUE(hud->reward_label()->is_visible());
     // Every new reward is named, up to three; more are counted.
-    const std::string t0(RewardCatalog::TITLES[0]), t1(RewardCatalog::TITLES[1]), t2(RewardCatalog::TITLES[2]);
+    const std::string t0(RewardCatalog::TITLES[0]), t1(RewardCatalog::TITLES[1]),
+        t2(RewardCatalog::TITLES[2]);
     EXPECT_EQ(hud->reward_label()->text(), "Новые награды: 2 · " + t0 + ", " + t1);
     const std::vector<std::string> five(RewardCatalog::IDS.begin(), RewardCatalog::IDS.begin() + 5);
     hud->show_rewards(five);

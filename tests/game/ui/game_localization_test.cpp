@@ -1,9 +1,9 @@
 #include "game/ui/game_localization.h"
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/text/translation_server.h"
 
@@ -16,12 +16,11 @@ TEST(GameLocalization, NormalizesAnyLocaleToASupportedOne) {
         const char* expected;
     };
     const Case cases[] = {
-        {"zh-TW", "zh_CN"}, {"zh", "zh_CN"},   {"ZH_hans_CN", "zh_CN"}, {"zh_CN", "zh_CN"},
-        {"PT_br", "pt"},    {"pt", "pt"},      {" de ", "de"},          {"\tde-AT\n", "de"},
-        {"en-US", "en"},    {"ru_RU", "ru"},   {"ar_EG", "ar"},         {"UR", "ur"},
-        {"ja_JP", "ja"},    {"id", "id"},      {"bn-IN", "bn"},         {"hi", "hi"},
-        {"xx", "en"},       {"it_IT", "en"},   {"", "en"},              {"   ", "en"},
-        {"_de", "en"},      {"zhx", "en"},     {"russian", "en"},       {"e", "en"},
+        {"zh-TW", "zh_CN"}, {"zh", "zh_CN"}, {"ZH_hans_CN", "zh_CN"}, {"zh_CN", "zh_CN"}, {"PT_br", "pt"},
+        {"pt", "pt"},       {" de ", "de"},  {"\tde-AT\n", "de"},     {"en-US", "en"},    {"ru_RU", "ru"},
+        {"ar_EG", "ar"},    {"UR", "ur"},    {"ja_JP", "ja"},         {"id", "id"},       {"bn-IN", "bn"},
+        {"hi", "hi"},       {"xx", "en"},    {"it_IT", "en"},         {"", "en"},         {"   ", "en"},
+        {"_de", "en"},      {"zhx", "en"},   {"russian", "en"},       {"e", "en"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GameLocalization::normalize_locale(c.input), c.expected) << "'" << c.input << "'";
@@ -33,8 +32,9 @@ TEST(GameLocalization, TellsALanguageOfItsOwnFromOneItFallsBackFor) {
         const char* input;
         std::optional<std::string> expected;
     };
-    for (const Case& c : {Case{"de_DE", "de"}, Case{"en_GB", "en"}, Case{"zh_TW", "zh_CN"}, Case{" PT-br", "pt"},
-                          Case{"sv_SE", std::nullopt}, Case{"", std::nullopt}, Case{"c", std::nullopt}})
+    for (const Case& c :
+         {Case{"de_DE", "de"}, Case{"en_GB", "en"}, Case{"zh_TW", "zh_CN"}, Case{" PT-br", "pt"},
+          Case{"sv_SE", std::nullopt}, Case{"", std::nullopt}, Case{"c", std::nullopt}})
         EXPECT_EQ(GameLocalization::supported_locale(c.input), c.expected) << "'" << c.input << "'";
 }
 

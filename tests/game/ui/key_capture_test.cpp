@@ -35,7 +35,8 @@ TEST(KeyCapture, ShiftQIsRefusedAndTheCaptureGoesOn) {
     EXPECT_EQ(capture.status(), "Выбери одну клавишу без Ctrl, Alt или Shift.");
     EXPECT_EQ(capture.listening(), 0);
     EXPECT_EQ(prefs.keys, DesktopPreferences::DEFAULT_KEYS);
-    for (auto set : {+[](InputEventKey& e) { e.modifiers.ctrl = true; }, +[](InputEventKey& e) { e.modifiers.alt = true; },
+    for (auto set : {+[](InputEventKey& e) { e.modifiers.ctrl = true; },
+                     +[](InputEventKey& e) { e.modifiers.alt = true; },
                      +[](InputEventKey& e) { e.modifiers.meta = true; }}) {
         InputEventKey e = press(Key::Q);
         set(e);
@@ -84,11 +85,10 @@ TEST(KeyCapture, TakenOrDisallowedKeysAreRefusedAndOwnKeysAccepted) {
         Outcome outcome;
     };
     const Case cases[] = {
-        {PAUSE, Key::R, Outcome::CONSUMED},      // restart has R
-        {RESTART, Key::R, Outcome::BOUND},       // its own key
-        {0, Key::F5, Outcome::CONSUMED},         // not bindable
-        {0, Key::KP_1, Outcome::CONSUMED},
-        {0, Key::LEFT_SHIFT, Outcome::CONSUMED},
+        {PAUSE, Key::R, Outcome::CONSUMED},  // restart has R
+        {RESTART, Key::R, Outcome::BOUND},   // its own key
+        {0, Key::F5, Outcome::CONSUMED},     // not bindable
+        {0, Key::KP_1, Outcome::CONSUMED},  {0, Key::LEFT_SHIFT, Outcome::CONSUMED},
         {3, Key::END, Outcome::BOUND},
     };
     for (const Case& c : cases) {

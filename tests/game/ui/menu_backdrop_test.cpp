@@ -1,9 +1,9 @@
 #include "game/ui/menu_backdrop.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/ui/menu_backdrop_motion.h"
@@ -289,13 +289,18 @@ TEST(MenuBackdrop, PointerIsForgottenOnResizePauseHidingAndFocusLoss) {
         void (*act)(Yard&);
     };
     const Case cases[] = {
-        {"resize", [](Yard& y) { y.backdrop->set_size({1000, 600}); }},
+        {"resize",
+         [](Yard& y) {
+             y.backdrop->set_size({1000, 600});
+         }},
         {"pause", [](Yard& y) { y.ui.tree.set_paused(true); }},
-        {"hide", [](Yard& y) {
+        {"hide",
+         [](Yard& y) {
              y.backdrop->hide();
              y.ui.frames();
          }},
-        {"focus", [](Yard& y) { y.ui.tree.root()->propagate_notification(NOTIFICATION_APPLICATION_FOCUS_OUT); }},
+        {"focus",
+         [](Yard& y) { y.ui.tree.root()->propagate_notification(NOTIFICATION_APPLICATION_FOCUS_OUT); }},
     };
     for (const Case& c : cases) {
         Yard y;

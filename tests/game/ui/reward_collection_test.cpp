@@ -1,9 +1,9 @@
 #include "game/ui/reward_collection.h"
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/player_profile.h"
@@ -63,7 +63,8 @@ TEST_F(RewardCollectionTest, EveryRewardHeldShowsCollectedCardsWithFullBars) {
 }
 
 TEST_F(RewardCollectionTest, OpenRewardsShowTheirProgressAsDoneOfNeeded) {
-    for (int i = 0; i < 5; ++i) profile.results[std::string(CampaignCatalog::IDS[static_cast<size_t>(i)])] = {2, 3};
+    for (int i = 0; i < 5; ++i)
+        profile.results[std::string(CampaignCatalog::IDS[static_cast<size_t>(i)])] = {2, 3};
     profile.rewards = {"first_win"};
     open();
     EXPECT_EQ(collection->summary()->text(), "Награды: " + LRI + "1 / 15" + PDI);
@@ -87,8 +88,8 @@ TEST_F(RewardCollectionTest, OpenRewardsShowTheirProgressAsDoneOfNeeded) {
 TEST_F(RewardCollectionTest, CardsStandInTwoColumnsFrom1050UnitsAndFollowTheSize) {
     open({1200, 700});
     EXPECT_EQ(collection->grid()->columns(), 2);
-    for (const auto& [width, columns] : {std::pair{1049.0f, 1}, std::pair{1050.0f, 2}, std::pair{640.0f, 1},
-                                         std::pair{2000.0f, 2}}) {
+    for (const auto& [width, columns] :
+         {std::pair{1049.0f, 1}, std::pair{1050.0f, 2}, std::pair{640.0f, 1}, std::pair{2000.0f, 2}}) {
         resize({width, 700});
         EXPECT_FLOAT_EQ(collection->size().x, width);
         EXPECT_EQ(collection->grid()->columns(), columns) << width;

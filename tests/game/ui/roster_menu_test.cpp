@@ -1,10 +1,10 @@
 #include "game/ui/roster_menu.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
@@ -31,8 +31,10 @@ struct Roster {
         auto created = std::make_unique<RosterMenu>();
         created->set_selection(cat, dog);
         menu = ui.tree.root()->add_child(std::move(created));
-        menu->selection_changed.connect([this](const std::string& c, const std::string& d) { changes.emplace_back(c, d); });
-        menu->play_requested.connect([this](const std::string& c, const std::string& d) { plays.emplace_back(c, d); });
+        menu->selection_changed.connect(
+            [this](const std::string& c, const std::string& d) { changes.emplace_back(c, d); });
+        menu->play_requested.connect(
+            [this](const std::string& c, const std::string& d) { plays.emplace_back(c, d); });
         ui.frames(2);
     }
     void tap(Control* control) {
@@ -199,7 +201,8 @@ TEST(RosterMenu, CardTapsChooseAndTheChosenCardStaysChosenWhenTappedAgain) {
     EXPECT_EQ(r.status(0), "Выбрать  →");
     r.tap(r.menu->card_buttons.at(2));
     r.tap(r.menu->card_buttons.at(2));
-    EXPECT_EQ(r.changes, (std::vector<std::pair<std::string, std::string>>{{"zigzag", "armored"}, {"zigzag", "armored"}}));
+    EXPECT_EQ(r.changes, (std::vector<std::pair<std::string, std::string>>{{"zigzag", "armored"},
+                                                                           {"zigzag", "armored"}}));
     EXPECT_TRUE(r.menu->card_buttons.at(2)->is_pressed());
     EXPECT_EQ(r.status(2), "В команде  ✓");
     r.tap(r.menu->card_buttons.at(1));
@@ -209,7 +212,8 @@ TEST(RosterMenu, CardTapsChooseAndTheChosenCardStaysChosenWhenTappedAgain) {
     EXPECT_EQ(r.status(2), "Выбрать  →");
     EXPECT_EQ(r.status(1), "В команде  ✓");
     EXPECT_EQ(r.menu->summary_label()->text(), "Фитиль    ×    Защитник");
-    EXPECT_EQ(r.menu->card_buttons.at(1)->tooltip_text(), tr(CharacterCatalog::find_cat("bomb").ability_hint));
+    EXPECT_EQ(r.menu->card_buttons.at(1)->tooltip_text(),
+              tr(CharacterCatalog::find_cat("bomb").ability_hint));
 }
 
 TEST(RosterMenu, FooterButtonsAskForTheFightTheEditorAndTheCampaign) {

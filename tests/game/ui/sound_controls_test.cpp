@@ -1,9 +1,9 @@
 #include "game/ui/sound_controls.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/ui/desktop_options.h"
@@ -177,7 +177,8 @@ public:
 
 protected:
     void _unhandled_input(InputEvent& event) override {
-        if (auto* k = dynamic_cast<InputEventKey*>(&event); k != nullptr && k->pressed) keys.push_back(k->physical_key);
+        if (auto* k = dynamic_cast<InputEventKey*>(&event); k != nullptr && k->pressed)
+            keys.push_back(k->physical_key);
     }
 };
 
@@ -205,7 +206,9 @@ struct DesktopDialog {
         ui.frames();
     }
     std::string status() const { return options->status()->text(); }
-    std::string button_text(int i) const { return options->binding_buttons()[static_cast<size_t>(i)]->text(); }
+    std::string button_text(int i) const {
+        return options->binding_buttons()[static_cast<size_t>(i)]->text();
+    }
     void capture(int i) {
         ui.tap(centre_of(options->binding_buttons()[static_cast<size_t>(i)]));
         ui.frames();

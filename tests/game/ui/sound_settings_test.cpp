@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
@@ -78,8 +78,8 @@ TEST(SoundControlsSlider, AFingerSetsTheValueInBothDirections) {
         double value;
     };
     const Case cases[] = {
-        {10, false, 0},  {0, false, 0},   {110, false, 50}, {210, false, 100}, {300, false, 100},
-        {210, true, 0},  {300, true, 0},  {10, true, 100},  {-5, true, 100},   {60, true, 75},
+        {10, false, 0}, {0, false, 0},  {110, false, 50}, {210, false, 100}, {300, false, 100},
+        {210, true, 0}, {300, true, 0}, {10, true, 100},  {-5, true, 100},   {60, true, 75},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(SoundControls::value_from_finger(c.x, 220, 10, 0, 100, c.rtl), c.value)

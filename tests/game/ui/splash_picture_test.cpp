@@ -1,12 +1,12 @@
 #include "game/ui/splash_picture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "../../support/temp_folder.h"
@@ -36,7 +36,8 @@ Difference compare(const uint32_t* a, const uint32_t* b, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         int worst = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const int d = std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff));
+            const int d =
+                std::abs(static_cast<int>((a[i] >> shift) & 0xff) - static_cast<int>((b[i] >> shift) & 0xff));
             sum += d;
             worst = std::max(worst, d);
         }
@@ -97,7 +98,8 @@ TEST(SplashPicture, AWrittenPictureReadsBackWholeAndTheTransitionShowsIt) {
     EXPECT_EQ(texture->height(), SplashPicture::HEIGHT);
     const std::vector<uint32_t> fresh = SplashPicture::render();
     ASSERT_EQ(fresh.size(), static_cast<size_t>(texture->width()) * texture->height());
-    EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), texture->pixels())) << "the PNG round trip lost pixels";
+    EXPECT_TRUE(std::equal(fresh.begin(), fresh.end(), texture->pixels()))
+        << "the PNG round trip lost pixels";
 
     ContentFolder content(folder.path());
     bool had_picture = false;
@@ -151,7 +153,8 @@ TEST(SplashPicture, AMissingOrBrokenFileFallsBackToPaintingTheSameSplash) {
         const Difference d = compare(painted.data(), with_picture.data(), painted.size());
         EXPECT_LT(d.mean, 2.0);
         EXPECT_LT(d.far_share, 0.02);
-        const size_t paper = static_cast<size_t>(std::count(painted.begin(), painted.end(), StartupTransition::PAPER.to_rgba8()));
+        const size_t paper = static_cast<size_t>(
+            std::count(painted.begin(), painted.end(), StartupTransition::PAPER.to_rgba8()));
         EXPECT_LT(paper, painted.size() * 3 / 4);
     }
 }

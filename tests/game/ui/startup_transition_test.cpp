@@ -21,8 +21,10 @@ public:
 };
 
 TEST(StartupTransition, OpacityFollowsTheSmoothStepAndEndsAtZero) {
-    const std::vector<std::pair<double, float>> cases = {{0.0, 1.0f}, {0.44, 0.5f}, {0.88, 0.0f}, {1.0, 0.0f}};
-    for (const auto& [progress, opacity] : cases) EXPECT_NEAR(StartupTransition::opacity_for(progress), opacity, 1e-5);
+    const std::vector<std::pair<double, float>> cases = {
+        {0.0, 1.0f}, {0.44, 0.5f}, {0.88, 0.0f}, {1.0, 0.0f}};
+    for (const auto& [progress, opacity] : cases)
+        EXPECT_NEAR(StartupTransition::opacity_for(progress), opacity, 1e-5);
 }
 
 TEST(StartupTransition, HoldsThenRevealsAndFinishesOnce) {

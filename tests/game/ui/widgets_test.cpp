@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
@@ -35,9 +35,9 @@ TEST(MenuIcon, DrawsKnownKindsOnlyAndNothingAtZeroSize) {
         bool drawn;
     };
     const std::vector<Case> cases = {
-        {"map", {48, 48}, true},  {"trophy", {48, 48}, true}, {"tools", {96, 40}, true},
-        {"paw", {30, 30}, true},  {"play", {48, 48}, true},   {"star", {48, 48}, true},
-        {"map", {0, 48}, false},  {"rocket", {48, 48}, false}, {"Star", {48, 48}, false},
+        {"map", {48, 48}, true}, {"trophy", {48, 48}, true},  {"tools", {96, 40}, true},
+        {"paw", {30, 30}, true}, {"play", {48, 48}, true},    {"star", {48, 48}, true},
+        {"map", {0, 48}, false}, {"rocket", {48, 48}, false}, {"Star", {48, 48}, false},
     };
     for (const Case& c : cases) {
         MenuIcon icon(c.kind);
@@ -93,7 +93,8 @@ TEST(MenuIcon, SolidStarIsOneSeamlessFill) {
                 float edge = 1e9f;
                 for (size_t i = 0, j = star.size() - 1; i < star.size(); j = i++) {
                     const Vec2 a = star[j], b = star[i];
-                    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y))
+                        in = !in;
                     const Vec2 d = b - a;
                     const float u = std::clamp((p - a).dot(d) / d.length_squared(), 0.0f, 1.0f);
                     edge = std::min(edge, p.distance_to(a + d * u) * scale);

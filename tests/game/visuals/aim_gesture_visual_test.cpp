@@ -1,8 +1,8 @@
 #include "game/visuals/aim_gesture_visual.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+
+#include <gtest/gtest.h>
 
 #include "game/gameplay/input_script.h"
 #include "game/gameplay/pouch_body.h"
@@ -81,7 +81,9 @@ TEST_F(AimGestureTest, InterruptionsHideItAndItReturnsAfterTheReturnDelay) {
              t.run(0.5);  // hidden all the while the cat is held
              EXPECT_FALSE(t.hand->is_visible());
          },
-         [](AimGestureTest& t) { touch(t.tree, 0, ORIGIN + Vec2{-5, 0}, false); }},
+         [](AimGestureTest& t) {
+             touch(t.tree, 0, ORIGIN + Vec2{-5, 0}, false);
+         }},
         {"the tension of a pull",
          [](AimGestureTest& t) {
              touch(t.tree, 0, ORIGIN, true);
@@ -96,8 +98,7 @@ TEST_F(AimGestureTest, InterruptionsHideItAndItReturnsAfterTheReturnDelay) {
              EXPECT_FALSE(t.hand->is_visible()) << "stays hidden until the focus returns";
          },
          [](AimGestureTest& t) { t.tree.notify_application(platform::NOTIFICATION_WM_WINDOW_FOCUS_IN); }},
-        {"a pause",
-         [](AimGestureTest& t) { t.tree.set_paused(true); },
+        {"a pause", [](AimGestureTest& t) { t.tree.set_paused(true); },
          [](AimGestureTest& t) { t.tree.set_paused(false); }},
         {"the slingshot hidden",
          [](AimGestureTest& t) {
@@ -159,7 +160,8 @@ TEST(AimGesturePaint, TheHandFollowsThePullAndTheReleaseAndFades) {
         EXPECT_NEAR(hand[0].x, c.tip.x - 4, 1e-3f) << c.t;
         EXPECT_NEAR(hand[0].y, c.tip.y + 25, 1e-3f) << c.t;
         EXPECT_TRUE(outlines[0]->closed);
-        EXPECT_EQ(strokes(list, AimGestureVisual::INK.with_alpha(0.75f * c.opacity), 1.7f).size(), 3u) << "knuckles";
+        EXPECT_EQ(strokes(list, AimGestureVisual::INK.with_alpha(0.75f * c.opacity), 1.7f).size(), 3u)
+            << "knuckles";
         // Six dots along the demonstrated pull.
         size_t dots = 0;
         for (const auto& cmd : list.commands)

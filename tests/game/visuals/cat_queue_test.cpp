@@ -1,10 +1,10 @@
 #include "game/visuals/cat_queue.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/data/character_catalog.h"
 #include "game/visuals/draw_probe.h"
@@ -70,7 +70,8 @@ TEST(CatQueue, DrawsAtMostSixCatsFarthestFirstAndCountsTheRest) {
         // Each cat stands on a soft shadow.
         size_t shadows = 0;
         for (const auto& cmd : queue->draw_list().commands)
-            shadows += cmd.op == DrawList::Op::POLYGON && testing::same_color(cmd.color, {0.15f, 0.29f, 0.26f, 0.15f});
+            shadows += cmd.op == DrawList::Op::POLYGON &&
+                       testing::same_color(cmd.color, {0.15f, 0.29f, 0.26f, 0.15f});
         EXPECT_EQ(shadows, c.drawn);
     }
 }

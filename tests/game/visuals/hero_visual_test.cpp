@@ -1,13 +1,13 @@
 #include "game/visuals/hero_visual.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "game/visuals/draw_probe.h"
 #include "platform/render/canvas.h"

@@ -1,8 +1,8 @@
 #include "game/visuals/sun_face.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "game/visuals/draw_probe.h"
 #include "platform/render/canvas.h"

@@ -1,10 +1,10 @@
 #include "game/world/ambient_life.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/visuals/draw_probe.h"
 #include "game/visuals/sun_face.h"
@@ -28,7 +28,7 @@ using platform::SceneTree;
 using platform::Vec2;
 
 class AmbientScene : public ::testing::Test {
-  protected:
+protected:
     AmbientScene() {
         platform::Viewport::of(tree).set_stretched(false);
         platform::Viewport::of(tree).set_screen_size({1280, 720});
@@ -158,7 +158,8 @@ TEST_F(AmbientScene, CurrentMarksFlowOnlyAlongAPathOfTwoPointsOrMore) {
 TEST_F(AmbientScene, CloudsThrownFarOutOfViewComeBackWithinOneAdvance) {
     Backdrop* backdrop = add_backdrop("backyard");
     AmbientLife* life = backdrop->ambient_life();
-    for (const Rect2 view : {Rect2{9000, 0, 1280, 720}, Rect2{-7000, -200, 640, 360}, Rect2{0, 0, 2560, 1440}}) {
+    for (const Rect2 view :
+         {Rect2{9000, 0, 1280, 720}, Rect2{-7000, -200, 640, 360}, Rect2{0, 0, 2560, 1440}}) {
         life->advance(SceneTree::PHYSICS_STEP, 1.0, view);
         for (int i = 0; i < 4; ++i) {
             const float c = AmbientLife::cloud_clearance(i);
@@ -183,7 +184,8 @@ TEST_F(AmbientScene, TheMeteorCrossesTheSkyForOnePointSevenSecondsEveryFourteen)
                          Case{11.75, false}, Case{24.2, true}, Case{25.8, false}}) {
         SCOPED_TRACE(c.t);
         EXPECT_EQ(AmbientLife::meteor_progress(c.t) >= 0.0f, c.drawn);
-        EXPECT_EQ(count_of(picture_at(*life, c.t), DrawList::Op::POLYLINE, METEOR_TAIL, 1.8f), c.drawn ? 9u : 0u);
+        EXPECT_EQ(count_of(picture_at(*life, c.t), DrawList::Op::POLYLINE, METEOR_TAIL, 1.8f),
+                  c.drawn ? 9u : 0u);
     }
 }
 
@@ -204,8 +206,8 @@ TEST(BackgroundActivity, TheGardenBirdSitsByItsHouseAndFliesFromOneToEightSecond
         double t;
         bool flying;
     };
-    for (const Case c : {Case{0.0, false}, Case{0.95, false}, Case{1.05, true}, Case{4.5, true}, Case{7.95, true},
-                         Case{8.05, false}, Case{13.5, true}, Case{20.5, false}}) {
+    for (const Case c : {Case{0.0, false}, Case{0.95, false}, Case{1.05, true}, Case{4.5, true},
+                         Case{7.95, true}, Case{8.05, false}, Case{13.5, true}, Case{20.5, false}}) {
         SCOPED_TRACE(c.t);
         EXPECT_EQ(BackgroundActivity::garden_bird(c.t).flying, c.flying);
     }
@@ -233,7 +235,9 @@ TEST(BackgroundActivity, CableCarsShuttleInOppositeDirectionsAndNeverReachThePyl
             lowest = std::min(lowest, p);
             highest = std::max(highest, p);
         }
-        EXPECT_NEAR(BackgroundActivity::cable_car_progress(0, t) + BackgroundActivity::cable_car_progress(1, t), 1.0f, 1e-5f);
+        EXPECT_NEAR(
+            BackgroundActivity::cable_car_progress(0, t) + BackgroundActivity::cable_car_progress(1, t), 1.0f,
+            1e-5f);
     }
     EXPECT_GE(lowest, 0.04f - 1e-6f);
     EXPECT_LE(highest, 0.96f + 1e-6f);
@@ -281,7 +285,9 @@ TEST(MeadowTree, AMirroredTreeIsTheSameTreeFacingTheOtherWay) {
             if ((a & 0xffffff) != 0) ++painted;
             const auto channel_gap = [](uint32_t p, uint32_t q) {
                 int worst = 0;
-                for (int s : {0, 8, 16}) worst = std::max(worst, std::abs(static_cast<int>((p >> s) & 0xff) - static_cast<int>((q >> s) & 0xff)));
+                for (int s : {0, 8, 16})
+                    worst = std::max(worst, std::abs(static_cast<int>((p >> s) & 0xff) -
+                                                     static_cast<int>((q >> s) & 0xff)));
                 return worst;
             };
             if (channel_gap(a, b) > 24) ++differ;

@@ -1,11 +1,11 @@
 #include "game/world/backdrop.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "game/gameplay/game_round.h"
 #include "game/visuals/draw_probe.h"
@@ -29,7 +29,7 @@ using platform::Vec2;
 
 // A tree showing the world at 1280 x 720 screen pixels, one pixel per view unit.
 class BackdropScene : public ::testing::Test {
-  protected:
+protected:
     BackdropScene() {
         platform::Viewport::of(tree).set_stretched(false);
         platform::Viewport::of(tree).set_screen_size({1280, 720});

@@ -1,8 +1,8 @@
 #include "game/world/sun_observer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
@@ -48,7 +48,7 @@ Vec2 gaze_toward(Vec2 world_point) {
 }
 
 class SunObserverTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setenv("KHVOSTOBOI_AUDIO", "none", 1);
         platform::AudioServer::get().set_forced_silent(true);

@@ -1,10 +1,10 @@
 #include "platform/app/native_file_dialog.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -12,7 +12,9 @@ namespace {
 // Waits (polling, as the frame loop does) until the program has ended.
 NativeFileDialog::State finish(NativeFileDialog& dialog) {
     for (int i = 0; i < 5000 && dialog.poll() == NativeFileDialog::State::RUNNING; ++i) {
-        struct timespec pause {0, 1000000};
+        struct timespec pause {
+            0, 1000000
+        };
         nanosleep(&pause, nullptr);
     }
     return dialog.state();
@@ -34,10 +36,14 @@ TEST(NativeFileDialog, TheProgramsOutputExitAndSizeDecideTheOutcome) {
     const std::string echo = program("echo");
     const std::string long_name(NativeFileDialog::MAX_OUTPUT + 10, 'x');
     const std::vector<Case> cases = {
-        {"a chosen path", {echo, "/home/me/level.khblevel"}, NativeFileDialog::State::CHOSEN,
+        {"a chosen path",
+         {echo, "/home/me/level.khblevel"},
+         NativeFileDialog::State::CHOSEN,
          "/home/me/level.khblevel"},
-        {"a path with spaces and quotes is taken as it is", {echo, "/tmp/my \"yard\"; rm -rf ~.khblevel"},
-         NativeFileDialog::State::CHOSEN, "/tmp/my \"yard\"; rm -rf ~.khblevel"},
+        {"a path with spaces and quotes is taken as it is",
+         {echo, "/tmp/my \"yard\"; rm -rf ~.khblevel"},
+         NativeFileDialog::State::CHOSEN,
+         "/tmp/my \"yard\"; rm -rf ~.khblevel"},
         {"closed without choosing", {program("false")}, NativeFileDialog::State::CANCELLED, ""},
         {"nothing written", {program("true")}, NativeFileDialog::State::UNAVAILABLE, ""},
         {"two lines are no path", {echo, "-e", "a\nb"}, NativeFileDialog::State::UNAVAILABLE, ""},
@@ -64,15 +70,15 @@ TEST(NativeFileDialog, CancellingStopsARunningProgram) {
 }
 
 TEST(NativeFileDialog, ArgumentListsCarryTheTitleFilterAndProposedName) {
-    FileDialogRequest save{true, "Сохранить файл", "*.khblevel", "Уровень «Хвостобой»", "application/json",
-                           "level.khblevel"};
+    FileDialogRequest save{
+        true, "Сохранить файл", "*.khblevel", "Уровень «Хвостобой»", "application/json", "level.khblevel"};
     EXPECT_EQ(NativeFileDialog::zenity_arguments(save),
               (std::vector<std::string>{"zenity", "--file-selection", "--title=Сохранить файл", "--save",
                                         "--confirm-overwrite", "--filename=level.khblevel",
                                         "--file-filter=Уровень «Хвостобой» | *.khblevel"}));
     EXPECT_EQ(NativeFileDialog::kdialog_arguments(save),
-              (std::vector<std::string>{"kdialog", "--title", "Сохранить файл", "--getsavefilename", "level.khblevel",
-                                        "*.khblevel|Уровень «Хвостобой»"}));
+              (std::vector<std::string>{"kdialog", "--title", "Сохранить файл", "--getsavefilename",
+                                        "level.khblevel", "*.khblevel|Уровень «Хвостобой»"}));
     FileDialogRequest open = save;
     open.save = false;
     open.proposed_name.clear();

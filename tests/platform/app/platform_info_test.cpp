@@ -79,7 +79,8 @@ TEST(PlatformInfo, TheSystemLocaleIsTheFirstOfLcAllLcMessagesAndLangThatNamesALa
         const khv::testing::ScopedEnv all("LC_ALL", c.lc_all);
         const khv::testing::ScopedEnv messages("LC_MESSAGES", c.lc_messages);
         const khv::testing::ScopedEnv lang("LANG", c.lang);
-        EXPECT_EQ(PlatformInfo::system_locale(), c.expected) << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
+        EXPECT_EQ(PlatformInfo::system_locale(), c.expected)
+            << c.lc_all << "|" << c.lc_messages << "|" << c.lang;
     }
 }
 

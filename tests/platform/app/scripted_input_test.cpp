@@ -1,10 +1,10 @@
 #include "platform/app/scripted_input.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/app/platform_info.h"
 #include "platform/core/main_loop.h"
@@ -86,7 +86,8 @@ public:
 protected:
     void _input(InputEvent& event) override {
         if (auto* touch = dynamic_cast<InputEventScreenTouch*>(&event))
-            seen.push_back(std::string(touch->pressed ? "finger down " : "finger up ") + std::to_string(touch->index) + " " +
+            seen.push_back(std::string(touch->pressed ? "finger down " : "finger up ") +
+                           std::to_string(touch->index) + " " +
                            std::to_string(std::lround(touch->position.x)) + "," +
                            std::to_string(std::lround(touch->position.y)));
         if (auto* button = dynamic_cast<InputEventMouseButton*>(&event))
@@ -107,8 +108,8 @@ TEST_F(ScriptedInputTest, ATapIsAFingersTouchWithTheMouseEventsMadeUpFromIt) {
     frame();
     input.tap({400, 250});
     EXPECT_EQ(presses, 1) << "buttons act on the mouse events made up from a touch";
-    EXPECT_EQ(log->seen, (std::vector<std::string>{"mouse down from touch", "finger down 0 200,125", "mouse up from touch",
-                                                   "finger up 0 200,125"}));
+    EXPECT_EQ(log->seen, (std::vector<std::string>{"mouse down from touch", "finger down 0 200,125",
+                                                   "mouse up from touch", "finger up 0 200,125"}));
 }
 
 TEST_F(ScriptedInputTest, KeysCarryTheirPlaceAndLayoutCodeAndTheBackKeyIsTheBackRequest) {
@@ -124,7 +125,8 @@ TEST_F(ScriptedInputTest, KeysCarryTheirPlaceAndLayoutCodeAndTheBackKeyIsTheBack
     input.release_key(Key::E);
     input.press_key(Key::ESCAPE);
     input.release_key(Key::ESCAPE);
-    EXPECT_EQ(log->seen, (std::vector<std::string>{"E down 101", "E up 101", "Escape down 27", "Escape up 27"}));
+    EXPECT_EQ(log->seen,
+              (std::vector<std::string>{"E down 101", "E up 101", "Escape down 27", "Escape up 27"}));
     EXPECT_EQ(back_requests, 0);
     input.press_key(Key::AC_BACK);
     input.release_key(Key::AC_BACK);

@@ -1,9 +1,9 @@
 #include "platform/audio/audio_stream_player.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/audio_server.h"
 #include "platform/audio/audio_stream_wav.h"
@@ -15,7 +15,8 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 std::shared_ptr<const AudioStreamWav> tone(double seconds, bool loops = false) {
-    auto wav = AudioStreamWav::from_samples(std::vector<int16_t>(static_cast<size_t>(seconds * 22050), 100), 1, 22050);
+    auto wav = AudioStreamWav::from_samples(std::vector<int16_t>(static_cast<size_t>(seconds * 22050), 100),
+                                            1, 22050);
     wav->set_loops(loops);
     return std::make_shared<const AudioStreamWav>(std::move(*wav));
 }

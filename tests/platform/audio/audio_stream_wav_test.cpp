@@ -1,13 +1,13 @@
 #include "platform/audio/audio_stream_wav.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -43,8 +43,8 @@ TEST(AudioStreamWav, WritesAndReadsBackTheSameSamples) {
 
 TEST(AudioStreamWav, ReadsOtherSampleFormatsAndSkipsUnknownChunks) {
     // 8-bit unsigned mono with a LIST chunk of odd length (padded) before the data.
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0,
-                              'a', 'b', 'c', 0, 'f', 'm', 't', ' ', 16, 0, 0, 0};
+    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0,   0,   0,   0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T',
+                              3,   0,   0,   0,   'a', 'b', 'c', 0, 'f', 'm', 't', ' ', 16,  0,   0,   0};
     b.resize(b.size() + 16);
     put16(b, 32, 1);
     put16(b, 34, 1);
@@ -80,7 +80,8 @@ std::vector<uint8_t> mono_file(uint16_t format, uint16_t bits, const std::vector
 }
 
 TEST(AudioStreamWav, Reads24BitAndFloatSamplesToSixteenBits) {
-    const auto pcm24 = AudioStreamWav::from_bytes(mono_file(1, 24, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00}));
+    const auto pcm24 =
+        AudioStreamWav::from_bytes(mono_file(1, 24, {0xFF, 0xFF, 0x7F, 0x00, 0x00, 0x80, 0x00, 0x01, 0x00}));
     ASSERT_TRUE(pcm24);
     EXPECT_EQ(pcm24->samples(), (std::vector<int16_t>{32767, -32768, 1}));
 
@@ -118,7 +119,8 @@ TEST(AudioStreamWav, RefusesDamagedFilesWhole) {
         {"rate too high", [](auto& b) { put32(b, 24, 10'000'000); }},
         {"block align lies", [](auto& b) { put16(b, 32, 3); }},
         {"12 bits", [](auto& b) { put16(b, 34, 12); }},
-        {"odd data length for 16 bit", [](auto& b) {
+        {"odd data length for 16 bit",
+         [](auto& b) {
              put32(b, 40, 199);
              b.pop_back();
              put32(b, 4, static_cast<uint32_t>(b.size() - 8));
@@ -141,8 +143,8 @@ TEST(AudioStreamWav, LoadRefusesMissingAndOversizedFiles) {
 
     const auto good = AudioStreamWav::from_samples(ramp(64), 1, 44100)->to_bytes();
     {
-        std::ofstream(dir / "good.wav", std::ios::binary).write(reinterpret_cast<const char*>(good.data()),
-                                                                static_cast<std::streamsize>(good.size()));
+        std::ofstream(dir / "good.wav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size()));
     }
     auto loaded = AudioStreamWav::load((dir / "good.wav").string());
     ASSERT_NE(loaded, nullptr);

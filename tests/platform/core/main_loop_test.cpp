@@ -1,8 +1,8 @@
 #include "platform/core/main_loop.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.h"
 #include "platform/core/timer.h"

@@ -1,9 +1,9 @@
 #include "platform/core/node.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.h"
 

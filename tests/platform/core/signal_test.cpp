@@ -50,8 +50,8 @@ TEST(Signal, EmissionSurvivesReceiversFreedAndConnectionsChangedMeanwhile) {
     ConnectionId second = 0;
     s.connect([&] {
         calls.push_back("first");
-        victim.reset();         // a later receiver dies mid-emission
-        s.disconnect(second);   // and a later connection goes away
+        victim.reset();        // a later receiver dies mid-emission
+        s.disconnect(second);  // and a later connection goes away
         s.connect([&] { calls.push_back("added"); });
     });
     second = s.connect([&] { calls.push_back("second"); });
@@ -93,7 +93,8 @@ TEST(Signal, OneShotAndDeferredConnections) {
     std::vector<int> once, later;
     s.connect([&](int v) { once.push_back(v); }, ConnectFlags::ONE_SHOT);
     auto r = std::make_unique<Receiver>();
-    s.connect(r.get(), [&](int v) { later.push_back(v); }, ConnectFlags::DEFERRED);
+    s.connect(
+        r.get(), [&](int v) { later.push_back(v); }, ConnectFlags::DEFERRED);
     s.emit(1);
     s.emit(2);
     EXPECT_EQ(once, std::vector<int>{1});

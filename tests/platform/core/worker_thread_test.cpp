@@ -1,10 +1,10 @@
 #include "platform/core/worker_thread.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {

@@ -1,10 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/app/sdl_event_translator.h"
 #include "platform/core/scene_tree.h"
@@ -53,7 +52,9 @@ TEST(InputDispatch, InputPassThenControlsThenUnhandledStoppingWhenHandled) {
         SCOPED_TRACE(c.handler);
         std::vector<std::string> log;
         SceneTree tree;
-        auto split = [&](const std::string& who) { return c.handler.starts_with(who + ":") ? c.handler.substr(2) : ""; };
+        auto split = [&](const std::string& who) {
+            return c.handler.starts_with(who + ":") ? c.handler.substr(2) : "";
+        };
         tree.root()->create_child<Listener>("A", log, split("A"));
         tree.root()->create_child<Listener>("B", log, split("B"));
         tree.set_gui_input_handler([&](InputEvent&) {

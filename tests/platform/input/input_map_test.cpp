@@ -36,8 +36,8 @@ TEST(InputMap, MatchesKeysByPhysicalKeyWhateverTheLayout) {
 
 TEST(Key, DisplayNamesOfCommonKeys) {
     const std::pair<Key, std::string> cases[] = {
-        {Key::E, "E"}, {Key::SPACE, "Space"}, {Key::HOME, "Home"}, {Key::F5, "F5"},
-        {Key::NUM_0, "0"}, {Key::NUM_7, "7"}, {Key::ESCAPE, "Escape"}, {Key::UNKNOWN, ""},
+        {Key::E, "E"},     {Key::SPACE, "Space"}, {Key::HOME, "Home"},     {Key::F5, "F5"},
+        {Key::NUM_0, "0"}, {Key::NUM_7, "7"},     {Key::ESCAPE, "Escape"}, {Key::UNKNOWN, ""},
     };
     for (const auto& [key, name] : cases) EXPECT_EQ(key_display_name(key), name);
 }

@@ -1,10 +1,10 @@
 #include "platform/io/error_code.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -12,10 +12,12 @@ namespace {
 // The numbers are shown to players and written to logs, so they must never move.
 TEST(ErrorCode, NumbersStayFixedAndEveryCodeHasItsOwnDescription) {
     const std::vector<std::pair<ErrorCode, int>> codes = {
-        {ErrorCode::SUCCESS, 0},         {ErrorCode::INVALID_PARAMETER, 1}, {ErrorCode::INVALID_DATA, 2},
-        {ErrorCode::ALREADY_IN_USE, 3},  {ErrorCode::FILE_NOT_FOUND, 10},   {ErrorCode::FILE_CANT_OPEN, 11},
-        {ErrorCode::FILE_CANT_READ, 12}, {ErrorCode::FILE_CANT_WRITE, 13},  {ErrorCode::FILE_TOO_LARGE, 14},
-        {ErrorCode::FILE_CANT_COPY, 15}, {ErrorCode::FILE_CANT_RENAME, 16}, {ErrorCode::CANT_CREATE_FOLDER, 17},
+        {ErrorCode::SUCCESS, 0},           {ErrorCode::INVALID_PARAMETER, 1},
+        {ErrorCode::INVALID_DATA, 2},      {ErrorCode::ALREADY_IN_USE, 3},
+        {ErrorCode::FILE_NOT_FOUND, 10},   {ErrorCode::FILE_CANT_OPEN, 11},
+        {ErrorCode::FILE_CANT_READ, 12},   {ErrorCode::FILE_CANT_WRITE, 13},
+        {ErrorCode::FILE_TOO_LARGE, 14},   {ErrorCode::FILE_CANT_COPY, 15},
+        {ErrorCode::FILE_CANT_RENAME, 16}, {ErrorCode::CANT_CREATE_FOLDER, 17},
         {ErrorCode::FILE_CANT_REMOVE, 18},
     };
     std::set<std::string> descriptions;

@@ -1,11 +1,5 @@
 #include "platform/io/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -13,6 +7,12 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
 
@@ -26,7 +26,9 @@ protected:
     void put(const std::string& name, const std::string& text) {
         ASSERT_EQ(Files::write_file(path(name), text), ErrorCode::SUCCESS) << name;
     }
-    std::string get(const std::string& name) const { return Files::read_text(path(name), 1 << 20).value_or("<missing>"); }
+    std::string get(const std::string& name) const {
+        return Files::read_text(path(name), 1 << 20).value_or("<missing>");
+    }
 
     test::TempFolder _dir;
 };
@@ -112,7 +114,8 @@ TEST_F(FilesTest, AtomicWriteReplacesTheTargetAndLeavesNoTemporaryFile) {
     EXPECT_EQ(get("profile.json"), "new");
     EXPECT_FALSE(Files::exists(path("profile.json.tmp")));
 
-    ASSERT_EQ(Files::write_file_atomic(path("lvl.json"), "level", path(".saving_1.json")), ErrorCode::SUCCESS);
+    ASSERT_EQ(Files::write_file_atomic(path("lvl.json"), "level", path(".saving_1.json")),
+              ErrorCode::SUCCESS);
     EXPECT_EQ(get("lvl.json"), "level");
     EXPECT_FALSE(Files::exists(path(".saving_1.json")));
 }
@@ -126,8 +129,10 @@ TEST_F(FilesTest, FailedAtomicWriteKeepsTheOldTargetAndRemovesItsTemporaryFile) 
 
     put("keep.json", "old");
     put("blocker", "a file where a folder should be");
-    EXPECT_EQ(Files::write_file_atomic(path("keep.json"), "new", path("keep.json")), ErrorCode::INVALID_PARAMETER);
-    EXPECT_EQ(Files::write_file_atomic(path("keep.json"), "new", path("blocker/x.tmp")), ErrorCode::FILE_CANT_OPEN);
+    EXPECT_EQ(Files::write_file_atomic(path("keep.json"), "new", path("keep.json")),
+              ErrorCode::INVALID_PARAMETER);
+    EXPECT_EQ(Files::write_file_atomic(path("keep.json"), "new", path("blocker/x.tmp")),
+              ErrorCode::FILE_CANT_OPEN);
     EXPECT_EQ(get("keep.json"), "old");
 }
 
@@ -140,9 +145,12 @@ TEST_F(FilesTest, NewFilesAreCreatedAfreshNeverThroughWhatLiesAtTheirName) {
         std::function<void(const std::string&)> plant;
     };
     const std::vector<Case> cases = {
-        {"link to a file", [&](const std::string& at) { ASSERT_EQ(::symlink(path("victim").c_str(), at.c_str()), 0); }},
-        {"link to nowhere", [&](const std::string& at) { ASSERT_EQ(::symlink(path("nowhere").c_str(), at.c_str()), 0); }},
-        {"leftover file", [&](const std::string& at) { ASSERT_EQ(Files::write_file(at, "half a sa"), ErrorCode::SUCCESS); }},
+        {"link to a file",
+         [&](const std::string& at) { ASSERT_EQ(::symlink(path("victim").c_str(), at.c_str()), 0); }},
+        {"link to nowhere",
+         [&](const std::string& at) { ASSERT_EQ(::symlink(path("nowhere").c_str(), at.c_str()), 0); }},
+        {"leftover file",
+         [&](const std::string& at) { ASSERT_EQ(Files::write_file(at, "half a sa"), ErrorCode::SUCCESS); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +195,8 @@ TEST_F(FilesTest, ListsOnlyFilesSortedByCodePoint) {
     EXPECT_FALSE(Files::list_files(path("levels")).has_value());
     ASSERT_EQ(Files::make_folder(path("levels/sub")), ErrorCode::SUCCESS);
     EXPECT_EQ(Files::list_files(path("levels")), std::vector<std::string>{});
-    for (const char* name : {"level_10.json", "Z.json", "level_2.json", ".saving_1.json", "я.json", "a.json"}) {
+    for (const char* name :
+         {"level_10.json", "Z.json", "level_2.json", ".saving_1.json", "я.json", "a.json"}) {
         put(std::string("levels/") + name, "{}");
     }
     EXPECT_EQ(Files::list_files(path("levels")),

@@ -1,7 +1,5 @@
 #include "platform/io/json.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -33,12 +33,15 @@ TEST(Json, CanonicalTextOrdersKeysByCodePointAtEveryDepth) {
 
     const json nested = json::parse(
         R"({"z":{"y":[{"d":1,"c":{"b":2,"a":3}}],"x":null},"level":{"title":"Двор","biome":"glacier"}})");
-    EXPECT_EQ(Json::canonical_text(nested),
-              R"({"level":{"biome":"glacier","title":"Двор"},"z":{"x":null,"y":[{"c":{"a":3,"b":2},"d":1}]}})");
+    EXPECT_EQ(
+        Json::canonical_text(nested),
+        R"({"level":{"biome":"glacier","title":"Двор"},"z":{"x":null,"y":[{"c":{"a":3,"b":2},"d":1}]}})");
 }
 
 TEST(Json, CanonicalTextIsCompactAndKeepsIntegersApartFromReals) {
-    json value = {{"shots", 4},          {"scale", 4.0},    {"zero", -0.0},
+    json value = {{"shots", 4},
+                  {"scale", 4.0},
+                  {"zero", -0.0},
                   {"big", std::numeric_limits<std::uint64_t>::max()},
                   {"low", std::numeric_limits<std::int64_t>::min()},
                   {"list", json::array({1, 2.5, true, nullptr, "x", json::array(), json::object()})}};
@@ -153,7 +156,8 @@ TEST(Json, ParseRefusesBadTextWithoutThrowing) {
 }
 
 TEST(Json, ParseKeepsTheKindOfEveryNumber) {
-    const auto value = Json::parse(R"({"i":4,"r":4.0,"e":1e2,"n":-7,"u":18446744073709551615,"f":18446744073709551616})");
+    const auto value =
+        Json::parse(R"({"i":4,"r":4.0,"e":1e2,"n":-7,"u":18446744073709551615,"f":18446744073709551616})");
     ASSERT_TRUE(value.has_value());
     EXPECT_TRUE((*value)["i"].is_number_integer());
     EXPECT_TRUE((*value)["r"].is_number_float());
@@ -182,7 +186,8 @@ TEST(Json, UnreadableValuesCanReadAsNullWhileBrokenTextStillFails) {
         {"[1e400,-1e400,1E+999,0.5e309]", "[null,null,null,null]"},
         {"[1e-400,-0.0000e999,1.5e308,0e999999999]", "[0.0,-0.0,1.5e+308,0.0]"},
         {R"({"s":"1e400","e":"\"1e400"})", R"({"e":"\"1e400","s":"1e400"})"},
-        {R"({"a":)" + deep + R"(,"b":2})", R"({"a":)" + std::string(127, '[') + "null" + std::string(127, ']') + R"(,"b":2})"},
+        {R"({"a":)" + deep + R"(,"b":2})",
+         R"({"a":)" + std::string(127, '[') + "null" + std::string(127, ']') + R"(,"b":2})"},
     };
     for (const auto& c : read) {
         const auto value = Json::parse(c.text, nullptr, options);
@@ -198,7 +203,8 @@ TEST(Json, UnreadableValuesCanReadAsNullWhileBrokenTextStillFails) {
         std::string(200, '['),
         std::string(200, '[') + std::string(199, ']'),
     };
-    for (const std::string& text : broken) EXPECT_FALSE(Json::parse(text, nullptr, options).has_value()) << text.substr(0, 30);
+    for (const std::string& text : broken)
+        EXPECT_FALSE(Json::parse(text, nullptr, options).has_value()) << text.substr(0, 30);
     EXPECT_FALSE(Json::parse(deep).has_value()) << "depth still limits the strict reader";
 }
 

@@ -1,11 +1,11 @@
 #include "platform/io/record_format.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
 
@@ -68,10 +68,11 @@ TEST(RecordFormat, WritesEveryFieldCanonicallyInsideTheEnvelope) {
     Sample s;
     s.kinds = {"scout"};
     s.points = {{400.0f, 620.5f}};
-    EXPECT_EQ(RecordFormat::to_text(s, sample_schema()),
-              R"({"class":"Sample","fields":{"anchor":[800.0,550.0],"extra":{},"fur":"ed9551","keys":[69,82],"kinds":["scout"],)"
-              R"("mass":2.5,"points":[[400.0,620.5]],"shots":3,"title":"Двор","tutorial":false,"volume":1.0,)"
-              R"("weights":[]}})");
+    EXPECT_EQ(
+        RecordFormat::to_text(s, sample_schema()),
+        R"({"class":"Sample","fields":{"anchor":[800.0,550.0],"extra":{},"fur":"ed9551","keys":[69,82],"kinds":["scout"],)"
+        R"("mass":2.5,"points":[[400.0,620.5]],"shots":3,"title":"Двор","tutorial":false,"volume":1.0,)"
+        R"("weights":[]}})");
 }
 
 TEST(RecordFormat, RoundTripsEveryFieldTypeExactly) {
@@ -89,7 +90,8 @@ TEST(RecordFormat, RoundTripsEveryFieldTypeExactly) {
 }
 
 TEST(RecordFormat, MissingOptionalFieldsKeepTheirDefaults) {
-    const auto s = RecordFormat::parse(R"({"class":"Sample","fields":{"title":"A","shots":4.0}})", sample_schema());
+    const auto s =
+        RecordFormat::parse(R"({"class":"Sample","fields":{"title":"A","shots":4.0}})", sample_schema());
     ASSERT_TRUE(s.has_value());
     Sample expected;
     expected.title = "A";
@@ -109,18 +111,23 @@ TEST(RecordFormat, RejectsEveryDefectWithAReason) {
         {"not an object", "[1]", "must be a JSON object"},
         {"no class", R"({"fields":{}})", "no \"class\""},
         {"class not a string", R"({"class":5,"fields":{}})", "\"class\" must be a string"},
-        {"another class", R"({"class":"LevelDefinition","fields":{"title":"A","shots":1}})", "expected \"Sample\""},
+        {"another class", R"({"class":"LevelDefinition","fields":{"title":"A","shots":1}})",
+         "expected \"Sample\""},
         {"no fields", R"({"class":"Sample"})", "no \"fields\""},
         {"fields not an object", R"({"class":"Sample","fields":[]})", "\"fields\" must be an object"},
         {"extra top-level member", R"({"class":"Sample","fields":{"title":"A","shots":1},"author":"x"})",
          "unknown record member \"author\""},
-        {"duplicate field", R"({"class":"Sample","fields":{"title":"A","title":"B","shots":1}})", "duplicate key"},
+        {"duplicate field", R"({"class":"Sample","fields":{"title":"A","title":"B","shots":1}})",
+         "duplicate key"},
         {"unknown field", head + R"("speed":1}})", "unknown field \"speed\""},
         {"missing required field", R"({"class":"Sample","fields":{"title":"A"}})", "missing field \"shots\""},
         {"int given as text", R"({"class":"Sample","fields":{"title":"A","shots":"4"}})", "field \"shots\""},
-        {"int given as fraction", R"({"class":"Sample","fields":{"title":"A","shots":4.5}})", "field \"shots\""},
-        {"int out of range", R"({"class":"Sample","fields":{"title":"A","shots":3000000000}})", "field \"shots\""},
-        {"int given as boolean", R"({"class":"Sample","fields":{"title":"A","shots":true}})", "field \"shots\""},
+        {"int given as fraction", R"({"class":"Sample","fields":{"title":"A","shots":4.5}})",
+         "field \"shots\""},
+        {"int out of range", R"({"class":"Sample","fields":{"title":"A","shots":3000000000}})",
+         "field \"shots\""},
+        {"int given as boolean", R"({"class":"Sample","fields":{"title":"A","shots":true}})",
+         "field \"shots\""},
         {"string given as number", R"({"class":"Sample","fields":{"title":5,"shots":1}})", "field \"title\""},
         {"bool given as number", head + R"("tutorial":1}})", "field \"tutorial\""},
         {"real given as text", head + R"("volume":"1.0"}})", "field \"volume\""},
@@ -133,8 +140,10 @@ TEST(RecordFormat, RejectsEveryDefectWithAReason) {
         {"list given as object", head + R"("kinds":{}}})", "field \"kinds\""},
         {"string list with a number", head + R"("kinds":["scout",1]}})", "entry 1"},
         {"int list with a real", head + R"("keys":[69,82.5]}})", "entry 1"},
-        {"int below its range", R"({"class":"Sample","fields":{"title":"A","shots":0}})", "0 is outside 1..20"},
-        {"int above its range", R"({"class":"Sample","fields":{"title":"A","shots":21}})", "21 is outside 1..20"},
+        {"int below its range", R"({"class":"Sample","fields":{"title":"A","shots":0}})",
+         "0 is outside 1..20"},
+        {"int above its range", R"({"class":"Sample","fields":{"title":"A","shots":21}})",
+         "21 is outside 1..20"},
         {"real above its range", head + R"("volume":1.5}})", "1.5 is outside 0.0..1.0"},
         {"real below its range", head + R"("volume":-0.25}})", "field \"volume\""},
         {"float above its range", head + R"("mass":10.5}})", "field \"mass\""},
@@ -196,10 +205,12 @@ TEST(RecordFormat, ClassOfNamesTheClassOfARecordTextOnly) {
 }
 
 TEST(RecordFormat, RangesIncludeTheirEnds) {
-    for (const char* fields : {R"("shots":1,"volume":0,"mass":0.1)", R"("shots":20,"volume":1.0,"mass":10)"}) {
+    for (const char* fields :
+         {R"("shots":1,"volume":0,"mass":0.1)", R"("shots":20,"volume":1.0,"mass":10)"}) {
         std::string error;
         const std::string text = std::string(R"({"class":"Sample","fields":{"title":"A",)") + fields + "}}";
-        EXPECT_TRUE(RecordFormat::parse(text, sample_schema(), &error).has_value()) << fields << ": " << error;
+        EXPECT_TRUE(RecordFormat::parse(text, sample_schema(), &error).has_value())
+            << fields << ": " << error;
     }
 }
 
@@ -216,9 +227,15 @@ TEST(RecordFormat, DamagedTextNeverCrashesAndWhatReadsWritesBackStably) {
         for (int edits = 1 + static_cast<int>(next() % 3); edits > 0; --edits) {
             const std::size_t at = next() % text.size();
             switch (next() % 3) {
-                case 0: text[at] = static_cast<char>(next() & 0xFF); break;
-                case 1: text.erase(at, 1 + next() % 4); break;
-                default: text.insert(at, 1, "0123456789.-e\"[]{},:\x80"[next() % 20]); break;
+                case 0:
+                    text[at] = static_cast<char>(next() & 0xFF);
+                    break;
+                case 1:
+                    text.erase(at, 1 + next() % 4);
+                    break;
+                default:
+                    text.insert(at, 1, "0123456789.-e\"[]{},:\x80"[next() % 20]);
+                    break;
             }
             if (text.empty()) text = "{";
         }

@@ -1,9 +1,9 @@
 #include "platform/io/utf8.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -99,7 +99,10 @@ TEST(Utf8, CapitalsOfTheCasedScriptsAndEverythingElseKept) {
         {"पूँछ", "पूँछ"},
         // A cut two-byte sequence and a stray continuation byte pass through untouched.
         {"a\xD0", "A\xD0"},
-        {"\x80" "b", "\x80" "B"},
+        {"\x80"
+         "b",
+         "\x80"
+         "B"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utf8::to_upper(c.in), c.out) << c.in;
 }

@@ -1,11 +1,11 @@
 // Steps left open while the physics world solves on its own thread: they give the same world as plain
 // steps, and whatever touches the world meanwhile waits for the solve instead of racing it.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
@@ -28,7 +28,8 @@ public:
 
 protected:
     void _integrate_forces(PhysicsBodyState& state) override {
-        if (kicks && state.contact_count() > 0) state.apply_central_impulse({0, -2.0f * state.contact_count()});
+        if (kicks && state.contact_count() > 0)
+            state.apply_central_impulse({0, -2.0f * state.contact_count()});
         if (on_integrate) on_integrate();
     }
 };
@@ -75,8 +76,9 @@ struct BusyYard {
     std::vector<float> state() const {
         std::vector<float> s;
         for (const RigidBody* b : bodies) {
-            s.insert(s.end(), {b->position().x, b->position().y, b->rotation(), b->linear_velocity().x,
-                               b->linear_velocity().y, b->angular_velocity(), b->is_sleeping() ? 1.0f : 0.0f});
+            s.insert(s.end(),
+                     {b->position().x, b->position().y, b->rotation(), b->linear_velocity().x,
+                      b->linear_velocity().y, b->angular_velocity(), b->is_sleeping() ? 1.0f : 0.0f});
         }
         s.push_back(static_cast<float>(entered));
         s.push_back(static_cast<float>(world->step_count()));
@@ -199,10 +201,12 @@ TEST(PhysicsWorldOverlap, AnythingElseAskedOfTheTreeFinishesTheOpenStepFirst) {
         {"a plain step", [](SceneTree& t) { t.physics_step(); }, false},
         {"the frame update", [](SceneTree& t) { t.process_frame(SceneTree::PHYSICS_STEP); }, false},
         {"the end-of-frame flush", [](SceneTree& t) { t.flush_end_of_frame(); }, false},
-        {"input", [](SceneTree& t) {
+        {"input",
+         [](SceneTree& t) {
              InputEventKey key;
              t.push_input(key);
-         }, false},
+         },
+         false},
         {"a notice", [](SceneTree& t) { t.notify_application(NOTIFICATION_APPLICATION_FOCUS_OUT); }, false},
         {"pause", [](SceneTree& t) { t.set_paused(true); }, true},
     };

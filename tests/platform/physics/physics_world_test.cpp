@@ -1,13 +1,12 @@
 #include "platform/physics/physics_world.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include <box2d/box2d.h>
+#include <gtest/gtest.h>
 
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
@@ -90,7 +89,8 @@ TEST(PhysicsWorld, ImpulseOverMassIsASpeedChangeWhateverTheSize) {
         float mass;
         Vec2 size;
     };
-    for (const Case& c : std::vector<Case>{{0.5f, {10, 10}}, {2.0f, {10, 10}}, {2.0f, {200, 60}}, {12.0f, {76, 64}}}) {
+    for (const Case& c :
+         std::vector<Case>{{0.5f, {10, 10}}, {2.0f, {10, 10}}, {2.0f, {200, 60}}, {12.0f, {76, 64}}}) {
         Yard yard;
         yard.world->set_gravity({0, 0});
         auto* body = yard.box({0, 0}, c.size, c.mass);
@@ -155,8 +155,8 @@ TEST(PhysicsWorld, CollisionExceptionsLetOnePairPassAndCanBeLifted) {
     a->set_linear_velocity({600, 0});
     b->set_linear_velocity({600, 0});
     yard.step(40);
-    EXPECT_GT(a->position().x, 300.0f);          // passed through
-    EXPECT_LT(b->position().x, 200.0f);          // stopped by the wall
+    EXPECT_GT(a->position().x, 300.0f);  // passed through
+    EXPECT_LT(b->position().x, 200.0f);  // stopped by the wall
     a->remove_collision_exception_with(wall);
     a->set_position({0, -60});
     a->set_linear_velocity({600, 0});
@@ -246,7 +246,8 @@ TEST(PhysicsWorld, ManyRestingBodiesEachGetTheImpulseThatHoldsThemUp) {
     std::vector<float> support(120, 0.0f);
     std::vector<float> weakest(120, 1e9f);  // the smallest push of any step with contacts
     for (int i = 0; i < 120; ++i) {
-        ProbeBody* b = yard.box({-1300.0f + 32.0f * i, 609.0f}, {20, 20}, 1.0f + 0.25f * static_cast<float>(i % 9));
+        ProbeBody* b =
+            yard.box({-1300.0f + 32.0f * i, 609.0f}, {20, 20}, 1.0f + 0.25f * static_cast<float>(i % 9));
         b->set_max_contacts_reported(4);
         b->set_can_sleep(false);
         b->on_integrate = [&support, &weakest, i](PhysicsBodyState& s) {
@@ -428,8 +429,14 @@ TEST(PhysicsWorld, TakesOnlyBodiesItCanHold) {
         {"a ball at 1e9 px", CollisionShape::circle(25), {1e9f, 500}, false},
         {"a ball at NaN", CollisionShape::circle(25), {NaN, 500}, false},
         {"an offset past 10 km", CollisionShape::rectangle({24, 24}, {0, 2e6f}), {0, 0}, false},
-        {"an outline 1e20 px across", CollisionShape::convex_polygon({{0, 0}, {1e20f, 0}, {0, 30}}), {0, 0}, false},
-        {"an outline of a house", CollisionShape::convex_polygon({{-40, 30}, {40, 30}, {0, -40}}), {700, 500}, true},
+        {"an outline 1e20 px across",
+         CollisionShape::convex_polygon({{0, 0}, {1e20f, 0}, {0, 30}}),
+         {0, 0},
+         false},
+        {"an outline of a house",
+         CollisionShape::convex_polygon({{-40, 30}, {40, 30}, {0, -40}}),
+         {700, 500},
+         true},
     };
     for (const auto& c : cases) EXPECT_EQ(PhysicsWorld::can_take(c.shape, c.at), c.taken) << c.what;
 
@@ -547,7 +554,8 @@ std::vector<float> run_yard() {
     yard.ground();
     std::vector<RigidBody*> bodies;
     for (int i = 0; i < 6; ++i)
-        for (int j = 0; j < 4; ++j) bodies.push_back(yard.box({400.0f + 45.0f * j, 600.0f - 41.0f * i}, {40, 40}, 2.0f));
+        for (int j = 0; j < 4; ++j)
+            bodies.push_back(yard.box({400.0f + 45.0f * j, 600.0f - 41.0f * i}, {40, 40}, 2.0f));
     auto* cat = yard.ball({0, 300}, 23, 4.0f);
     cat->set_continuous(true);
     cat->set_linear_velocity({900, -200});

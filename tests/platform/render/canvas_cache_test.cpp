@@ -1,14 +1,14 @@
 // Kept triangles: the renderer replays an item's geometry between frames, carries it along rigid
 // motions, tessellates it again when the picture or the on-screen scale changes, and leaves out
 // items that are wholly off screen. Every replayed frame must match a renderer that keeps nothing.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.h"
 #include "platform/render/camera_2d.h"
@@ -62,7 +62,8 @@ void expect_same_mesh(const Mesh& got, const Mesh& want, float tolerance) {
     ASSERT_EQ(got.indices.size(), want.indices.size());
     ASSERT_EQ(got.batches.size(), want.batches.size());
     ASSERT_GT(want.vertices.size(), 0u);
-    for (size_t i = 0; i < want.indices.size(); ++i) ASSERT_EQ(got.vertex_of(i), want.vertex_of(i)) << "index " << i;
+    for (size_t i = 0; i < want.indices.size(); ++i)
+        ASSERT_EQ(got.vertex_of(i), want.vertex_of(i)) << "index " << i;
     float worst = 0;
     for (size_t i = 0; i < want.vertices.size(); ++i) {
         worst = std::max(worst, (got.vertices[i].position - want.vertices[i].position).length());
@@ -101,7 +102,8 @@ protected:
     bool is(int x, int y, Color c) const {
         const uint32_t p = out.pixel(x, y), e = c.to_rgba8();
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((e >> shift) & 0xFF)) > 2) return false;
+            if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((e >> shift) & 0xFF)) > 2)
+                return false;
         return true;
     }
     int red_at(int x, int y) const { return static_cast<int>(out.pixel(x, y) & 0xFF); }
@@ -155,14 +157,34 @@ TEST_F(CanvasCache, ScaleChangesAndNewPicturesTessellateAfresh) {
         bool replayed;
     };
     const Case cases[] = {
-        {"grown by half", [](Painted& n, Camera2D&) { n.set_scale({1.5f, 1.5f}); }, false},
-        {"shrunk", [](Painted& n, Camera2D&) { n.set_scale({0.6f, 0.6f}); }, false},
-        {"squashed", [](Painted& n, Camera2D&) { n.set_scale({1.0f, 0.8f}); }, false},
-        {"mirrored", [](Painted& n, Camera2D&) { n.set_scale({-1.0f, 1.0f}); }, false},
+        {"grown by half",
+         [](Painted& n, Camera2D&) {
+             n.set_scale({1.5f, 1.5f});
+         },
+         false},
+        {"shrunk",
+         [](Painted& n, Camera2D&) {
+             n.set_scale({0.6f, 0.6f});
+         },
+         false},
+        {"squashed",
+         [](Painted& n, Camera2D&) {
+             n.set_scale({1.0f, 0.8f});
+         },
+         false},
+        {"mirrored",
+         [](Painted& n, Camera2D&) {
+             n.set_scale({-1.0f, 1.0f});
+         },
+         false},
         {"the camera zoomed", [](Painted&, Camera2D& cam) { cam.set_zoom(1.25f); }, false},
         {"a redraw asked", [](Painted& n, Camera2D&) { n.queue_redraw(); }, false},
         {"the modulate changed", [](Painted& n, Camera2D&) { n.set_modulate(Color(1, 1, 1, 0.5f)); }, false},
-        {"a scale within the tolerance", [](Painted& n, Camera2D&) { n.set_scale({1.004f, 1.004f}); }, true},
+        {"a scale within the tolerance",
+         [](Painted& n, Camera2D&) {
+             n.set_scale({1.004f, 1.004f});
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,18 +272,49 @@ TEST_F(CanvasCache, PicturesReachingIntoTheScreenAreNeverCulled) {
     };
     // Each picture sits mostly off screen and shows only through the part named.
     const Case cases[] = {
-        {"a disc's rim", [](Canvas& c) { c.draw_circle({0, 0}, 25, RED); }, {-22, 60}, 0.0f},
-        {"a thick line's side", [](Canvas& c) { c.draw_line({0, -50}, {0, 50}, RED, 10); }, {-3, 60}, 0.0f},
-        {"a mitre's tip", [](Canvas& c) { c.draw_polyline({{-40, -40}, {0, 0}, {-40, 40}}, RED, 8); }, {-4, 60}, 0.0f},
-        {"a feathered end", [](Canvas& c) { c.draw_line({-40, 0}, {0, 0}, RED, 4); }, {-0.2f, 60}, 0.0f},
-        {"a hairline", [](Canvas& c) { c.draw_line({0, -40}, {0, 40}, RED, 0.1f); }, {-0.3f, 60}, 0.0f},
-        {"a turned bar's corner", [](Canvas& c) { c.draw_rect({-40, -5, 40, 10}, RED); }, {8, 60}, 0.785f},
+        {"a disc's rim",
+         [](Canvas& c) {
+             c.draw_circle({0, 0}, 25, RED);
+         },
+         {-22, 60},
+         0.0f},
+        {"a thick line's side",
+         [](Canvas& c) {
+             c.draw_line({0, -50}, {0, 50}, RED, 10);
+         },
+         {-3, 60},
+         0.0f},
+        {"a mitre's tip",
+         [](Canvas& c) {
+             c.draw_polyline({{-40, -40}, {0, 0}, {-40, 40}}, RED, 8);
+         },
+         {-4, 60},
+         0.0f},
+        {"a feathered end",
+         [](Canvas& c) {
+             c.draw_line({-40, 0}, {0, 0}, RED, 4);
+         },
+         {-0.2f, 60},
+         0.0f},
+        {"a hairline",
+         [](Canvas& c) {
+             c.draw_line({0, -40}, {0, 40}, RED, 0.1f);
+         },
+         {-0.3f, 60},
+         0.0f},
+        {"a turned bar's corner",
+         [](Canvas& c) {
+             c.draw_rect({-40, -5, 40, 10}, RED);
+         },
+         {8, 60},
+         0.785f},
         {"a scaled drawing transform",
          [](Canvas& c) {
              c.set_transform({}, 0.0f, {6, 6});
              c.draw_circle({0, 0}, 4, RED);
          },
-         {-20, 60}, 0.0f},
+         {-20, 60},
+         0.0f},
         {"a style box's shadow",
          [](Canvas& c) {
              StyleBox st;
@@ -271,7 +324,8 @@ TEST_F(CanvasCache, PicturesReachingIntoTheScreenAreNeverCulled) {
              st.shadow_offset = {8, 0};
              c.draw_style_box(st, {-30, -10, 30, 20});
          },
-         {-4, 60}, 0.0f},
+         {-4, 60},
+         0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +344,8 @@ TEST_F(CanvasCache, PicturesReachingIntoTheScreenAreNeverCulled) {
         EXPECT_EQ(kept.stats().culled, 1u);
         fresh.build(local, reference);
         out.render(reference, BACKGROUND);
-        for (int y = 0; y < 120; ++y) ASSERT_TRUE(is(0, y, BACKGROUND)) << "a culled picture was visible at y " << y;
+        for (int y = 0; y < 120; ++y)
+            ASSERT_TRUE(is(0, y, BACKGROUND)) << "a culled picture was visible at y " << y;
     }
 }
 
@@ -355,8 +410,10 @@ void expect_identical_mesh(const Mesh& got, const Mesh& want) {
     ASSERT_EQ(got.vertices.size(), want.vertices.size());
     ASSERT_EQ(got.indices.size(), want.indices.size());
     ASSERT_EQ(got.batches.size(), want.batches.size());
-    EXPECT_EQ(std::memcmp(got.vertices.data(), want.vertices.data(), want.vertices.size() * sizeof(Vertex)), 0);
-    EXPECT_EQ(std::memcmp(got.indices.data(), want.indices.data(), want.indices.size() * sizeof(uint16_t)), 0);
+    EXPECT_EQ(std::memcmp(got.vertices.data(), want.vertices.data(), want.vertices.size() * sizeof(Vertex)),
+              0);
+    EXPECT_EQ(std::memcmp(got.indices.data(), want.indices.data(), want.indices.size() * sizeof(uint16_t)),
+              0);
     for (size_t b = 0; b < want.batches.size(); ++b) {
         EXPECT_EQ(got.batches[b].texture, want.batches[b].texture) << "batch " << b;
         EXPECT_EQ(got.batches[b].vertex_start, want.batches[b].vertex_start) << "batch " << b;
@@ -386,8 +443,9 @@ TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
                 return;
             }
             for (int k = 0; k < 24; ++k)
-                c.draw_circle({static_cast<float>(k) * 3.0f, 0}, 30.0f + static_cast<float>((i + k + frame) % 5) * 7.0f,
-                              Color(0.2f, 0.01f * static_cast<float>(i), 0.05f * static_cast<float>(k), 0.9f));
+                c.draw_circle(
+                    {static_cast<float>(k) * 3.0f, 0}, 30.0f + static_cast<float>((i + k + frame) % 5) * 7.0f,
+                    Color(0.2f, 0.01f * static_cast<float>(i), 0.05f * static_cast<float>(k), 0.9f));
             busy_picture(c);
         });
         n->set_position({static_cast<float>(i % 12) * 55.0f, static_cast<float>(i / 12) * 40.0f});
@@ -403,15 +461,24 @@ TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
             for (size_t i = 0; i < crowd.size(); ++i) {
                 Painted* n = crowd[i];
                 switch (i % 6) {
-                    case 0: n->queue_redraw(); break;
-                    case 1: break;  // still
-                    case 2: n->set_position(n->position() + Vec2{3.25f, -1.5f}); break;
-                    case 3: n->set_rotation(n->rotation() + 0.3f); break;
+                    case 0:
+                        n->queue_redraw();
+                        break;
+                    case 1:
+                        break;  // still
+                    case 2:
+                        n->set_position(n->position() + Vec2{3.25f, -1.5f});
+                        break;
+                    case 3:
+                        n->set_rotation(n->rotation() + 0.3f);
+                        break;
                     case 4:  // away and back, with a new picture now and then
                         n->set_position(n->position() + Vec2{frame % 2 ? 900.0f : -900.0f, 0});
                         if (i % 12 == 4) n->queue_redraw();
                         break;
-                    default: n->set_scale(n->scale() * 1.1f); break;
+                    default:
+                        n->set_scale(n->scale() * 1.1f);
+                        break;
                 }
             }
             holder->set_position(holder->position() + Vec2{-7.5f, 2.0f});
@@ -455,17 +522,34 @@ TEST_F(CanvasCache, AFrameIsUnchangedOnlyWhenItsMeshIsTheFrameBefore) {
     const std::vector<Step> steps = {
         {"first frame", [] {}, true},
         {"nothing", [] {}, false},
-        {"a moves", [&] { a->set_position({62, 50}); }, true},
+        {"a moves",
+         [&] {
+             a->set_position({62, 50});
+         },
+         true},
         {"nothing after a move", [] {}, false},
         {"b turns", [&] { b->set_rotation(0.2f); }, true},
         {"b asks for a redraw", [&] { b->queue_redraw(); }, true},
-        {"b fades", [&] { b->set_modulate({1, 1, 1, 0.5f}); }, true},
+        {"b fades",
+         [&] {
+             b->set_modulate({1, 1, 1, 0.5f});
+         },
+         true},
         {"b goes in front of a", [&] { b->set_z_index(3); }, true},
         {"a hides", [&] { a->hide(); }, true},
         {"nothing while hidden", [] {}, false},
         {"a shows", [&] { a->show(); }, true},
-        {"the screen grows", [&] { Viewport::of(tree).set_screen_size({240, 120}); }, true},
-        {"b is freed", [&] { b->queue_free(); tree.flush_end_of_frame(); }, true},
+        {"the screen grows",
+         [&] {
+             Viewport::of(tree).set_screen_size({240, 120});
+         },
+         true},
+        {"b is freed",
+         [&] {
+             b->queue_free();
+             tree.flush_end_of_frame();
+         },
+         true},
         {"nothing at last", [] {}, false},
     };
     Mesh before;

@@ -1,11 +1,11 @@
 // The canvas end to end: nodes draw, the renderer orders and tessellates, the software renderer
 // rasterises offscreen, and the pixels say where things landed.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
@@ -82,9 +82,12 @@ TEST_F(CanvasRender, AntialiasedEdgeHasIntermediateCoverage) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x) {
             const int v = at(x, y).r;
-            if (v <= 3) ++solid;
-            else if (v >= 252) ++empty;
-            else ++partial;
+            if (v <= 3)
+                ++solid;
+            else if (v >= 252)
+                ++empty;
+            else
+                ++partial;
         }
     // The disc's area is about 2884 px; its rim about 190 px long gets the in-between shades.
     EXPECT_NEAR(solid, 2884, 200);
@@ -295,14 +298,32 @@ TEST(Node2D, GlobalTransformsComposeThroughPlainNodes) {
 
 TEST(Node2D, TransformFollowsEveryChangeAfterBeingRead) {
     const std::vector<std::pair<const char*, std::function<void(Node2D&)>>> changes = {
-        {"set_position", [](Node2D& n) { n.set_position({7, -3}); }},
-        {"translate", [](Node2D& n) { n.translate({2, 5}); }},
+        {"set_position",
+         [](Node2D& n) {
+             n.set_position({7, -3});
+         }},
+        {"translate",
+         [](Node2D& n) {
+             n.translate({2, 5});
+         }},
         {"set_rotation", [](Node2D& n) { n.set_rotation(0.7f); }},
         {"rotate", [](Node2D& n) { n.rotate(-0.2f); }},
-        {"set_scale", [](Node2D& n) { n.set_scale({2, 0.5f}); }},
-        {"set_transform", [](Node2D& n) { n.set_transform(Transform2D::from_parts({4, 4}, 1.1f, {1.5f, 1.5f})); }},
-        {"set_global_position", [](Node2D& n) { n.set_global_position({50, 60}); }},
-        {"set_global_transform", [](Node2D& n) { n.set_global_transform(Transform2D::from_parts({9, 1}, -0.4f, {1, 1})); }},
+        {"set_scale",
+         [](Node2D& n) {
+             n.set_scale({2, 0.5f});
+         }},
+        {"set_transform",
+         [](Node2D& n) {
+             n.set_transform(Transform2D::from_parts({4, 4}, 1.1f, {1.5f, 1.5f}));
+         }},
+        {"set_global_position",
+         [](Node2D& n) {
+             n.set_global_position({50, 60});
+         }},
+        {"set_global_transform",
+         [](Node2D& n) {
+             n.set_global_transform(Transform2D::from_parts({9, 1}, -0.4f, {1, 1}));
+         }},
     };
     for (const auto& [name, change] : changes) {
         SceneTree tree;

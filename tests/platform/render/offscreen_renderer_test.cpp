@@ -1,11 +1,11 @@
 #include "platform/render/offscreen_renderer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/render_fence.h"
 #include "platform/render/texture.h"
@@ -13,7 +13,7 @@
 namespace khv::platform {
 namespace {
 
-constexpr uint32_t RED = 0xFF0000FFu;    // R, G, B, A in memory
+constexpr uint32_t RED = 0xFF0000FFu;  // R, G, B, A in memory
 constexpr uint32_t GREEN = 0xFF00FF00u;
 constexpr uint32_t BLUE = 0xFFFF0000u;
 
@@ -37,8 +37,10 @@ Mesh busy_frame(const Texture* texture, unsigned seed) {
     for (int t = 0; t < 3000; ++t) {
         const Vec2 a{x(random), y(random)};
         const uint32_t base = mesh.begin(nullptr, 3);
-        for (int k = 0; k < 3; ++k) mesh.vertices.push_back({a + Vec2{d(random), d(random)}, static_cast<uint32_t>(random()), {}});
-        mesh.indices.append({static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+        for (int k = 0; k < 3; ++k)
+            mesh.vertices.push_back({a + Vec2{d(random), d(random)}, static_cast<uint32_t>(random()), {}});
+        mesh.indices.append(
+            {static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
     }
     mesh.close_batch();
     return mesh;

@@ -1,10 +1,10 @@
 #include "platform/render/sdl_renderer.h"
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include "platform/render/offscreen_renderer.h"
 
@@ -14,8 +14,8 @@ namespace {
 // Lets the test read back what the window's renderer holds.
 class ReadableRenderer : public SdlRenderer {
 public:
-    using SdlRenderer::SdlRenderer;
     using SdlRenderer::sdl;
+    using SdlRenderer::SdlRenderer;
 };
 
 // A window on SDL's dummy video driver gets only the software renderer: the frame is drawn by the
@@ -33,15 +33,17 @@ TEST(SdlRenderer, ASoftwareOnlyWindowShowsTheEnginesOwnPicture) {
         const uint32_t half_red = Color(1, 0, 0, 0.5f).to_rgba8();
         for (Vec2 p : {Vec2{10.3f, 5.5f}, Vec2{70.7f, 5.5f}, Vec2{70.7f, 50.2f}, Vec2{10.3f, 50.2f}})
             mesh.vertices.push_back({p, half_red, {}});
-        mesh.indices.append({static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
-                             static_cast<uint16_t>(base), static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
+        mesh.indices.append({static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1),
+                             static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base),
+                             static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)});
         mesh.close_batch();
         const Color clear(0.2f, 0.4f, 0.9f, 1);
         renderer.render(mesh, clear);
         EXPECT_EQ(renderer.draw_calls(), 1);
         EXPECT_EQ(renderer.output_size(), (Vec2{96, 64}));
         std::vector<uint32_t> shown(96 * 64);
-        ASSERT_EQ(SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 96 * 4), 0)
+        ASSERT_EQ(SDL_RenderReadPixels(renderer.sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, shown.data(), 96 * 4),
+                  0)
             << SDL_GetError();
         OffscreenRenderer reference(96, 64);
         reference.render(mesh, clear);

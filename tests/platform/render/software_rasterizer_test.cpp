@@ -1,7 +1,5 @@
 #include "platform/render/software_rasterizer.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +7,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/offscreen_renderer.h"
 #include "platform/render/texture.h"
@@ -47,20 +47,25 @@ struct Corner {
 };
 
 // Adds one triangle to `mesh` in the given corner order.
-void add_triangle(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c, const Texture* texture = nullptr) {
+void add_triangle(Mesh& mesh, const Corner& a, const Corner& b, const Corner& c,
+                  const Texture* texture = nullptr) {
     const uint32_t base = mesh.begin(texture, 3);
     for (const Corner* k : {&a, &b, &c}) mesh.vertices.push_back({k->p, k->color, k->uv});
-    mesh.indices.append({static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    mesh.indices.append(
+        {static_cast<uint16_t>(base), static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
 }
 
 // An axis-aligned quad of two triangles split along one diagonal.
-void add_quad(Mesh& mesh, Vec2 lo, Vec2 hi, uint32_t color, bool other_diagonal = false, bool clockwise = false,
-              const Texture* texture = nullptr, Vec2 uv_lo = {0, 0}, Vec2 uv_hi = {1, 1}) {
+void add_quad(Mesh& mesh, Vec2 lo, Vec2 hi, uint32_t color, bool other_diagonal = false,
+              bool clockwise = false, const Texture* texture = nullptr, Vec2 uv_lo = {0, 0},
+              Vec2 uv_hi = {1, 1}) {
     const Corner tl{lo, color, uv_lo}, tr{{hi.x, lo.y}, color, {uv_hi.x, uv_lo.y}}, br{hi, color, uv_hi},
         bl{{lo.x, hi.y}, color, {uv_lo.x, uv_hi.y}};
     auto tri = [&](const Corner& a, const Corner& b, const Corner& c) {
-        if (clockwise) add_triangle(mesh, a, b, c, texture);
-        else add_triangle(mesh, a, c, b, texture);
+        if (clockwise)
+            add_triangle(mesh, a, b, c, texture);
+        else
+            add_triangle(mesh, a, c, b, texture);
     };
     if (other_diagonal) {
         tri(tl, tr, bl);
@@ -107,7 +112,8 @@ TEST_F(Raster, QuadsCoverExactlyThePixelCentresInsideThemOnceWhateverTheSplitAnd
     for (const Case& c : cases)
         for (bool other : {false, true})
             for (bool clockwise : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + (other ? ", other diagonal" : "") + (clockwise ? ", clockwise" : ""));
+                SCOPED_TRACE(std::string(c.name) + (other ? ", other diagonal" : "") +
+                             (clockwise ? ", clockwise" : ""));
                 Mesh mesh;
                 add_quad(mesh, c.lo, c.hi, half, other, clockwise);
                 draw(mesh);
@@ -131,7 +137,8 @@ TEST_F(Raster, FansAndNeighboursLeaveNoSeamAndBlendNothingTwice) {
         const Vec2 centre{32.5f, 24.5f};
         constexpr int SLICES = 37;
         for (int i = 0; i < SLICES; ++i) {
-            const float a0 = 2 * std::numbers::pi_v<float> * i / SLICES, a1 = 2 * std::numbers::pi_v<float> * (i + 1) / SLICES;
+            const float a0 = 2 * std::numbers::pi_v<float> * i / SLICES,
+                        a1 = 2 * std::numbers::pi_v<float> * (i + 1) / SLICES;
             add_triangle(mesh, {centre, half}, {centre + Vec2{std::cos(a0), std::sin(a0)} * 20.0f, half},
                          {centre + Vec2{std::cos(a1), std::sin(a1)} * 20.0f, half});
         }
@@ -154,8 +161,8 @@ TEST_F(Raster, FansAndNeighboursLeaveNoSeamAndBlendNothingTwice) {
         Mesh mesh;
         for (int gy = 0; gy < 4; ++gy)
             for (int gx = 0; gx < 5; ++gx)
-                add_quad(mesh, {4.5f + 10 * gx, 2.5f + 10 * gy}, {14.5f + 10 * gx, 12.5f + 10 * gy}, half, (gx + gy) % 2 == 1,
-                         gx % 2 == 0);
+                add_quad(mesh, {4.5f + 10 * gx, 2.5f + 10 * gy}, {14.5f + 10 * gx, 12.5f + 10 * gy}, half,
+                         (gx + gy) % 2 == 1, gx % 2 == 0);
         draw(mesh);
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) {
@@ -174,8 +181,11 @@ TEST(SoftwareRasterizerCoverage, TrianglesOfEverySizeCoverTheCentresInsideThemAn
         float lo, hi;  // the spread of the corners around a point, in pixels
     };
     const Case cases[] = {
-        {"under a pixel", 0.2f, 1.5f}, {"a few pixels", 1.5f, 6}, {"a box of a few dozen centres", 6, 16},
-        {"up to the largest tested centre by centre", 16, 31}, {"walked", 31, 110},
+        {"under a pixel", 0.2f, 1.5f},
+        {"a few pixels", 1.5f, 6},
+        {"a box of a few dozen centres", 6, 16},
+        {"up to the largest tested centre by centre", 16, 31},
+        {"walked", 31, 110},
     };
     std::mt19937 rng(5);
     std::uniform_real_distribution<float> unit(0, 1);
@@ -190,7 +200,9 @@ TEST(SoftwareRasterizerCoverage, TrianglesOfEverySizeCoverTheCentresInsideThemAn
             const float spread = c.lo + (c.hi - c.lo) * unit(rng);
             const Vec2 o{10 + 140 * unit(rng), 10 + 100 * unit(rng)};
             Vec2 p[3];
-            for (Vec2& k : p) k = {on_grid(o.x + (unit(rng) - 0.5f) * spread), on_grid(o.y + (unit(rng) - 0.5f) * spread * 2)};
+            for (Vec2& k : p)
+                k = {on_grid(o.x + (unit(rng) - 0.5f) * spread),
+                     on_grid(o.y + (unit(rng) - 0.5f) * spread * 2)};
             Mesh mesh;
             add_triangle(mesh, {p[0], ink}, {p[1], ink}, {p[2], ink});
             mesh.close_batch();
@@ -207,7 +219,8 @@ TEST(SoftwareRasterizerCoverage, TrianglesOfEverySizeCoverTheCentresInsideThemAn
                     bool in = area != 0, out = area == 0;
                     for (int i = 0; i < 3; ++i) {
                         const int j = (i + 1) % 3;
-                        const int64_t e = ((X[j] - X[i]) * (py - Y[i]) - (Y[j] - Y[i]) * (px - X[i])) * (area > 0 ? 1 : -1);
+                        const int64_t e =
+                            ((X[j] - X[i]) * (py - Y[i]) - (Y[j] - Y[i]) * (px - X[i])) * (area > 0 ? 1 : -1);
                         in = in && e > 0;
                         out = out || e < 0;
                     }
@@ -250,18 +263,24 @@ TEST_F(Raster, ShadedSpansBlendEveryPixelExactlyWhateverTheirLength) {
         Mesh mesh;
         if (columns)
             for (int x = 0; x < 256; ++x)
-                add_quad(mesh, {static_cast<float>(x), 0}, {x + 1.0f, 140}, rgba(x, 255 - x, (x * 7) % 256, 40 + (x * 13) % 211));
+                add_quad(mesh, {static_cast<float>(x), 0}, {x + 1.0f, 140},
+                         rgba(x, 255 - x, (x * 7) % 256, 40 + (x * 13) % 211));
         for (const Shape& s : shapes)
-            add_triangle(mesh, {s.p[0], corner_color(s, 0)}, {s.p[1], corner_color(s, 1)}, {s.p[2], corner_color(s, 2)});
+            add_triangle(mesh, {s.p[0], corner_color(s, 0)}, {s.p[1], corner_color(s, 1)},
+                         {s.p[2], corner_color(s, 2)});
         mesh.close_batch();
         wide.render(mesh, clear);
         std::vector<uint32_t> out(wide.pixels(), wide.pixels() + 256 * 140);
         return out;
     };
     const uint32_t nothing = rgba(0, 0, 0, 0);
-    const auto colour = render(false, [](const Shape& s, int k) { return s.rgb[k] | 0xFF000000u; }, nothing);
-    const auto alpha = render(false, [](const Shape& s, int k) { return static_cast<uint32_t>(s.alpha[k]) << 24; }, nothing);
-    const auto blended = render(true, [](const Shape& s, int k) { return s.rgb[k] | static_cast<uint32_t>(s.alpha[k]) << 24; }, nothing);
+    const auto colour = render(
+        false, [](const Shape& s, int k) { return s.rgb[k] | 0xFF000000u; }, nothing);
+    const auto alpha = render(
+        false, [](const Shape& s, int k) { return static_cast<uint32_t>(s.alpha[k]) << 24; }, nothing);
+    const auto blended = render(
+        true, [](const Shape& s, int k) { return s.rgb[k] | static_cast<uint32_t>(s.alpha[k]) << 24; },
+        nothing);
     int covered = 0, wrong = 0;
     for (int y = 0; y < 140; ++y)
         for (int x = 0; x < 256; ++x) {
@@ -282,7 +301,7 @@ TEST_F(Raster, BlendsSourceOverExactly) {
         uint32_t clear, src;
     };
     const Case cases[] = {
-        {WHITE, rgba(255, 0, 0)},            // opaque replaces
+        {WHITE, rgba(255, 0, 0)},              // opaque replaces
         {rgba(10, 20, 30), rgba(0, 0, 0, 0)},  // transparent leaves alone
         {WHITE, rgba(0, 0, 0, 128)},
         {rgba(12, 200, 77), rgba(250, 3, 128, 77)},
@@ -304,7 +323,8 @@ TEST_F(Raster, BlendsSourceOverExactly) {
     add_quad(mesh, {0, 0}, {40, 40}, rgba(255, 0, 0, 200));
     add_quad(mesh, {20, 0}, {64, 40}, rgba(0, 0, 255, 90));
     draw(mesh);
-    EXPECT_EQ(raster.pixel(30, 10), expected_blend(expected_blend(WHITE, rgba(255, 0, 0, 200)), rgba(0, 0, 255, 90)));
+    EXPECT_EQ(raster.pixel(30, 10),
+              expected_blend(expected_blend(WHITE, rgba(255, 0, 0, 200)), rgba(0, 0, 255, 90)));
 }
 
 TEST_F(Raster, InterpolatesColourAndAlphaLinearlyAtPixelCentres) {
@@ -314,7 +334,8 @@ TEST_F(Raster, InterpolatesColourAndAlphaLinearlyAtPixelCentres) {
     wide.set_threads(1);
     Mesh mesh;
     auto color = [](Vec2 p) {
-        return rgba(static_cast<int>(std::lround(p.x * 255 / 256)), 0, static_cast<int>(std::lround(255 - (p.x + p.y) * 255 / 320)),
+        return rgba(static_cast<int>(std::lround(p.x * 255 / 256)), 0,
+                    static_cast<int>(std::lround(255 - (p.x + p.y) * 255 / 320)),
                     static_cast<int>(std::lround(p.y * 255 / 64)));
     };
     const Vec2 tl{0, 0}, tr{256, 0}, br{256, 64}, bl{0, 64};
@@ -364,7 +385,8 @@ protected:
     static std::shared_ptr<Texture> palette(bool linear) {
         auto t = Texture::create(4, 4);
         for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x) t->set_pixel(x, y, rgba(60 * x, 60 * y, 255 - 40 * (x + y), x == 3 && y == 3 ? 0 : 255));
+            for (int x = 0; x < 4; ++x)
+                t->set_pixel(x, y, rgba(60 * x, 60 * y, 255 - 40 * (x + y), x == 3 && y == 3 ? 0 : 255));
         t->set_filter(linear);
         return t;
     }
@@ -376,7 +398,8 @@ TEST_F(TextureSampling, NearestTakesTheTexelUnderEachCentreTimesTheVertexColour)
         const char* name;
         uint32_t color;
     };
-    for (const Case& c : {Case{"white", WHITE}, Case{"tinted", rgba(255, 128, 0)}, Case{"half", rgba(255, 255, 255, 128)}}) {
+    for (const Case& c :
+         {Case{"white", WHITE}, Case{"tinted", rgba(255, 128, 0)}, Case{"half", rgba(255, 255, 255, 128)}}) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
         add_quad(mesh, {0, 0}, {40, 40}, c.color, false, false, tex.get());
@@ -387,7 +410,9 @@ TEST_F(TextureSampling, NearestTakesTheTexelUnderEachCentreTimesTheVertexColour)
                 const uint32_t texel = tex->pixel(x / 10, y / 10);
                 uint32_t modulated = 0;
                 for (int k = 0; k < 4; ++k)
-                    modulated |= static_cast<uint32_t>(std::lround(channel(texel, k) * channel(c.color, k) / 255.0)) << (8 * k);
+                    modulated |=
+                        static_cast<uint32_t>(std::lround(channel(texel, k) * channel(c.color, k) / 255.0))
+                        << (8 * k);
                 wrong += raster.pixel(x, y) != expected_blend(WHITE, modulated);
             }
         EXPECT_EQ(wrong, 0);
@@ -509,7 +534,8 @@ TEST(SoftwareRasterizerThreads, AnyThreadCountGivesTheSamePictureBitForBit) {
     std::uniform_real_distribution<float> pos(-40, 240), size(0.3f, 60), unit(0, 1);
     std::uniform_int_distribution<int> byte(0, 255);
     auto tex = Texture::create(8, 8);
-    for (int i = 0; i < 64; ++i) tex->set_pixel(i % 8, i / 8, rgba(byte(rng), byte(rng), byte(rng), byte(rng)));
+    for (int i = 0; i < 64; ++i)
+        tex->set_pixel(i % 8, i / 8, rgba(byte(rng), byte(rng), byte(rng), byte(rng)));
     Mesh mesh;
     for (int i = 0; i < 3000; ++i) {
         const Vec2 o{pos(rng), pos(rng) * 0.8f};

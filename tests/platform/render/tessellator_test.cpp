@@ -1,11 +1,5 @@
 #include "platform/render/tessellator.h"
 
-#include "platform/render/canvas.h"
-#include "platform/render/software_rasterizer.h"
-#include "platform/render/texture.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +8,12 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/render/canvas.h"
+#include "platform/render/software_rasterizer.h"
+#include "platform/render/texture.h"
 
 namespace khv::platform {
 namespace {
@@ -36,7 +36,7 @@ uint8_t alpha(const Vertex& v) { return static_cast<uint8_t>(v.color >> 24); }
 
 bool in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
     const float d1 = (b - a).cross(p - a), d2 = (c - b).cross(p - b), d3 = (a - c).cross(p - c);
-    const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+    const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
     return !(neg && pos);
 }
 
@@ -46,7 +46,8 @@ bool covered_solid(const Mesh& m, Vec2 p) {
         const Vertex& a = m.vertices[m.indices[3 * t]];
         const Vertex& b = m.vertices[m.indices[3 * t + 1]];
         const Vertex& c = m.vertices[m.indices[3 * t + 2]];
-        if (alpha(a) == 255 && alpha(b) == 255 && alpha(c) == 255 && in_triangle(p, a.position, b.position, c.position))
+        if (alpha(a) == 255 && alpha(b) == 255 && alpha(c) == 255 &&
+            in_triangle(p, a.position, b.position, c.position))
             return true;
     }
     return false;
@@ -61,7 +62,8 @@ float distance_to_segment(Vec2 p, Vec2 a, Vec2 b) {
 
 float distance_to_polyline(Vec2 p, const std::vector<Vec2>& pts) {
     float best = std::numeric_limits<float>::max();
-    for (size_t i = 0; i + 1 < pts.size(); ++i) best = std::min(best, distance_to_segment(p, pts[i], pts[i + 1]));
+    for (size_t i = 0; i + 1 < pts.size(); ++i)
+        best = std::min(best, distance_to_segment(p, pts[i], pts[i + 1]));
     return best;
 }
 
@@ -80,7 +82,8 @@ std::vector<PolygonCase> concave_cases() {
     }
     comb.push_back({40, 30});
     // A hill line with a valley that dips below its neighbours, as scenery outlines do.
-    std::vector<Vec2> hills{{0, 100}, {0, 40}, {20, 10}, {35, 60}, {50, 5}, {70, 70}, {90, 20}, {110, 50}, {110, 100}};
+    std::vector<Vec2> hills{{0, 100}, {0, 40},  {20, 10},  {35, 60},  {50, 5},
+                            {70, 70}, {90, 20}, {110, 50}, {110, 100}};
     return {
         {"L", {{0, 0}, {20, 0}, {20, 50}, {60, 50}, {60, 70}, {0, 70}}},
         {"arrow", {{0, 10}, {40, 10}, {40, 0}, {60, 20}, {40, 40}, {40, 30}, {0, 30}}},
@@ -235,7 +238,8 @@ TEST(Tessellator, SharpJoinsNeitherCrackNorSpike) {
             for (float y = -box; y <= box; y += 0.5f) {
                 for (float x = -box; x <= box; x += 0.5f) {
                     const Vec2 p = Vec2{400, 300} + Vec2{x, y};
-                    if (p.distance_to(screen.front()) < h + 1 || p.distance_to(screen.back()) < h + 1) continue;
+                    if (p.distance_to(screen.front()) < h + 1 || p.distance_to(screen.back()) < h + 1)
+                        continue;
                     if (beside_arm(p) || in_wedge(p)) {
                         ++inside;
                         ASSERT_TRUE(covered_solid(mesh, p)) << "crack at " << x << ", " << y;
@@ -262,7 +266,8 @@ TEST(Tessellator, ZeroLengthSegmentsAreSkipped) {
         EXPECT_FLOAT_EQ(repeated.vertices[i].position.x, plain.vertices[i].position.x);
         EXPECT_FLOAT_EQ(repeated.vertices[i].position.y, plain.vertices[i].position.y);
     }
-    for (const Vertex& v : repeated.vertices) EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
+    for (const Vertex& v : repeated.vertices)
+        EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y));
     EXPECT_EQ(build({{5, 5}, {5, 5}}).triangle_count(), 0u);
 }
 
@@ -274,7 +279,8 @@ TEST(Tessellator, DentsAndRepeatsAreFoundAnywhereAlongLongOutlines) {
             std::vector<Vec2> ring;
             for (int i = 0; i < n; ++i) ring.push_back(Vec2::from_angle(2 * PI * i / n) * 30.0f);
             for (const bool repeat : {false, true}) {
-                SCOPED_TRACE(std::to_string(n) + " points, " + (repeat ? "repeat" : "dent") + " at " + std::to_string(k));
+                SCOPED_TRACE(std::to_string(n) + " points, " + (repeat ? "repeat" : "dent") + " at " +
+                             std::to_string(k));
                 std::vector<Vec2> pts = ring;
                 if (repeat)
                     pts.insert(pts.begin() + k, pts[k]);
@@ -333,18 +339,21 @@ TEST(Tessellator, LongStrokesMergeRepeatsAnywhere) {
         for (const bool closed : {false, true}) {
             const Mesh plain = build(zigzag, closed);
             for (int k = 0; k < n; ++k) {
-                SCOPED_TRACE(std::to_string(n) + " points, repeat at " + std::to_string(k) + (closed ? " closed" : ""));
+                SCOPED_TRACE(std::to_string(n) + " points, repeat at " + std::to_string(k) +
+                             (closed ? " closed" : ""));
                 std::vector<Vec2> pts = zigzag;
                 pts.insert(pts.begin() + k, pts[k]);
                 const Mesh repeated = build(pts, closed);
                 ASSERT_EQ(repeated.vertices.size(), plain.vertices.size());
                 ASSERT_EQ(repeated.indices.size(), plain.indices.size());
                 for (size_t i = 0; i < plain.vertices.size(); ++i)
-                    ASSERT_NEAR((repeated.vertices[i].position - plain.vertices[i].position).length(), 0.0f, 1e-4f);
+                    ASSERT_NEAR((repeated.vertices[i].position - plain.vertices[i].position).length(), 0.0f,
+                                1e-4f);
             }
         }
         // A point that is not finite anywhere drops the whole line.
-        for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        for (const float bad :
+             {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
             for (int k = 0; k < n; ++k) {
                 std::vector<Vec2> pts = zigzag;
                 pts[k].y = bad;
@@ -374,10 +383,12 @@ std::vector<uint32_t> render(const Mesh& mesh) {
     const float slack = Tessellator::THIN_TOLERANCE + 0.02f;
     for (const Vec2& p : kept)
         if (const float d = distance_to_polyline(p, all); d > slack)
-            return ::testing::AssertionFailure() << "kept point (" << p.x << ", " << p.y << ") is " << d << " px off";
+            return ::testing::AssertionFailure()
+                   << "kept point (" << p.x << ", " << p.y << ") is " << d << " px off";
     for (const Vec2& p : all)
         if (const float d = distance_to_polyline(p, kept); d > slack)
-            return ::testing::AssertionFailure() << "point (" << p.x << ", " << p.y << ") left " << d << " px off";
+            return ::testing::AssertionFailure()
+                   << "point (" << p.x << ", " << p.y << ") left " << d << " px off";
     return ::testing::AssertionSuccess();
 }
 
@@ -418,7 +429,10 @@ TEST(Tessellator, ThinningLeavesOutOnlyPointsThatAddNothing) {
         {"points a tenth of a pixel off the edges", bulged(0.1f), {}, 4},
         {"points two pixels off the edges", bulged(2), {}, 13},
         {"mirrored, points a tenth off", bulged(0.1f), mirrored, 4},
-        {"reversed", {square.rbegin(), square.rend()}, Transform2D::from_parts({50, 50}, 1.0f, {1.5f, 1.5f}), 4},
+        {"reversed",
+         {square.rbegin(), square.rend()},
+         Transform2D::from_parts({50, 50}, 1.0f, {1.5f, 1.5f}),
+         4},
         {"a large circle", ellipse({200, 200}, {150, 150}, 64), {}, 64},
         {"a dense large circle", ellipse({200, 200}, {150, 150}, 2000), {}, 0},
         {"a small disc, a pixel and a half across", ellipse({20, 20}, {1.6f, 1.6f}, 40), {}, 0},
@@ -496,33 +510,56 @@ TEST(Tessellator, ThinnedShapesLookTheSameToAFractionOfAPixel) {
         bool fewer;  // whether thinning must leave out triangles here
     };
     const Color ink(0, 0, 0);
-    const std::vector<Vec2> belly = ellipse({0, 0}, {19, 7.5f}, 40), body = ellipse({0, 0}, {24.5f, 23.5f}, 40);
+    const std::vector<Vec2> belly = ellipse({0, 0}, {19, 7.5f}, 40),
+                            body = ellipse({0, 0}, {24.5f, 23.5f}, 40);
     std::vector<Vec2> tail, arc;
     for (int i = 0; i <= 12; ++i) {
         const float u = static_cast<float>(i) / 12.0f;
-        tail.push_back({-18.0f - 14.0f * std::sin(0.75f * PI * u), 15.0f - 19.0f * u + 4.0f * std::sin(PI * u)});
+        tail.push_back(
+            {-18.0f - 14.0f * std::sin(0.75f * PI * u), 15.0f - 19.0f * u + 4.0f * std::sin(PI * u)});
     }
     for (int i = 0; i <= 48; ++i) arc.push_back(Vec2::from_angle(PI * i / 48) * 40.0f);
     const Transform2D big = Transform2D::from_parts({64, 64}, 0.2f, {1.3f, 1.3f});
     const Transform2D squashed = Transform2D::from_parts({64, 64}, 0.03f, {1.03f, 0.97f});
     const Transform2D small = Transform2D::from_parts({64, 64}, -0.4f, {0.45f, 0.45f});
     const std::vector<Case> cases = {
-        {"a wide ellipse, enlarged", [&](Tessellator& t) { t.set_transform(big); t.fill_polygon(belly, ink); }, true},
-        {"a wide ellipse, squashed", [&](Tessellator& t) { t.set_transform(squashed); t.fill_polygon(belly, ink); }, true},
-        {"a round body and its outline, small", [&](Tessellator& t) {
+        {"a wide ellipse, enlarged",
+         [&](Tessellator& t) {
+             t.set_transform(big);
+             t.fill_polygon(belly, ink);
+         },
+         true},
+        {"a wide ellipse, squashed",
+         [&](Tessellator& t) {
+             t.set_transform(squashed);
+             t.fill_polygon(belly, ink);
+         },
+         true},
+        {"a round body and its outline, small",
+         [&](Tessellator& t) {
              t.set_transform(small);
              t.fill_polygon(body, Color(0.5f, 0.5f, 0.5f));
              t.stroke_polyline(body, ink, 1.3f, true);
-         }, true},
-        {"a thick tail", [&](Tessellator& t) { t.set_transform(squashed); t.stroke_polyline(tail, ink, 6.7f, false); }, false},
-        {"a thick half ring", [&](Tessellator& t) {
+         },
+         true},
+        {"a thick tail",
+         [&](Tessellator& t) {
+             t.set_transform(squashed);
+             t.stroke_polyline(tail, ink, 6.7f, false);
+         },
+         false},
+        {"a thick half ring",
+         [&](Tessellator& t) {
              t.set_transform(Transform2D::from_parts({64, 20}, 0, {1, 1}));
              t.stroke_polyline(arc, ink, 12.0f, false);
-         }, true},
-        {"a thin half ring", [&](Tessellator& t) {
+         },
+         true},
+        {"a thin half ring",
+         [&](Tessellator& t) {
              t.set_transform(Transform2D::from_parts({64, 20}, 0, {1, 1}));
              t.stroke_polyline(arc, ink, 0.7f, false);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -598,7 +635,8 @@ TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
         int worst = 0;
         for (size_t i = 0; i < pa.size(); ++i)
             for (int shift = 0; shift < 24; shift += 8)
-                worst = std::max(worst, std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) - static_cast<int>((pb[i] >> shift) & 0xFF)));
+                worst = std::max(worst, std::abs(static_cast<int>((pa[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((pb[i] >> shift) & 0xFF)));
         EXPECT_LE(worst, 16);
     }
 }
@@ -606,7 +644,8 @@ TEST(Tessellator, AFillUnderItsOwnOpaqueOutlineNeedsNoFringe) {
 // Signed distance from p to a rectangle with one corner radius for all four corners (negative inside).
 float rounded_rect_distance(Vec2 p, const Rect2& r, float radius) {
     const Vec2 half = r.size * 0.5f, centre = r.position + half;
-    const Vec2 q{std::fabs(p.x - centre.x) - (half.x - radius), std::fabs(p.y - centre.y) - (half.y - radius)};
+    const Vec2 q{std::fabs(p.x - centre.x) - (half.x - radius),
+                 std::fabs(p.y - centre.y) - (half.y - radius)};
     const Vec2 out{std::max(q.x, 0.0f), std::max(q.y, 0.0f)};
     return out.length() + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
@@ -660,12 +699,16 @@ TEST(Tessellator, PillsAndRoundsKeepEveryPixelOfTheirShape) {
                 const uint32_t px = pixels[static_cast<size_t>(y) * 128 + static_cast<size_t>(x)];
                 const uint32_t rgb = px & 0xFFFFFFu;
                 bool ok = true;
-                if (d > 1.0f) ok = px == white;
-                else if (d < -1.0f && (border == 0 || d < -border - 1.0f)) ok = rgb == 0xFF0000u;  // blue (ABGR)
-                else if (d < -1.0f && d > -border + 1.0f) ok = rgb == 0x0000FFu;                  // red
+                if (d > 1.0f)
+                    ok = px == white;
+                else if (d < -1.0f && (border == 0 || d < -border - 1.0f))
+                    ok = rgb == 0xFF0000u;  // blue (ABGR)
+                else if (d < -1.0f && d > -border + 1.0f)
+                    ok = rgb == 0x0000FFu;  // red
                 if (!ok && wrong++ == 0) {
                     char buf[96];
-                    std::snprintf(buf, sizeof buf, "pixel (%d, %d) at %.2f px from the edge is %08X", x, y, d, px);
+                    std::snprintf(buf, sizeof buf, "pixel (%d, %d) at %.2f px from the edge is %08X", x, y, d,
+                                  px);
                     first = buf;
                 }
             }
@@ -725,7 +768,8 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
         }
         if (closed) line = ellipse({0, 0}, {0.5f * length, 0.5f * length * (0.2f + 0.8f * unit(rng))}, n + 3);
         const float width = 0.5f + 10 * unit(rng) * unit(rng);
-        const Transform2D xf = Transform2D::from_parts({64, 64}, 6.3f * unit(rng), {1, 0.6f + 0.8f * unit(rng)});
+        const Transform2D xf =
+            Transform2D::from_parts({64, 64}, 6.3f * unit(rng), {1, 0.6f + 0.8f * unit(rng)});
         Mesh thin_mesh, whole_mesh;
         Tessellator thin(thin_mesh), whole(whole_mesh);
         whole.set_thinning(false);
@@ -740,7 +784,9 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
         int worst = 0;
         for (size_t i = 0; i < a.size(); ++i)
             worst = std::max(worst, std::abs(static_cast<int>(a[i] & 0xFF) - static_cast<int>(b[i] & 0xFF)));
-        EXPECT_LE(worst, 64) << n << " pts, len " << length << " wave " << wave << " turns " << turns << " width " << width << " closed " << closed << " tris " << thin_mesh.triangle_count() << " of " << whole_mesh.triangle_count();
+        EXPECT_LE(worst, 64) << n << " pts, len " << length << " wave " << wave << " turns " << turns
+                             << " width " << width << " closed " << closed << " tris "
+                             << thin_mesh.triangle_count() << " of " << whole_mesh.triangle_count();
     }
 }
 
@@ -750,8 +796,11 @@ TEST(Tessellator, ThinLinesFadeInsteadOfVanishing) {
         int min_alpha, max_alpha;
     };
     // Screen widths 0.25, 0.5 and 0.62 px fade by their width; 2 px and more are solid.
-    const Case cases[] = {{0.25f, 1, 60, 68}, {1.0f, 0.5f, 124, 131}, {1.0f, 0.62f, 155, 162},
-                          {0.5f, 4, 255, 255}, {1.3f, 2, 255, 255}};
+    const Case cases[] = {{0.25f, 1, 60, 68},
+                          {1.0f, 0.5f, 124, 131},
+                          {1.0f, 0.62f, 155, 162},
+                          {0.5f, 4, 255, 255},
+                          {1.3f, 2, 255, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.scale));
         Mesh mesh;
@@ -841,11 +890,13 @@ void expect_batches_consistent(const Mesh& mesh) {
 TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
     // A wave with a one-pixel zigzag on it: every point is a corner that thinning must keep.
     std::vector<Vec2> wave;
-    for (int i = 0; i < 20000; ++i) wave.push_back({i * 0.5f, 100 + 40 * std::sin(i * 0.05f) + (i % 2 ? 0.5f : -0.5f)});
+    for (int i = 0; i < 20000; ++i)
+        wave.push_back({i * 0.5f, 100 + 40 * std::sin(i * 0.05f) + (i % 2 ? 0.5f : -0.5f)});
     // Too many points for a fringe (drawn without one unless thinned), and dense enough that rounding
     // wobbles its turns.
     std::vector<Vec2> disc;
-    for (int i = 0; i < 40000; ++i) disc.push_back(Vec2::from_angle(2 * PI * i / 40000) * 300.0f + Vec2{400, 400});
+    for (int i = 0; i < 40000; ++i)
+        disc.push_back(Vec2::from_angle(2 * PI * i / 40000) * 300.0f + Vec2{400, 400});
     // A comb with hundreds of teeth: truly concave, many reflex corners.
     std::vector<Vec2> comb{{0, 100}, {0, 0}};
     for (int i = 0; i < 300; ++i) {
@@ -859,7 +910,8 @@ TEST(Tessellator, HugeShapesSplitIntoBatchesOf16BitIndices) {
     auto area_of = [](const Mesh& m) {
         double sum = 0;
         for (size_t t = 0; t < m.triangle_count(); ++t) {
-            const Vec2 a = m.vertices[m.vertex_of(3 * t)].position, b = m.vertices[m.vertex_of(3 * t + 1)].position,
+            const Vec2 a = m.vertices[m.vertex_of(3 * t)].position,
+                       b = m.vertices[m.vertex_of(3 * t + 1)].position,
                        c = m.vertices[m.vertex_of(3 * t + 2)].position;
             sum += std::fabs(0.5 * (b - a).cross(c - a));
         }

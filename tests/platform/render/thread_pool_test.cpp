@@ -1,12 +1,12 @@
 #include "platform/render/thread_pool.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {

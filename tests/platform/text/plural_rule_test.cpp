@@ -1,9 +1,9 @@
 #include "platform/text/plural_rule.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -20,7 +20,9 @@ TEST(PluralRule, PicksTheFormsOfRealLanguages) {
         std::vector<std::pair<std::uint64_t, int>> counts;
     };
     const Case cases[] = {
-        {ARABIC, 6, {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {10, 3}, {11, 4}, {99, 4}, {100, 5}, {102, 5}, {103, 3}, {111, 4}}},
+        {ARABIC,
+         6,
+         {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {10, 3}, {11, 4}, {99, 4}, {100, 5}, {102, 5}, {103, 3}, {111, 4}}},
         {RUSSIAN, 3, {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {11, 2}, {12, 2}, {21, 0}, {22, 1}, {111, 2}, {0, 2}}},
         {"nplurals=2; plural=(n > 1);", 2, {{0, 0}, {1, 0}, {2, 1}}},
         {"nplurals=2; plural=(n != 1);", 2, {{0, 1}, {1, 0}, {2, 1}}},
@@ -44,7 +46,8 @@ TEST(PluralRule, PicksTheFormsOfRealLanguages) {
 }
 
 TEST(PluralRule, RefusesMalformedRules) {
-    const std::string deep = "nplurals=2; plural=" + std::string(200, '(') + "n" + std::string(200, ')') + ";";
+    const std::string deep =
+        "nplurals=2; plural=" + std::string(200, '(') + "n" + std::string(200, ')') + ";";
     std::string chain = "nplurals=2; plural=n";
     for (int i = 0; i < 100; ++i) chain += "+n";
     const std::string nots = "nplurals=2; plural=" + std::string(100, '!') + "n;";
@@ -73,7 +76,8 @@ TEST(PluralRule, RefusesMalformedRules) {
         EXPECT_FALSE(PluralRule::parse(text, &error)) << text;
         EXPECT_NE(error.find("Plural-Forms"), std::string::npos) << text << ": " << error;
     }
-    EXPECT_FALSE(PluralRule::parse("nplurals=2; plural=" + std::string(PluralRule::MAX_TEXT_CHARS, ' ') + "n;"));
+    EXPECT_FALSE(
+        PluralRule::parse("nplurals=2; plural=" + std::string(PluralRule::MAX_TEXT_CHARS, ' ') + "n;"));
 }
 
 TEST(PluralRule, NoCountReachesOutsideTheForms) {

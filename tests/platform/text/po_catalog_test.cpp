@@ -1,8 +1,8 @@
 #include "platform/text/po_catalog.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "support/run_command.h"
 
@@ -68,7 +68,8 @@ TEST(PoCatalog, LeavesOutEntriesThatMustNotBeShown) {
 }
 
 TEST(PoCatalog, AcceptsWindowsLineEndsAndAByteOrderMark) {
-    const auto catalog = PoCatalog::parse("\xEF\xBB\xBFmsgid \"Да\"\r\nmsgstr \"Ja\"\r\n\r\nmsgid \"Нет\"\r\nmsgstr \"Nein\"");
+    const auto catalog =
+        PoCatalog::parse("\xEF\xBB\xBFmsgid \"Да\"\r\nmsgstr \"Ja\"\r\n\r\nmsgid \"Нет\"\r\nmsgstr \"Nein\"");
     ASSERT_TRUE(catalog);
     EXPECT_EQ(catalog->find("Да"), "Ja");
     EXPECT_EQ(catalog->find("Нет"), "Nein");
@@ -107,7 +108,8 @@ TEST(PoCatalog, RefusesFilesThatAreTooLargeOrMissing) {
     {
         std::ofstream out(path, std::ios::binary);
         const std::string comment = "# " + std::string(1000, 'x') + "\n";
-        for (std::size_t written = 0; written <= PoCatalog::MAX_FILE_BYTES; written += comment.size()) out << comment;
+        for (std::size_t written = 0; written <= PoCatalog::MAX_FILE_BYTES; written += comment.size())
+            out << comment;
     }
     std::string error;
     EXPECT_FALSE(PoCatalog::load(path, &error));
@@ -115,7 +117,6 @@ TEST(PoCatalog, RefusesFilesThatAreTooLargeOrMissing) {
     EXPECT_FALSE(PoCatalog::load(dir.path() + "/absent.po", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
-
 
 TEST(PoCatalog, CountedLookupsFollowTheHeadersPluralRule) {
     const std::string text =
@@ -134,7 +135,8 @@ TEST(PoCatalog, CountedLookupsFollowTheHeadersPluralRule) {
         "msgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[3] \"d\"\nmsgstr[4] \"e\"\nmsgstr[5] \"f\"\n\n"
         "msgid \"%d пёс\"\n"
         "msgid_plural \"%d псов\"\n"
-        "msgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[2] \"\"\nmsgstr[3] \"d\"\nmsgstr[4] \"e\"\nmsgstr[5] \"f\"\n";
+        "msgstr[0] \"a\"\nmsgstr[1] \"b\"\nmsgstr[2] \"\"\nmsgstr[3] \"d\"\nmsgstr[4] \"e\"\nmsgstr[5] "
+        "\"f\"\n";
     std::string error;
     const auto catalog = PoCatalog::parse(text, &error);
     ASSERT_TRUE(catalog) << error;
@@ -153,9 +155,10 @@ TEST(PoCatalog, CountedLookupsFollowTheHeadersPluralRule) {
 
 TEST(PoCatalog, RefusesAMalformedPluralRuleNamingTheHeader) {
     std::string error;
-    EXPECT_FALSE(PoCatalog::parse("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: nplurals=2; plural=(n != ;\\n\"\n\n"
-                                  "msgid \"a\"\nmsgstr \"b\"\n",
-                                  &error));
+    EXPECT_FALSE(
+        PoCatalog::parse("msgid \"\"\nmsgstr \"\"\n\"Plural-Forms: nplurals=2; plural=(n != ;\\n\"\n\n"
+                         "msgid \"a\"\nmsgstr \"b\"\n",
+                         &error));
     EXPECT_NE(error.find("line 4"), std::string::npos) << error;
     EXPECT_NE(error.find("Plural-Forms"), std::string::npos) << error;
 }

@@ -1,8 +1,8 @@
 #include "platform/text/text_fill.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace khv::platform {
 namespace {
@@ -19,10 +19,10 @@ TEST(TextFill, HolesAreFilledInOrderAndTheRestStaysAsItIs) {
         {"УРОВЕНЬ %02d%s", {"7", ""}, "УРОВЕНЬ 07"},
         {"%02d", {"12"}, "12"},
         {"%d%% громкости", {"80"}, "80% громкости"},
-        {"%d из %d", {"1"}, "1 из %d"},      // a hole past the last value stays
-        {"100%", {}, "100%"},                // a lone % at the end
-        {"%x и %s", {"a"}, "%x и a"},        // not a hole this fills
-        {"«%s»", {"%d"}, "«%d»"},           // a value is never filled again
+        {"%d из %d", {"1"}, "1 из %d"},  // a hole past the last value stays
+        {"100%", {}, "100%"},            // a lone % at the end
+        {"%x и %s", {"a"}, "%x и a"},    // not a hole this fills
+        {"«%s»", {"%d"}, "«%d»"},        // a value is never filled again
     };
     for (const Case& c : cases) EXPECT_EQ(fill_text(c.text, c.values), c.filled) << c.text;
 }

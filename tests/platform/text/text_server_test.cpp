@@ -1,9 +1,9 @@
 #include "platform/text/text_server.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/canvas.h"
 #include "platform/render/draw_list.h"
@@ -157,7 +157,8 @@ TEST_F(TextServerTest, SmallTextKeepsItsGlyphSpacing) {
         // Ink per column, then the centre of each run of inked columns.
         std::vector<float> ink(256, 0.0f);
         for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 256; ++x) ink[x] += static_cast<float>(255 - (raster.pixels()[y * 256 + x] & 0xFF));
+            for (int x = 0; x < 256; ++x)
+                ink[x] += static_cast<float>(255 - (raster.pixels()[y * 256 + x] & 0xFF));
         std::vector<float> centres;
         float sum = 0, moment = 0;
         for (int x = 0; x < 256; ++x) {

@@ -1,10 +1,10 @@
 #include "platform/text/text_shaper.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/text/font_face.h"
 #include "platform/text/font_library.h"
@@ -40,7 +40,8 @@ protected:
     static std::vector<std::size_t> visual_sources(const TextLayout& layout, std::size_t line = 0) {
         std::vector<std::size_t> out;
         const auto& l = layout.lines.at(line);
-        for (std::size_t g = l.first_glyph; g < l.first_glyph + l.glyph_count; ++g) out.push_back(layout.glyphs[g].source);
+        for (std::size_t g = l.first_glyph; g < l.first_glyph + l.glyph_count; ++g)
+            out.push_back(layout.glyphs[g].source);
         return out;
     }
     // Where in the visual order the glyph showing byte `offset` is; -1 when none shows it.
@@ -60,7 +61,8 @@ TEST_F(TextShaperTest, OrdersAMixedArabicLineWithNumbersAndALatinName) {
     const auto visual = visual_sources(layout);
     const std::size_t john = text.find("John"), number = text.find("37"), round_at = text.find(round);
     const int three = position_of(visual, number), seven = position_of(visual, number + 1);
-    const int round_first = position_of(visual, round_at), round_last = position_of(visual, round_at + round.size() - 2);
+    const int round_first = position_of(visual, round_at),
+              round_last = position_of(visual, round_at + round.size() - 2);
     const int j = position_of(visual, john), n = position_of(visual, john + 3);
     const int won_first = position_of(visual, 0), won_last = position_of(visual, won.size() - 2);
     for (int p : {three, seven, round_first, round_last, j, n, won_first, won_last}) ASSERT_GE(p, 0);
@@ -120,7 +122,8 @@ TEST_F(TextShaperTest, ShapesDevanagariConjunctsIntoFewerGlyphsThanCodePoints) {
         for (const auto& g : layout.glyphs) {
             EXPECT_NE(g.glyph, 0u) << c.word << ": a missing glyph";
             ASSERT_NE(g.face, nullptr);
-            EXPECT_NE(g.face->path().find(std::string(c.language) == "hi" ? "Devanagari" : "Bengali"), std::string::npos)
+            EXPECT_NE(g.face->path().find(std::string(c.language) == "hi" ? "Devanagari" : "Bengali"),
+                      std::string::npos)
                 << g.face->path();
         }
     }
@@ -138,9 +141,9 @@ TEST_F(TextShaperTest, PicksAFaceForEveryScriptWithoutMissingGlyphs) {
         const char* face;
     };
     const Case cases[] = {
-        {"ru", "Хвостобой", "Inter"},           {"zh_CN", "尾巴大战", "CJK"},
-        {"ja", "しっぽバトル", "CJK"},            {"ar", "معركة الذيول", "NotoSansArabic"},
-        {"ur", "دُم کی لڑائی", "Nastaliq"},       {"bn", "লেজের লড়াই", "Bengali"},
+        {"ru", "Хвостобой", "Inter"},       {"zh_CN", "尾巴大战", "CJK"},
+        {"ja", "しっぽバトル", "CJK"},      {"ar", "معركة الذيول", "NotoSansArabic"},
+        {"ur", "دُم کی لڑائی", "Nastaliq"},  {"bn", "লেজের লড়াই", "Bengali"},
         {"hi", "पूँछ की लड़ाई", "Devanagari"},
     };
     for (const Case& c : cases) {
@@ -339,10 +342,13 @@ TEST_F(TextShaperTest, LinesHoldTheirGlyphsInkWithAnEvenRhythm) {
                 const auto ink = glyph.face->ink_extent(glyph.glyph);
                 const float scale = s.size / static_cast<float>(glyph.face->units_per_em());
                 EXPECT_GE(glyph.origin.y - ink.top * scale, top - 0.01f) << c.language << " glyph " << g;
-                EXPECT_LE(glyph.origin.y + ink.bottom * scale, bottom + 0.01f) << c.language << " glyph " << g;
+                EXPECT_LE(glyph.origin.y + ink.bottom * scale, bottom + 0.01f)
+                    << c.language << " glyph " << g;
                 if (own_face && ink.right > ink.left) {
-                    EXPECT_GE(glyph.origin.x + ink.left * scale, line.left - 0.01f) << c.language << " glyph " << g;
-                    EXPECT_LE(glyph.origin.x + ink.right * scale, line.left + line.width + 0.01f) << c.language << " glyph " << g;
+                    EXPECT_GE(glyph.origin.x + ink.left * scale, line.left - 0.01f)
+                        << c.language << " glyph " << g;
+                    EXPECT_LE(glyph.origin.x + ink.right * scale, line.left + line.width + 0.01f)
+                        << c.language << " glyph " << g;
                 }
             }
         }
@@ -359,8 +365,9 @@ TEST(FontLibrary, NamesTheMissingFontFiles) {
     FontLibrary fonts({empty.path()});
     std::string error;
     EXPECT_FALSE(fonts.check(&error));
-    for (const char* name : {"Inter-roman.var.ttf", "NotoSansArabic-Regular.ttf", "NotoNastaliqUrdu-Bold.ttf",
-                             "NotoSansDevanagari-Regular.ttf", "NotoSansBengali-Bold.ttf", "NotoSansCJK-Regular.ttc"}) {
+    for (const char* name :
+         {"Inter-roman.var.ttf", "NotoSansArabic-Regular.ttf", "NotoNastaliqUrdu-Bold.ttf",
+          "NotoSansDevanagari-Regular.ttf", "NotoSansBengali-Bold.ttf", "NotoSansCJK-Regular.ttc"}) {
         EXPECT_NE(error.find(name), std::string::npos) << name << " in:\n" << error;
     }
     // Without faces nothing is drawn, and nothing crashes.

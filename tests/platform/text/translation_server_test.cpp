@@ -1,8 +1,8 @@
 #include "platform/text/translation_server.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "support/run_command.h"
 
@@ -17,7 +17,9 @@ protected:
         server.load_directory(TranslationServer::default_directory());
         server.set_locale(server.source_locale());
     }
-    static void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+    static void write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
 };
 
 TEST_F(TranslationServerTest, FallsBackToTheSourceText) {
@@ -34,11 +36,11 @@ TEST_F(TranslationServerTest, FallsBackToTheSourceText) {
         const char* shown;
     };
     const Case cases[] = {
-        {"de", "Да", "Ja"},      {"de", "Нет", "Нет"},     // fuzzy entries are not shown
-        {"de", "Может", "Может"},                           // no entry
-        {"pt_BR", "Да", "Sim"},                             // a regional locale uses its language's catalog
-        {"fr", "Да", "Да"},                                 // no catalog
-        {"ru", "Да", "Да"},                                 // the source language
+        {"de", "Да", "Ja"},       {"de", "Нет", "Нет"},  // fuzzy entries are not shown
+        {"de", "Может", "Может"},                        // no entry
+        {"pt_BR", "Да", "Sim"},                          // a regional locale uses its language's catalog
+        {"fr", "Да", "Да"},                              // no catalog
+        {"ru", "Да", "Да"},                              // the source language
     };
     for (const Case& c : cases) {
         server.set_locale(c.locale);
@@ -78,7 +80,10 @@ TEST_F(TranslationServerTest, ReportsDirectionAndLocaleChanges) {
     }
     server.set_locale("ur");
     EXPECT_TRUE(server.is_layout_rtl());
-    EXPECT_EQ(server.ltr_isolate("3 / 20"), "\u2066" "3 / 20" "\u2069");
+    EXPECT_EQ(server.ltr_isolate("3 / 20"),
+              "\u2066"
+              "3 / 20"
+              "\u2069");
     server.set_locale("bn");
     EXPECT_FALSE(server.is_layout_rtl());
     EXPECT_EQ(server.ltr_isolate("3 / 20"), "3 / 20");
@@ -87,10 +92,11 @@ TEST_F(TranslationServerTest, ReportsDirectionAndLocaleChanges) {
 TEST_F(TranslationServerTest, CountedTextsTakeTheFormOfTheirCount) {
     testing::TempDir dir;
     const std::string entry = "msgid \"%d выстрел\"\nmsgid_plural \"%d выстрелов\"\n";
-    write(dir.path() + "/en.po", "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n" + entry +
-                                     "msgstr[0] \"%d shot\"\nmsgstr[1] \"%d shots\"\n");
+    write(dir.path() + "/en.po", "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n" +
+                                     entry + "msgstr[0] \"%d shot\"\nmsgstr[1] \"%d shots\"\n");
     write(dir.path() + "/ru.po",
-          "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
+          "msgid \"\"\nmsgstr \"Plural-Forms: nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && "
+          "n%10<=4 && "
           "(n%100<10 || n%100>=20) ? 1 : 2);\\n\"\n\n" +
               entry + "msgstr[0] \"%d выстрел\"\nmsgstr[1] \"%d выстрела\"\nmsgstr[2] \"%d выстрелов\"\n");
     write(dir.path() + "/de.po", "msgid \"Да\"\nmsgstr \"Ja\"\n");
@@ -103,11 +109,17 @@ TEST_F(TranslationServerTest, CountedTextsTakeTheFormOfTheirCount) {
         const char* shown;
     };
     const Case cases[] = {
-        {"en", 1, "%d shot"},        {"en", 2, "%d shots"},      {"en", 0, "%d shots"},
-        {"ru", 1, "%d выстрел"},     {"ru", 3, "%d выстрела"},   {"ru", 11, "%d выстрелов"},
-        {"ru", 21, "%d выстрел"},    {"ru", -2, "%d выстрела"},
+        {"en", 1, "%d shot"},
+        {"en", 2, "%d shots"},
+        {"en", 0, "%d shots"},
+        {"ru", 1, "%d выстрел"},
+        {"ru", 3, "%d выстрела"},
+        {"ru", 11, "%d выстрелов"},
+        {"ru", 21, "%d выстрел"},
+        {"ru", -2, "%d выстрела"},
         // A catalog without the entry shows the source language's own form.
-        {"de", 4, "%d выстрела"},    {"ja", 25, "%d выстрелов"},
+        {"de", 4, "%d выстрела"},
+        {"ja", 25, "%d выстрелов"},
     };
     for (const Case& c : cases) {
         server.set_locale(c.locale);

@@ -1,9 +1,9 @@
 #include "platform/ui/control_tree.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/render/canvas_layer.h"
 #include "platform/render/viewport.h"
@@ -92,7 +92,8 @@ TEST_F(ControlTreeTest, ClippedControlsHaveNoVisiblePartAndPopUpItemsAreEntriesO
     ASSERT_NE(first, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_GT(first->visible_rect.size.y, 0) << "the first button shows inside the scroll area";
-    EXPECT_EQ(last->visible_rect.size.y, 0) << "the last lies below the clipped area: nothing of it can be hit";
+    EXPECT_EQ(last->visible_rect.size.y, 0)
+        << "the last lies below the clipped area: nothing of it can be hit";
     EXPECT_GT(last->screen_rect.size.y, 0) << "though it has a place on the screen";
 
     const auto* russian = find(entries, "Русский");
@@ -108,7 +109,8 @@ TEST_F(ControlTreeTest, ClippedControlsHaveNoVisiblePartAndPopUpItemsAreEntriesO
     EXPECT_FLOAT_EQ(german->screen_rect.top(), russian->screen_rect.bottom());
     EXPECT_GE(russian->screen_rect.top(), 200.0f) << "the menu was opened at y 100 in view units, 200 px";
     // Pop-up items sit one level below the menu.
-    const auto menu_entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.control == menu && e.item < 0; });
+    const auto menu_entry = std::find_if(entries.begin(), entries.end(),
+                                         [&](const auto& e) { return e.control == menu && e.item < 0; });
     ASSERT_NE(menu_entry, entries.end());
     EXPECT_EQ(russian->depth, menu_entry->depth + 1);
 }

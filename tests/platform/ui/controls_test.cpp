@@ -123,8 +123,8 @@ TEST(HSlider, ValueFollowsTheFingerInBothDirections) {
         double value;
     };
     const Case cases[] = {
-        {"ru", 0, 0}, {"ru", 1000, 100}, {"ru", 213, 50},  // track runs 13..413 in a 426 px slider
-        {"ar", 0, 100}, {"ar", 1000, 0}, {"ar", 113, 75},
+        {"ru", 0, 0},   {"ru", 1000, 100}, {"ru", 213, 50},  // track runs 13..413 in a 426 px slider
+        {"ar", 0, 100}, {"ar", 1000, 0},   {"ar", 113, 75},
     };
     for (const Case& c : cases) {
         UiFixture ui;
@@ -155,8 +155,8 @@ TEST(SpinBox, ClampsSnapsAndTakesTypedNumbers) {
         const char* typed;
         int value;
     };
-    for (const Case& c : {Case{"7", 7}, Case{" 12 ", 12}, Case{"abc", 12}, Case{"-3", 1}, Case{"999999999999", 20},
-                          Case{"4.5", 20}, Case{"", 20}}) {
+    for (const Case& c : {Case{"7", 7}, Case{" 12 ", 12}, Case{"abc", 12}, Case{"-3", 1},
+                          Case{"999999999999", 20}, Case{"4.5", 20}, Case{"", 20}}) {
         spin->line_edit()->set_text(c.typed);
         spin->apply_text();
         EXPECT_EQ(spin->value(), c.value) << c.typed;
@@ -209,7 +209,8 @@ TEST(AcceptDialog, ACardTallerThanTheViewScrollsItsBodyAndKeepsTitleAndButtons) 
     auto* dialog = screen->create_child<AcceptDialog>();
     dialog->set_title("Настройки");
     dialog->set_text("Много строк");
-    for (int i = 0; i < 20; ++i) dialog->content()->create_child<Button>("Ряд")->set_custom_minimum_size({200, 48});
+    for (int i = 0; i < 20; ++i)
+        dialog->content()->create_child<Button>("Ряд")->set_custom_minimum_size({200, 48});
     dialog->popup_centered({420, 0});
     ui.frames(2);
     const Rect2 view = screen->global_rect();

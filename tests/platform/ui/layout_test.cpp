@@ -110,7 +110,8 @@ TEST(BoxContainer, AlignsRowsWithoutExpandingChildren) {
         BoxAlignment alignment;
         float first_x;
     };
-    for (const Case& c : {Case{BoxAlignment::BEGIN, 0}, Case{BoxAlignment::CENTER, 150}, Case{BoxAlignment::END, 300}}) {
+    for (const Case& c :
+         {Case{BoxAlignment::BEGIN, 0}, Case{BoxAlignment::CENTER, 150}, Case{BoxAlignment::END, 300}}) {
         UiFixture ui;
         auto* row = ui.tree.root()->create_child<HBoxContainer>();
         row->add_theme_constant_override("separation", 0);

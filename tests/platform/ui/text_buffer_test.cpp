@@ -8,7 +8,11 @@ namespace {
 TEST(TextBuffer, KeepsValidUtf8AndTheLengthLimit) {
     TextBuffer b;
     b.set_max_length(4);
-    b.set_text("ab\xC0\xAF\xED\xA0\x80" "cd" "\x07" "ef");  // overlong, surrogate and a bell dropped
+    b.set_text(
+        "ab\xC0\xAF\xED\xA0\x80"
+        "cd"
+        "\x07"
+        "ef");  // overlong, surrogate and a bell dropped
     EXPECT_EQ(b.text(), "abcd");
     b.set_caret(2);
     EXPECT_FALSE(b.insert("x"));  // full

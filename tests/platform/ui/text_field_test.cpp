@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/ui/line_edit.h"
 #include "platform/ui/text_edit.h"
@@ -40,7 +40,8 @@ TYPED_TEST(TextFieldTest, PlainLetterPressesNeverReachTheGame) {
     // Letters that double as editing shortcuts with Ctrl are typed letters without it; every one is
     // swallowed so that an action bound to it does not fire while the player types.
     for (Key k : {Key::A, Key::C, Key::E, Key::R, Key::V, Key::X, Key::SPACE})
-        EXPECT_TRUE(f.ui.key(k, {}, static_cast<int32_t>(k == Key::SPACE ? ' ' : 'a'))) << static_cast<int>(k);
+        EXPECT_TRUE(f.ui.key(k, {}, static_cast<int32_t>(k == Key::SPACE ? ' ' : 'a')))
+            << static_cast<int>(k);
     EXPECT_TRUE(f.changes.empty());
     // Escape and Tab stay with the dialogs and the focus.
     EXPECT_FALSE(f.ui.key(Key::ESCAPE));
