@@ -10,6 +10,7 @@
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"
+#include "game/ui/menu_backdrop.h"
 #include "platform/io/utf8.h"
 #include "platform/text/text_fill.h"
 #include "platform/text/translation_server.h"
@@ -27,10 +28,14 @@ namespace {
 // The home card's distance from the page's edge, and the room kept between the title block and it.
 constexpr float CARD_INSET = 12.0f;
 constexpr float TITLE_GAP = 90.0f;
+// The least room kept above the home card, and below it when it has to be drawn smaller to fit.
+constexpr float CARD_MIN_TOP = 8.0f;
 // The wordmark's cream shadow lies this far below it.
 constexpr float SHADOW_DROP = 4.0f;
 // The smallest the wordmark gets when the title is too long for its block.
 constexpr int MIN_WORDMARK_FONT = 28;
+// The title block is never drawn smaller than this to keep clear of the heroes.
+constexpr float MIN_TITLE_FIT = 0.6f;
 
 Label* home_label(Control* parent, std::string text, int size, int weight, Color color,
                   std::string name = {}) {
@@ -174,29 +179,54 @@ void CampaignMenu::layout_home() {
     const float card_w = home_card_width(area.x);
     _home_card->set_size({card_w, 0});
     const float card_h = _home_card->minimum_size().y;
-    const float card_top = std::max(8.0f, 0.34f * (area.y - card_h));
+    // A card taller than the page (tall scripts such as Urdu's on a phone) is drawn smaller about its
+    // top right corner, so that its last buttons stay on the screen and can be pressed.
+    const float room = area.y - 2.0f * CARD_MIN_TOP;
+    const float card_fit = card_h > room && card_h > 0.0f && room > 0.0f ? room / card_h : 1.0f;
+    const float card_top = std::max(CARD_MIN_TOP, 0.34f * (area.y - card_h * card_fit));
     const float card_x = area.x - CARD_INSET - card_w;
+    _home_card->set_pivot_offset({card_w, 0.0f});
+    _home_card->set_scale({card_fit, card_fit});
     _home_card->place({{card_x, card_top + drop}, {card_w, card_h}});
 
     const float title_w = std::max(0.0f, area.x - card_w - TITLE_GAP);
+    const auto set_wordmark_font = [this](int font) {
+        for (Label* mark : {_wordmark, _wordmark_shadow})
+            mark->add_theme_font_size_override("font_size", font);
+        _wordmark->parent_control()->set_custom_minimum_size({0, _wordmark->minimum_size().y + SHADOW_DROP});
+    };
     // A title longer than the block (German's is) gives way rather than running under the card.
     int font = wordmark_font_size(title_w);
-    _wordmark->add_theme_font_size_override("font_size", font);
+    set_wordmark_font(font);
     const float natural = _wordmark->minimum_size().x;
-    if (natural > title_w && natural > 0)
+    if (natural > title_w && natural > 0) {
         font = std::max(MIN_WORDMARK_FONT,
                         static_cast<int>(std::floor(static_cast<float>(font) * title_w / natural)));
-    for (Label* mark : {_wordmark, _wordmark_shadow}) mark->add_theme_font_size_override("font_size", font);
-    _wordmark->parent_control()->set_custom_minimum_size({0, _wordmark->minimum_size().y + SHADOW_DROP});
+        set_wordmark_font(font);
+    }
 
     const float bottom_w = std::min(area.x, title_w + 38.0f);
     _bottom_line->set_size({bottom_w, 0});
     const float bottom_h = _bottom_line->minimum_size().y;
     _bottom_line->place({{0.0f, area.y - bottom_h}, {bottom_w, bottom_h}});
 
+    // On a short page a tall script's title block would reach down over the heroes' heads: it moves up,
+    // and when even that is not enough it is drawn smaller about its top corner on the reading side.
+    const float heads =
+        _backdrop != nullptr
+            ? page->to_local(_backdrop->global_transform().xform({0.0f, _backdrop->heroes_top()})).y
+            : area.y;
     _title_block->set_size({title_w, 0});
     const float title_h = _title_block->minimum_size().y;
-    const float title_top = std::max(0.0f, 0.4f * (area.y - bottom_h - title_h));
+    float title_top = std::max(0.0f, 0.4f * (area.y - bottom_h - title_h));
+    float fit = 1.0f;
+    if (title_top + title_h > heads) {
+        title_top = std::max(0.0f, heads - title_h);
+        if (title_h > 0.0f && title_top + title_h > heads)
+            fit = std::clamp((heads - title_top) / title_h, MIN_TITLE_FIT, 1.0f);
+    }
+    _title_block->set_pivot_offset({_title_block->is_layout_rtl() ? title_w : 0.0f, 0.0f});
+    _title_block->set_scale({fit, fit});
     _title_block->place({{0.0f, title_top + drop}, {title_w, title_h}});
 }
 

@@ -159,6 +159,15 @@ Transform2D MenuBackdrop::get_hero_transform(bool cat) const {
     return Transform2D::from_parts(position * s, turn, stretch * k);
 }
 
+float MenuBackdrop::heroes_top() const {
+    // The heads at rest, a little above the hit ellipse for the ears; the breathing adds 1.7 units.
+    const float s = design_scale();
+    const float a = art_scale();
+    const float cat = 545.0f * s - 3.0f * a * s * HIT_RADII.y * 1.25f;
+    const float dog = 530.0f * s - 2.7f * a * s * HIT_RADII.y * 1.25f;
+    return std::min(cat, dog) - 1.7f * s;
+}
+
 int MenuBackdrop::hero_at_position(Vec2 point) const {
     if (!_showcase_visible || size().y <= 0.0f) return -1;
     const Vec2 local = global_transform_with_canvas().affine_inverse().xform(point);

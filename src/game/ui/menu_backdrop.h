@@ -63,6 +63,8 @@ public:
     // CAT, DOG or -1 for the hero under a point in view units (-1 also with the showcase hidden or no
     // height).
     int hero_at_position(platform::Vec2 point) const;
+    // The top of the heroes' heads at rest, in this control's frame: what stands above it never covers them.
+    float heroes_top() const;
     // The hero's current placement (position, turn and scale, with its animation) in this control's frame:
     // maps the hero's drawing frame (body radius 25, facing +x) onto the backdrop.
     platform::Transform2D get_hero_transform(bool cat) const;

@@ -340,7 +340,6 @@ TEST_F(GameAppTest, TheBackRequestPausesInPlayAndLeavesTheRoundOnceItIsOver) {
     EXPECT_EQ(round()->state(), RoundState::FLYING);
 
     win();
-    GameRound* finished = round();
     back();
     EXPECT_FALSE(tree.is_paused());
     frames(1);

@@ -370,7 +370,9 @@ TEST_F(PlayerProfileTest, LinksPlantedAtTheSiblingsAreReplacedNeverWrittenThroug
         PlayerProfile loaded(path());
         loaded.load_data();
         EXPECT_EQ(loaded.cat_id, "wind");
-        if (suffix == std::string(".bak")) EXPECT_NE(read_all(backup()).find("\"bomb\""), std::string::npos);
+        if (suffix == std::string(".bak")) {
+            EXPECT_NE(read_all(backup()).find("\"bomb\""), std::string::npos);
+        }
     }
 }
 

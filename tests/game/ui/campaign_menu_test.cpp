@@ -349,6 +349,34 @@ TEST_F(CampaignMenuTest, ALongTitleShrinksTheWordmarkToItsBlock) {
               CampaignMenu::wordmark_font_size(menu->title_block()->size().x));
 }
 
+TEST_F(CampaignMenuTest, OnAPhoneTheHomeCardStaysOnScreenAndTheTitleClearOfTheHeroes) {
+    // Urdu's tall lines make the card taller than a phone's page; its last button must stay reachable.
+    Viewport::of(ui.tree).set_screen_size({640, 360});
+    for (const char* locale : {"ru", "de", "ur", "ar", "hi"}) {
+        SCOPED_TRACE(locale);
+        TranslationServer::singleton().set_locale(locale);
+        rebuild();
+        ui.frames(1);
+        const Rect2 page = menu->page_control("home")->global_rect();
+        const Rect2 card = menu->home_card()->global_rect();
+        EXPECT_GE(card.position.y, page.position.y);
+        EXPECT_LE(card.position.y + card.size.y, page.position.y + page.size.y + 0.01f);
+        EXPECT_FLOAT_EQ(card.position.x + card.size.x, page.position.x + page.size.x - 12.0f)
+            << "the card keeps to the right edge";
+        // The sandbox button, the card's last, is hit where it is drawn.
+        auto* sandbox = dynamic_cast<Control*>(menu->find_child("Sandbox", true));
+        ASSERT_NE(sandbox, nullptr);
+        const Vec2 centre = centre_of(sandbox);
+        EXPECT_LT(centre.y, page.position.y + page.size.y);
+        EXPECT_EQ(ui.gui().control_at(centre), sandbox);
+        // The title block stays above the heroes' heads.
+        const float heads = menu->backdrop()->global_transform().xform({0, menu->backdrop()->heroes_top()}).y;
+        const Rect2 title = menu->title_block()->global_rect();
+        EXPECT_LE(title.position.y + title.size.y, heads + 0.01f);
+    }
+    TranslationServer::singleton().set_locale("ru");
+}
+
 TEST_F(CampaignMenuTest, EnabledButtonsScaleWithThePointerAndDisabledOnesStayStill) {
     open();
     CampaignMenuButton* button = menu->continue_button();

@@ -283,6 +283,30 @@ TEST_F(TextShaperTest, AlignsToTheParagraphsStartAndSurvivesBadUtf8) {
     EXPECT_FALSE(broken.glyphs.empty());
 }
 
+TEST_F(TextShaperTest, MirrorsChevronsAndBracketsInRightToLeftLines) {
+    // A chevron that points onward in a left-to-right line must point onward (left) in a right-to-left
+    // one: the same glyph as its mirror image set left to right.
+    struct Case {
+        const char* text;
+        const char* mirror;
+    };
+    for (const Case c : {Case{"\u203A", "\u2039"}, Case{"(", ")"}}) {
+        SCOPED_TRACE(c.text);
+        const TextLayout rtl = set(c.text, style(0.0f, TextDirection::RTL));
+        const TextLayout mirrored = set(c.mirror, style(0.0f, TextDirection::LTR));
+        ASSERT_EQ(rtl.glyphs.size(), 1u);
+        ASSERT_EQ(mirrored.glyphs.size(), 1u);
+        EXPECT_EQ(rtl.glyphs[0].glyph, mirrored.glyphs[0].glyph);
+    }
+    // The same inside Urdu text, whose face draws the chevron too.
+    TranslationServer::singleton().set_locale("ur");
+    const TextLayout urdu = set("\u06A9\u06BE\u06CC\u0644\u06CC\u06BA  \u203A", style());
+    const TextLayout urdu_mirror = set("\u06A9\u06BE\u06CC\u0644\u06CC\u06BA  \u2039", style());
+    ASSERT_FALSE(urdu.glyphs.empty());
+    EXPECT_TRUE(urdu.lines[0].rtl);
+    EXPECT_NE(urdu.glyphs.front().glyph, urdu_mirror.glyphs.front().glyph);
+}
+
 TEST_F(TextShaperTest, NeverBreaksAConjunctAfterItsVirama) {
     // A word too long for the line breaks between syllables: never between ल् and का of "हल्का",
     // which would leave a bare virama at the line's end.
