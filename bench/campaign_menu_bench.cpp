@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "bench_suite.h"
-#include "game/data/player_profile.h"
+#include "game/data/game_localization.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/campaign_menu.h"
-#include "game/ui/game_localization.h"
 #include "platform/core/clock.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"

@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
+#include "game/data/game_localization.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/levels/editor_draft_store.h"
 #include "game/levels/level_definition.h"
-#include "game/ui/game_localization.h"
 #include "platform/core/clock.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"

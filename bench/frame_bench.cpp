@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench_suite.h"
-#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/levels/level_record.h"

@@ -15,9 +15,9 @@
 #include <box2d/box2d.h>
 
 #include "bench_suite.h"
-#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"

@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <thread>
 
 #include "bench_suite.h"
-#include "cli/level_solver.h"
+#include "game/gameplay/level_solver.h"
 #include "game/levels/campaign_catalog.h"
 
 namespace {
 
-using khv::cli::LevelSolver;
 using khv::game::CampaignCatalog;
+using khv::game::LevelSolver;
 
 khv::bench::Figures run_solve() {
     khv::bench::Figures figures;

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_suite.h"
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
 #include "platform/core/clock.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"

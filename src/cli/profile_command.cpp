@@ -2,7 +2,7 @@
 
 #include "cli/args.h"
 #include "cli/command.h"
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "cli/args.h"
 #include "cli/command.h"
-#include "game/data/player_profile.h"
 #include "game/levels/editor_draft_store.h"
 #include "game/levels/level_library.h"
 #include "game/levels/level_record.h"
+#include "game/levels/player_profile.h"
 #include "platform/io/files.h"
 
 namespace {

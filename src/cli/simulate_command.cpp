@@ -12,8 +12,8 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/level_argument.h"
-#include "cli/round_playout.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/round_playout.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ int run_simulate(std::span<const std::string> words) {
     double max_seconds = 120.0;
     if (max_text && (!parse_float(*max_text, max_seconds) || max_seconds <= 0 || max_seconds > 3600))
         return fail("--max-seconds wants a number of seconds above 0 and at most 3600");
-    std::vector<cli::RoundAutopilot::Shot> shots;
+    std::vector<game::RoundAutopilot::Shot> shots;
     for (const std::string& text : shot_texts) {
-        auto shot = cli::RoundAutopilot::parse_shot(text);
+        auto shot = game::RoundAutopilot::parse_shot(text);
         if (!shot) return fail("--shot wants PX,PY or PX,PY@T, got '" + text + "'");
         shots.push_back(*shot);
     }
@@ -70,11 +70,11 @@ int run_simulate(std::span<const std::string> words) {
     if (!level) return fail("invalid level: " + problem);
     if (!level->is_valid()) return fail("invalid level: " + level->validity_problem());
 
-    cli::RoundPlayout::Options options;
+    game::RoundPlayout::Options options;
     options.cat = cat;
     options.dog = dog;
     options.max_seconds = max_seconds;
-    const cli::RoundPlayout::Outcome played = cli::RoundPlayout::play(*level, shots, options);
+    const game::RoundPlayout::Outcome played = game::RoundPlayout::play(*level, shots, options);
     nlohmann::ordered_json out;
     out["won"] = played.won();
     out["state"] = state_name(played.state);

@@ -11,8 +11,8 @@
 #include "cli/args.h"
 #include "cli/command.h"
 #include "cli/level_argument.h"
-#include "cli/level_solver.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/level_solver.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ int run_solve(std::span<const std::string> words) {
     const auto cat = args.take_value("--cat");
     const auto dog = args.take_value("--dog");
     if (const std::string error = args.error(); !error.empty()) return fail(error);
-    double budget = cli::LevelSolver::Options{}.budget_seconds;
+    double budget = game::LevelSolver::Options{}.budget_seconds;
     if (budget_text && (!parse_float(*budget_text, budget) || budget < 0 || budget > 86400))
         return fail("--budget wants a number of seconds from 0 to 86400");
     if (args.rest().size() != 1)
@@ -50,14 +50,14 @@ int run_solve(std::span<const std::string> words) {
     if (!level) return fail("invalid level: " + problem);
     if (!level->is_valid()) return fail("invalid level: " + level->validity_problem());
 
-    cli::LevelSolver::Options options;
+    game::LevelSolver::Options options;
     options.budget_seconds = budget;
     if (jobs) options.jobs = static_cast<int>(*jobs);
     if (random_plays) options.random_plays = static_cast<int>(*random_plays);
     options.round.cat = cat;
     options.round.dog = dog;
     const auto start = std::chrono::steady_clock::now();
-    const cli::LevelSolver::Result result = cli::LevelSolver::solve(*level, options);
+    const game::LevelSolver::Result result = game::LevelSolver::solve(*level, options);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!result.error.empty()) return fail(result.error);
 
@@ -67,12 +67,12 @@ int run_solve(std::span<const std::string> words) {
     out["stars"] = result.stars;
     out["par"] = level->par_shots;
     nlohmann::json sequence = nlohmann::json::array();
-    for (const auto& shot : result.sequence) sequence.push_back(cli::LevelSolver::format_shot(shot));
+    for (const auto& shot : result.sequence) sequence.push_back(game::LevelSolver::format_shot(shot));
     out["sequence"] = sequence;
     out["best_dogs_left"] = result.best_dogs_left;
     if (!result.won) {
         nlohmann::json closest = nlohmann::json::array();
-        for (const auto& shot : result.closest) closest.push_back(cli::LevelSolver::format_shot(shot));
+        for (const auto& shot : result.closest) closest.push_back(game::LevelSolver::format_shot(shot));
         out["closest"] = closest;
     }
     out["random_win_share"] = std::round(result.random_win_share * 1000.0) / 1000.0;

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "cli/level_solver.h"
-#include "cli/round_autopilot.h"
+#include "game/gameplay/level_solver.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/levels/level_definition.h"
 #include "game/levels/level_record.h"
 #include "platform/io/files.h"
@@ -90,7 +90,7 @@ TEST_F(SolveCommandTest, GoesToASecondShotOnlyWhenNoSingleShotWins) {
     EXPECT_EQ(two["shots"], 2);
     EXPECT_EQ(two["stars"], 2) << "par 1, won with one shot more";
     ASSERT_EQ(two["sequence"].size(), 2u);
-    EXPECT_GT(two["plays"].get<size_t>(), cli::LevelSolver::candidate_shots("").size());
+    EXPECT_GT(two["plays"].get<size_t>(), game::LevelSolver::candidate_shots("").size());
 
     const std::string first = " --shot=" + two["sequence"][0].get<std::string>();
     const std::string second = " --shot=" + two["sequence"][1].get<std::string>();
@@ -119,7 +119,7 @@ TEST_F(SolveCommandTest, ABudgetCutIsTheSameEveryTimeAndReportsNoWin) {
     const auto cut = outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 1"));
     EXPECT_EQ(cut["won"], false);
     EXPECT_EQ(cut["budget_exhausted"], true);
-    EXPECT_EQ(cut["plays"], cli::LevelSolver::BATCH);
+    EXPECT_EQ(cut["plays"], game::LevelSolver::BATCH);
     EXPECT_EQ(
         timeless(outcome(run_khvostoboi("solve " + level + " --budget 0.02 --random-plays 0 --jobs 3"))),
         timeless(cut));
@@ -152,17 +152,17 @@ TEST_F(SolveCommandTest, RefusesBadArguments) {
 TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTriggered) {
     LevelDefinition level = lone_dog(4, 1);
     level.cat_sequence = {"classic", "zigzag", "bomb", "heavy"};
-    std::vector<cli::RoundAutopilot::Shot> all = cli::LevelSolver::candidate_shots("classic");
+    std::vector<game::RoundAutopilot::Shot> all = game::LevelSolver::candidate_shots("classic");
     for (int i = 0; i < 20; ++i) {
-        const auto play = cli::LevelSolver::random_play(level, i);
+        const auto play = game::LevelSolver::random_play(level, i);
         EXPECT_EQ(play.size(), 4u);
         all.insert(all.end(), play.begin(), play.end());
     }
-    EXPECT_NE(cli::LevelSolver::random_play(level, 0)[0].pull.x,
-              cli::LevelSolver::random_play(level, 1)[0].pull.x);
+    EXPECT_NE(game::LevelSolver::random_play(level, 0)[0].pull.x,
+              game::LevelSolver::random_play(level, 1)[0].pull.x);
     for (const auto& shot : all) {
-        const std::string text = cli::LevelSolver::format_shot(shot);
-        const auto back = cli::RoundAutopilot::parse_shot(text);
+        const std::string text = game::LevelSolver::format_shot(shot);
+        const auto back = game::RoundAutopilot::parse_shot(text);
         ASSERT_TRUE(back.has_value()) << text;
         EXPECT_EQ(back->pull.x, shot.pull.x) << text;
         EXPECT_EQ(back->pull.y, shot.pull.y) << text;
@@ -170,11 +170,11 @@ TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTrigge
         EXPECT_LE(std::hypot(shot.pull.x, shot.pull.y), 105.1f) << text;
         EXPECT_GE(std::hypot(shot.pull.x, shot.pull.y), 10.0f) << "shorter pulls launch nothing: " << text;
     }
-    const auto plain = cli::LevelSolver::candidate_shots("zigzag");
+    const auto plain = game::LevelSolver::candidate_shots("zigzag");
     ASSERT_FALSE(plain.empty());
     for (const auto& shot : plain)
-        EXPECT_FALSE(shot.ability_after.has_value()) << cli::LevelSolver::format_shot(shot);
-    EXPECT_GT(cli::LevelSolver::candidate_shots("bomb").size(), plain.size());
+        EXPECT_FALSE(shot.ability_after.has_value()) << game::LevelSolver::format_shot(shot);
+    EXPECT_GT(game::LevelSolver::candidate_shots("bomb").size(), plain.size());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "fuzz/fuzz_target.h"
 #include "game/data/desktop_preferences.h"
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_target.h"
-#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/level_data.h"
 #include "game/levels/level_exchange.h"

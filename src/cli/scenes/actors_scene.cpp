@@ -8,6 +8,7 @@
 
 #include "cli/screenshot_scene.h"
 #include "game/actors/actor_templates.h"
+#include "game/actors/breakable_rope.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/dog_target.h"
@@ -16,7 +17,6 @@
 #include "game/data/character_catalog.h"
 #include "game/data/dog_house_types.h"
 #include "game/effects/impact_burst.h"
-#include "game/gameplay/breakable_rope.h"
 #include "platform/core/scene_tree.h"
 #include "platform/physics/static_body.h"
 #include "platform/render/canvas.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/round_autopilot.h"
 #include "cli/screenshot_scene.h"
 #include "game/app/game_app.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/levels/campaign_catalog.h"
 #include "platform/core/scene_tree.h"
 #include "platform/ui/gui_manager.h"
@@ -26,9 +26,9 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
     const bool editor = ctx.args.take_flag("--editor");
     const auto locale = ctx.args.take_value("--locale");
     const auto page = ctx.args.take_value("--page");
-    std::vector<cli::RoundAutopilot::Shot> shots;
+    std::vector<game::RoundAutopilot::Shot> shots;
     for (const std::string& text : ctx.args.take_values("--shot")) {
-        auto shot = cli::RoundAutopilot::parse_shot(text);
+        auto shot = game::RoundAutopilot::parse_shot(text);
         if (!shot) {
             ctx.error = "--shot wants PX,PY or PX,PY@T, got '" + text + "'";
             return false;
@@ -65,7 +65,7 @@ bool build_app_scene(cli::ScreenshotContext& ctx) {
         app->show_editor();
         return true;
     }
-    app->add_child(std::make_unique<cli::RoundAutopilot>(app->game(), std::move(shots)));
+    app->add_child(std::make_unique<game::RoundAutopilot>(app->game(), std::move(shots)));
     platform::GuiManager::of(ctx.tree).update_layout();
     return true;
 }

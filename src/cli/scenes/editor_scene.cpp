@@ -10,6 +10,7 @@
 
 #include "cli/level_argument.h"
 #include "cli/screenshot_scene.h"
+#include "game/data/game_localization.h"
 #include "game/editor/editor_library_dialog.h"
 #include "game/editor/editor_rules_dialog.h"
 #include "game/editor/editor_sidebar.h"
@@ -17,7 +18,6 @@
 #include "game/editor/level_editor.h"
 #include "game/editor/level_exchange_dialog.h"
 #include "game/levels/level_library.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/touch_option_button.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"

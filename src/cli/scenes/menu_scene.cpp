@@ -3,10 +3,10 @@
 // three made-up players (--progress fresh | midway | done). --phone previews a phone with a notch:
 // the safe-area insets of a 2400 x 1080 display with 96 pixels cut on the left.
 #include "cli/screenshot_scene.h"
-#include "game/data/player_profile.h"
+#include "game/data/game_localization.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/campaign_menu.h"
-#include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
 #include "platform/ui/gui_manager.h"

@@ -6,7 +6,7 @@
 
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
 #include "game/ui/hero_card.h"
 #include "game/ui/roster_menu.h"
 #include "platform/core/scene_tree.h"

@@ -2,7 +2,7 @@
 // A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
 // pauses it at frame N, and --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
 // system bars cover those insets.
-#include "game/app/round_scene.h"
+#include "game/gameplay/round_scene.h"
 
 #include <charconv>
 #include <cstdio>
@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "cli/level_argument.h"
-#include "cli/round_autopilot.h"
 #include "cli/screenshot_scene.h"
 #include "game/audio/background_music.h"
 #include "game/data/character_catalog.h"
+#include "game/data/game_localization.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/ui/game_hud.h"
-#include "game/ui/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
 #include "platform/ui/gui_manager.h"
@@ -83,9 +83,9 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     const auto shot_texts = ctx.args.take_values("--shot");
     const auto cat = ctx.args.take_value("--cat");
     const auto dog = ctx.args.take_value("--dog");
-    std::vector<cli::RoundAutopilot::Shot> shots;
+    std::vector<game::RoundAutopilot::Shot> shots;
     for (const std::string& text : shot_texts) {
-        auto shot = cli::RoundAutopilot::parse_shot(text);
+        auto shot = game::RoundAutopilot::parse_shot(text);
         if (!shot) {
             ctx.error = "--shot wants PX,PY or PX,PY@T, got '" + text + "'";
             return false;
@@ -126,7 +126,7 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     if (cat) round->cat_definition = game::CharacterCatalog::find_cat(*cat);
     if (dog) round->dog_definition = game::CharacterCatalog::find_dog(*dog);
     game::GameRound* r = root->add_child(std::move(round));
-    root->add_child(std::make_unique<cli::RoundAutopilot>(r, std::move(shots)));
+    root->add_child(std::make_unique<game::RoundAutopilot>(r, std::move(shots)));
     if (pause_at) root->add_child(std::make_unique<PauseAt>(r, *pause_at));
     platform::GuiManager::of(ctx.tree).update_layout();
     return true;

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "cli/screenshot_scene.h"
+#include "game/actors/slingshot_projectile.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/aim_gesture_visual.h"
 #include "game/gameplay/slingshot.h"
-#include "game/gameplay/slingshot_projectile.h"
-#include "game/visuals/aim_gesture_visual.h"
 #include "game/visuals/cat_queue.h"
 #include "game/visuals/hero_visual.h"
 #include "platform/core/scene_tree.h"

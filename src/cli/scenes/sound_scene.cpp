@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "cli/screenshot_scene.h"
+#include "game/data/game_localization.h"
 #include "game/ui/desktop_options.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
 #include "platform/audio/audio_server.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/screenshot_scene.h"
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/render/canvas.h"
 #include "platform/render/node_2d.h"

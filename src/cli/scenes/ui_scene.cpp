@@ -1,7 +1,7 @@
 // Screenshot scene "ui": every control of the toolkit in its states, laid out left to right on the
 // left half and right to left on the right half, with the texts of the active locale (--locale).
 #include "cli/screenshot_scene.h"
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas_layer.h"

@@ -4,10 +4,11 @@
 #include <numbers>
 
 #include "game/actors/actor_templates.h"
+#include "game/actors/cat_ability.h"
 #include "game/actors/destructible_body.h"
 #include "game/actors/dog_target.h"
+#include "game/audio/cat_voice.h"
 #include "game/effects/ability_burst.h"
-#include "game/gameplay/cat_ability.h"
 #include "game/visuals/hero_visual.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
@@ -26,6 +27,8 @@ CatProjectile::CatProjectile(std::string name) : SlingshotProjectile(std::move(n
     ActorTemplates::setup_cat(*this);
     set_shape(platform::CollisionShape::circle(RADIUS));
     _ability = create_child<CatAbility>("Ability");
+    // Registered before any voice can be given to a cat, so a cat voice always knows its owner.
+    CatVoice::recognise_cats<CatProjectile>([](const CatProjectile& cat) { return cat.kind(); });
 }
 
 CatProjectile::~CatProjectile() { _remove_kind(ActorTemplates::KIND_CAT); }

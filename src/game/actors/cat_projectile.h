@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/actors/impact_tracked.h"
+#include "game/actors/slingshot_projectile.h"
 #include "game/data/character_definition.h"
-#include "game/gameplay/slingshot_projectile.h"
 #include "platform/core/signal.h"
 
 namespace khv::game {

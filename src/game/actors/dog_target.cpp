@@ -6,6 +6,7 @@
 #include "game/actors/actor_templates.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
+#include "game/audio/dog_voice.h"
 #include "game/effects/ability_burst.h"
 #include "game/visuals/hero_hit_echo.h"
 #include "game/visuals/hero_visual.h"
@@ -22,6 +23,10 @@ DogTarget::DogTarget(std::string name) : DestructibleBody(std::move(name)) {
     _add_kind(ActorTemplates::KIND_DOG);
     ActorTemplates::setup_dog(*this);
     set_shape(platform::CollisionShape::circle(RADIUS));
+    // Registered before any voice can be given to a dog, so a dog voice always knows its owner.
+    DogVoice::recognise_dogs<DogTarget>({[](const DogTarget& dog) { return dog.kind(); },
+                                         [](const DogTarget& dog) { return dog.is_destroyed(); },
+                                         [](const DogTarget& dog) { return dog.frost_time_left(); }});
 }
 
 DogTarget::~DogTarget() { _remove_kind(ActorTemplates::KIND_DOG); }

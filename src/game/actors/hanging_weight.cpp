@@ -1,7 +1,8 @@
 #include "game/actors/hanging_weight.h"
 
 #include "game/actors/actor_templates.h"
-#include "game/gameplay/breakable_rope.h"
+#include "game/actors/breakable_rope.h"
+#include "game/audio/world_audio.h"
 #include "game/visuals/hanging_weight_visual.h"
 #include "platform/core/deferred_queue.h"
 
@@ -11,6 +12,8 @@ HangingWeight::HangingWeight(std::string name) : DestructibleBody(std::move(name
     ActorTemplates::setup_weight(*this);
     _rope = create_child<BreakableRope>("Rope");
     _rope->broken.connect(this, &HangingWeight::_on_rope_broken);
+    // The world audio binds nodes at the end of the frame they entered in, long after this.
+    WorldAudio::recognise_weights<HangingWeight>();
 }
 
 void HangingWeight::_enter_tree() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/actors/actor_templates.h"
+#include "game/audio/world_audio.h"
 #include "game/data/block_materials.h"
 #include "game/visuals/block_visual.h"
 
@@ -11,6 +12,9 @@ namespace khv::game {
 
 WoodenBlock::WoodenBlock(std::string name) : DestructibleBody(std::move(name)) {
     ActorTemplates::setup_block(*this);
+    // Dog houses are wooden blocks too: they break with their material's sound. The world audio binds
+    // nodes at the end of the frame they entered in, long after this.
+    WorldAudio::recognise_blocks<WoodenBlock>([](const WoodenBlock& block) { return block.material_id; });
 }
 
 float WoodenBlock::damage_ratio() const {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data/player_profile.h"
 #include "game/levels/level_definition.h"
+#include "game/levels/player_profile.h"
 #include "platform/app/display_server.h"
 #include "platform/core/node.h"
 #include "platform/core/signal.h"

@@ -1,6 +1,5 @@
 #include "game/audio/cat_voice.h"
 
-#include "game/audio/game_actor_audio.h"
 #include "game/audio/game_sounds.h"
 #include "platform/audio/audio_server.h"
 
@@ -47,7 +46,6 @@ std::vector<CatVoice::Owner>& CatVoice::owners() {
 CatVoice::CatVoice() : AudioStreamPlayer("CatVoice") {}
 
 void CatVoice::_enter_tree() {
-    GameActorAudio::recognise_all();
     AudioStreamPlayer::_enter_tree();
     Node* cat = parent();
     // Bound once per cat: re-entering the tree under the same cat keeps the one connection.

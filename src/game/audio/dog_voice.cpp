@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/audio/game_actor_audio.h"
 #include "game/audio/game_sounds.h"
 #include "platform/audio/audio_server.h"
 
@@ -36,7 +35,6 @@ void DogVoice::_exit_tree() {
 }
 
 void DogVoice::_enter_tree() {
-    GameActorAudio::recognise_all();
     AudioStreamPlayer::_enter_tree();
     set_bus(AudioServer::SFX_BUS);
     set_volume_db(VOLUME_DB);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/audio/game_actor_audio.h"
 #include "game/audio/game_sounds.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/deferred_queue.h"
@@ -43,7 +42,6 @@ std::vector<WorldAudio::Binder>& WorldAudio::binders() {
 WorldAudio::WorldAudio() : Node("WorldAudio") { set_process(true); }
 
 void WorldAudio::_enter_tree() {
-    GameActorAudio::recognise_all();
     if (_players[0] == nullptr) {
         for (int i = 0; i < MAX_VOICES; ++i) {
             auto* player = create_child<AudioStreamPlayer>("Effect" + std::to_string(i));

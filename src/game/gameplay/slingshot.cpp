@@ -1,5 +1,6 @@
 #include "game/gameplay/slingshot.h"
 
+#include "game/audio/world_audio.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/physics/physics_world.h"
@@ -45,7 +46,10 @@ void branch(Canvas& canvas, Vec2 from, Vec2 to, float width) {
 
 }  // namespace
 
-Slingshot::Slingshot(std::string name) : Node2D(std::move(name)) {}
+Slingshot::Slingshot(std::string name) : Node2D(std::move(name)) {
+    // The world audio binds nodes at the end of the frame they entered in, long after this.
+    WorldAudio::recognise_slingshots<Slingshot>();
+}
 
 void Slingshot::_enter_tree() {
     set_process_input(true);

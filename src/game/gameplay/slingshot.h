@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "game/gameplay/slingshot_projectile.h"
+#include "game/actors/slingshot_projectile.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
 #include "platform/math/rect2.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/data/player_profile.h"
 #include "game/levels/level_record.h"
+#include "game/levels/player_profile.h"
 
 namespace khv::game {
 

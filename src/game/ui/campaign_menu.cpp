@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
+#include "game/data/game_localization.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/menu_backdrop.h"
 #include "game/ui/menu_icon.h"
 #include "game/ui/reward_collection.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "game/data/character_catalog.h"
-#include "game/data/player_profile.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/campaign_biome_icon.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"

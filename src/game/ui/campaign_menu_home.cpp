@@ -4,9 +4,9 @@
 #include <cmath>
 #include <functional>
 
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"

@@ -1,7 +1,7 @@
 // The rating page of the campaign menu: the summary band of stars and levels done, and one row per
 // campaign level with its stars, its record and a button to play it.
-#include "game/data/player_profile.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/campaign_menu_text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/data/reward_catalog.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
 #include "game/ui/result_stars.h"

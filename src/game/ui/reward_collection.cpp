@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_text.h"
 #include "game/ui/menu_icon.h"

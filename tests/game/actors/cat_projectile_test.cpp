@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "actor_yard.h"
+#include "game/actors/breakable_rope.h"
+#include "game/actors/cat_ability.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
 #include "game/data/character_catalog.h"
 #include "game/effects/ability_burst.h"
-#include "game/gameplay/breakable_rope.h"
-#include "game/gameplay/cat_ability.h"
 
 namespace khv::game {
 namespace {

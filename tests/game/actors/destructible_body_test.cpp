@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "actor_yard.h"
+#include "game/actors/breakable_rope.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
 #include "game/data/block_materials.h"
 #include "game/data/dog_house_types.h"
-#include "game/gameplay/breakable_rope.h"
 #include "platform/core/object.h"
 
 namespace khv::game {

@@ -9,10 +9,10 @@
 
 #include "game/actors/dog_target.h"
 #include "game/app/game_app.h"
-#include "game/data/reward_catalog.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/gameplay/game_round.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
 #include "platform/core/main_loop.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/app/game_app.h"
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 #include "game_app_fixture.h"
 #include "platform/text/translation_server.h"
 #include "support/run_command.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "game/app/game_app.h"
-#include "game/data/reward_catalog.h"
 #include "game/editor/level_editor.h"
 #include "game/gameplay/game_round.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/game_hud.h"
 #include "game_app_fixture.h"
 #include "platform/ui/label.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "game/app/game_app.h"
-#include "game/data/player_profile.h"
 #include "game/gameplay/game_round.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/roster_menu.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"

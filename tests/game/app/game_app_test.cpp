@@ -11,23 +11,23 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/round_autopilot.h"
 #include "game/actors/dog_target.h"
 #include "game/audio/background_music.h"
 #include "game/audio/world_audio.h"
 #include "game/data/character_catalog.h"
-#include "game/data/player_profile.h"
+#include "game/data/game_localization.h"
 #include "game/effects/impact_burst.h"
-#include "game/effects/impact_feedback.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/impact_feedback.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 #include "game/ui/campaign_menu.h"
 #include "game/ui/campaign_menu_button.h"
 #include "game/ui/desktop_options.h"
 #include "game/ui/game_hud.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/roster_menu.h"
 #include "game/ui/sound_controls.h"
 #include "game/ui/sound_toggle.h"
@@ -236,8 +236,8 @@ TEST_F(GameAppTest, ACampaignWinIsRecordedSavedAndItsNewRewardsShown) {
 TEST_F(GameAppTest, ACampaignLevelWonByRealShotsLeadsToTheNextLevel) {
     start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
     GameRound* first = round();
-    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(
-        first, std::vector<cli::RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
+    auto* pilot = app->add_child(std::make_unique<game::RoundAutopilot>(
+        first, std::vector<game::RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
     for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
     ASSERT_EQ(first->state(), RoundState::WON);
     const int shots = first->level.shots - first->shots_left();

@@ -5,10 +5,10 @@
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/actors/cat_projectile.h"
-#include "game/app/round_scene.h"
 #include "game/data/desktop_preferences.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "game/ui/game_hud.h"
 #include "platform/input/key.h"

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "game/actors/cat_projectile.h"
-#include "game/app/round_scene.h"
 #include "game/audio/background_music.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/levels/level_record.h"

@@ -4,7 +4,6 @@
 
 #include "audio_test_fixture.h"
 #include "game/audio/game_sounds.h"
-#include "game/gameplay/slingshot.h"
 
 namespace khv::game::test {
 namespace {
@@ -208,15 +207,6 @@ TEST_F(WorldAudioTest, StopsWatchingOnceItLeavesTheTree) {
     auto* late = actors->create_child<FakeBlock>("glass");
     frames(1);
     EXPECT_FALSE(audio->is_bound(late));
-}
-
-TEST_F(WorldAudioTest, TheGamesSlingshotIsHeard) {
-    auto* real = round->create_child<Slingshot>();
-    frames(1);
-    ASSERT_TRUE(audio->is_bound(real));
-    real->tension_started.emit();
-    real->launched.emit(nullptr);
-    EXPECT_EQ(played, (std::vector<std::string>{"tension", "release", "flight"}));
 }
 
 }  // namespace

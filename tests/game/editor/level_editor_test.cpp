@@ -9,6 +9,7 @@
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
+#include "game/data/game_localization.h"
 #include "game/editor/editor_library_dialog.h"
 #include "game/editor/editor_property_row.h"
 #include "game/editor/editor_rules_dialog.h"
@@ -17,7 +18,6 @@
 #include "game/levels/editor_draft_store.h"
 #include "game/levels/level_fixtures.h"
 #include "game/levels/level_library.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/touch_option_button.h"
 #include "platform/io/files.h"
 #include "platform/render/viewport.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "game/gameplay/slingshot_projectile.h"
+#include "game/actors/slingshot_projectile.h"
 #include "platform/physics/collision_shape.h"
 
 namespace khv::game::testing {

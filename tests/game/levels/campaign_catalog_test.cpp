@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 
 namespace khv::game {
 namespace {

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
+#include "game/data/game_localization.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/campaign_menu_button.h"
-#include "game/ui/game_localization.h"
 #include "game/ui/menu_backdrop.h"
 #include "game/ui/reward_collection.h"
 #include "game/ui/sound_controls.h"

@@ -8,7 +8,7 @@
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
 #include "game/data/desktop_preferences.h"
-#include "game/data/reward_catalog.h"
+#include "game/levels/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
 #include "game/ui/result_stars.h"

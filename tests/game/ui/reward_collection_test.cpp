@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
-#include "game/data/player_profile.h"
-#include "game/data/reward_catalog.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
+#include "game/levels/reward_catalog.h"
 #include "platform/ui/grid_container.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel_container.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/breakable_rope.h"
+#include "game/actors/breakable_rope.h"
 
 #include "game/actors/actor_templates.h"
 #include "game/actors/cat_projectile.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "audio_test_fixture.h"
 #include "game/actors/actor_templates.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
+#include "game/audio/audio_test_fixture.h"
 #include "game/audio/game_sounds.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/node_2d.h"
@@ -13,7 +13,7 @@
 namespace khv::game::test {
 namespace {
 
-using GameActorAudioTest = AudioFixture;
+using ActorAudioTest = AudioFixture;
 
 CharacterDefinition hero(const std::string& id, const std::string& species) {
     CharacterDefinition d;
@@ -30,7 +30,7 @@ std::vector<Voice*> voices_of(platform::Node* actor) {
     return found;
 }
 
-TEST_F(GameActorAudioTest, TheGamesActorsAreHeard) {
+TEST_F(ActorAudioTest, TheGamesActorsAreHeard) {
     platform::PhysicsWorld::of(&tree);
     auto* round = tree.root()->create_child<platform::Node2D>("GameRound");
     auto* actors = round->create_child<platform::Node2D>("Actors");

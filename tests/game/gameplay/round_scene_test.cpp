@@ -1,4 +1,4 @@
-#include "game/app/round_scene.h"
+#include "game/gameplay/round_scene.h"
 
 #include <cstdlib>
 

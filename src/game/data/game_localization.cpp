@@ -1,4 +1,4 @@
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/effects/impact_feedback.h"
+#include "game/gameplay/impact_feedback.h"
 
 #include <algorithm>
 #include <memory>
@@ -6,6 +6,7 @@
 #include "game/actors/dog_target.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
+#include "game/audio/world_audio.h"
 #include "game/effects/impact_burst.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
@@ -15,7 +16,11 @@ namespace khv::game {
 
 using platform::Vec2;
 
-ImpactFeedback::ImpactFeedback(std::string name) : Node2D(std::move(name)) { set_process(true); }
+ImpactFeedback::ImpactFeedback(std::string name) : Node2D(std::move(name)) {
+    set_process(true);
+    // The world audio binds nodes at the end of the frame they entered in, long after this.
+    WorldAudio::recognise_impact_feedback<ImpactFeedback>();
+}
 
 ImpactFeedback::~ImpactFeedback() = default;
 

@@ -1,9 +1,9 @@
-#include "game/data/reward_catalog.h"
+#include "game/levels/reward_catalog.h"
 
 #include <gtest/gtest.h>
 
-#include "game/data/player_profile.h"
 #include "game/levels/campaign_catalog.h"
+#include "game/levels/player_profile.h"
 
 namespace khv::game {
 namespace {

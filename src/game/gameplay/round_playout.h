@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/round_autopilot.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/gameplay/round_state.h"
 #include "game/levels/level_definition.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 // One round played out headless in fixed steps, silently, by a RoundAutopilot: the road `simulate` takes
 // and the solver repeats thousands of times. Each call builds a tree of its own and frees it before it
@@ -20,7 +20,7 @@ struct RoundPlayout {
         double max_seconds = 120.0;      // game seconds before the play is cut off
     };
     struct Outcome {
-        game::RoundState state = game::RoundState::READY;
+        RoundState state = RoundState::READY;
         int shots_used = 0;
         int stars = 0;  // 0 unless won
         int dogs_left = 0;
@@ -32,15 +32,15 @@ struct RoundPlayout {
         int block_hits_left = 0;
         long long frames = 0;  // fixed 1/60 s frames played
 
-        bool won() const { return state == game::RoundState::WON; }
+        bool won() const { return state == RoundState::WON; }
     };
 
     // Plays `level` (valid, with known cat and dog ids in `options`) with `shots`.
-    static Outcome play(const game::LevelDefinition& level, const std::vector<RoundAutopilot::Shot>& shots,
+    static Outcome play(const LevelDefinition& level, const std::vector<RoundAutopilot::Shot>& shots,
                         const Options& options);
-    static Outcome play(const game::LevelDefinition& level, const std::vector<RoundAutopilot::Shot>& shots) {
+    static Outcome play(const LevelDefinition& level, const std::vector<RoundAutopilot::Shot>& shots) {
         return play(level, shots, Options{});
     }
 };
 
-}  // namespace khv::cli
+}  // namespace khv::game

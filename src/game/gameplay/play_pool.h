@@ -3,11 +3,11 @@
 #include <optional>
 #include <vector>
 
-#include "cli/round_autopilot.h"
-#include "cli/round_playout.h"
+#include "game/gameplay/round_autopilot.h"
+#include "game/gameplay/round_playout.h"
 #include "game/levels/level_definition.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 // Worker processes that play rounds of one level side by side. Each worker is forked from the caller
 // with its own copy of the level and plays one round at a time through RoundPlayout, so rounds never
@@ -18,7 +18,7 @@ public:
     using Shot = RoundAutopilot::Shot;
 
     // Forks `jobs` (at least 1) workers. Call from a process that runs no tree meanwhile.
-    PlayPool(const game::LevelDefinition& level, const RoundPlayout::Options& options, int jobs);
+    PlayPool(const LevelDefinition& level, const RoundPlayout::Options& options, int jobs);
     // Closes the workers' pipes and waits for them to end.
     ~PlayPool();
     PlayPool(const PlayPool&) = delete;
@@ -41,4 +41,4 @@ private:
     bool _broken = false;
 };
 
-}  // namespace khv::cli
+}  // namespace khv::game

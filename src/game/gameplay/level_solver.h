@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/round_autopilot.h"
-#include "cli/round_playout.h"
+#include "game/gameplay/round_autopilot.h"
+#include "game/gameplay/round_playout.h"
 #include "game/levels/level_definition.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 // Looks for a win of a level with the fewest shots by playing the real round headless, exactly as
 // `simulate` plays it, over and over: first every single shot of a grid of pulls and ability timings,
@@ -58,14 +58,14 @@ public:
 
     // Searches `level` (valid) within the budget. Blocks until done; forks `options.jobs` processes and
     // waits for them before it returns. Call it from a process that runs nothing else meanwhile.
-    static Result solve(const game::LevelDefinition& level, const Options& options);
+    static Result solve(const LevelDefinition& level, const Options& options);
 
     // The grid of single shots tried for a cat of this kind (empty `cat`: the level's default cat).
     static std::vector<Shot> candidate_shots(const std::string& cat);
     // The shots of seeded random play number `index`: one per cat, pulls and timings a hand could make.
-    static std::vector<Shot> random_play(const game::LevelDefinition& level, int index);
+    static std::vector<Shot> random_play(const LevelDefinition& level, int index);
     // "PX,PY" or "PX,PY@T", as RoundAutopilot::parse_shot reads it back to the same shot.
     static std::string format_shot(const Shot& shot);
 };
 
-}  // namespace khv::cli
+}  // namespace khv::game

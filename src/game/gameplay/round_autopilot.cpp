@@ -1,4 +1,4 @@
-#include "cli/round_autopilot.h"
+#include "game/gameplay/round_autopilot.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "game/gameplay/game_round.h"
 #include "game/gameplay/slingshot.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 namespace {
 
@@ -20,7 +20,7 @@ bool parse_number(std::string_view text, double& out) {
 
 }  // namespace
 
-RoundAutopilot::RoundAutopilot(game::GameRound* round, std::vector<Shot> shots)
+RoundAutopilot::RoundAutopilot(GameRound* round, std::vector<Shot> shots)
     : Node("Autopilot"), _round(round != nullptr ? round->instance_id() : 0), _shots(std::move(shots)) {}
 
 std::optional<RoundAutopilot::Shot> RoundAutopilot::parse_shot(std::string_view text) {
@@ -44,17 +44,16 @@ std::optional<RoundAutopilot::Shot> RoundAutopilot::parse_shot(std::string_view 
 void RoundAutopilot::_ready() { set_process(true); }
 
 bool RoundAutopilot::finished() const {
-    const auto* round = dynamic_cast<const game::GameRound*>(platform::Object::from_id(_round));
+    const auto* round = dynamic_cast<const GameRound*>(platform::Object::from_id(_round));
     if (round == nullptr) return true;
-    const game::RoundState s = round->state();
-    return s == game::RoundState::WON || s == game::RoundState::LOST || _idle > IDLE_FRAMES ||
-           !round->is_built();
+    const RoundState s = round->state();
+    return s == RoundState::WON || s == RoundState::LOST || _idle > IDLE_FRAMES || !round->is_built();
 }
 
 void RoundAutopilot::_process(double) {
-    auto* round = dynamic_cast<game::GameRound*>(platform::Object::from_id(_round));
+    auto* round = dynamic_cast<GameRound*>(platform::Object::from_id(_round));
     if (round == nullptr) return;
-    if (round->state() == game::RoundState::READY && round->slingshot()->loaded_projectile() != nullptr) {
+    if (round->state() == RoundState::READY && round->slingshot()->loaded_projectile() != nullptr) {
         if (_next < _shots.size()) {
             const Shot& shot = _shots[_next++];
             _ability_frame.reset();
@@ -72,4 +71,4 @@ void RoundAutopilot::_process(double) {
     ++_frame;
 }
 
-}  // namespace khv::cli
+}  // namespace khv::game

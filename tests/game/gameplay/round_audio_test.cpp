@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "audio_test_fixture.h"
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
 #include "game/actors/wooden_block.h"
+#include "game/audio/audio_test_fixture.h"
 #include "game/audio/cat_voice.h"
 #include "game/audio/dog_voice.h"
 #include "game/audio/world_audio.h"
@@ -75,6 +75,19 @@ TEST_F(RoundAudioTest, AWorldAudioAddedToARunningRoundHearsItsActorsAndTheActors
     ASSERT_TRUE(round->slingshot()->launch_from_pull({-80, 20}));
     EXPECT_EQ(played, (std::vector<std::string>{"glass", "release", "flight"}));
     EXPECT_EQ(meows[0]->play_count(), meowed + 1) << "the launched cat meows";
+}
+
+TEST_F(RoundAudioTest, TheGamesSlingshotIsHeard) {
+    auto* round = tree.root()->create_child<platform::Node>("GameRound");
+    auto* audio = round->create_child<WorldAudio>();
+    std::vector<std::string> played;
+    audio->effect_played.connect([&](const std::string& id) { played.push_back(id); });
+    auto* real = round->create_child<Slingshot>();
+    frames(1);
+    ASSERT_TRUE(audio->is_bound(real));
+    real->tension_started.emit();
+    real->launched.emit(nullptr);
+    EXPECT_EQ(played, (std::vector<std::string>{"tension", "release", "flight"}));
 }
 
 }  // namespace

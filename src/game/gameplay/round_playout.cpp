@@ -1,4 +1,4 @@
-#include "cli/round_playout.h"
+#include "game/gameplay/round_playout.h"
 
 #include <cmath>
 #include <memory>
@@ -14,25 +14,25 @@
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 
-namespace khv::cli {
+namespace khv::game {
 
-RoundPlayout::Outcome RoundPlayout::play(const game::LevelDefinition& level,
+RoundPlayout::Outcome RoundPlayout::play(const LevelDefinition& level,
                                          const std::vector<RoundAutopilot::Shot>& shots,
                                          const Options& options) {
     // A music player that never joins the tree: the round plays silently and opens no audio device.
-    game::BackgroundMusic silent_music;
+    BackgroundMusic silent_music;
     platform::AudioServer::get().set_forced_silent(true);
     Outcome out;
     {
         platform::SceneTree tree;
         platform::MainLoop loop(tree);
         loop.set_fixed_step(true);
-        auto owned = std::make_unique<game::GameRound>();
+        auto owned = std::make_unique<GameRound>();
         owned->level = level;
         owned->background_music = &silent_music;
-        if (options.cat) owned->cat_definition = game::CharacterCatalog::find_cat(*options.cat);
-        if (options.dog) owned->dog_definition = game::CharacterCatalog::find_dog(*options.dog);
-        game::GameRound* round = tree.root()->add_child(std::move(owned));
+        if (options.cat) owned->cat_definition = CharacterCatalog::find_cat(*options.cat);
+        if (options.dog) owned->dog_definition = CharacterCatalog::find_dog(*options.dog);
+        GameRound* round = tree.root()->add_child(std::move(owned));
         round->round_completed.connect([&out](bool, int, int s) { out.stars = s; });
         auto* pilot = tree.root()->add_child(std::make_unique<RoundAutopilot>(round, shots));
 
@@ -44,13 +44,13 @@ RoundPlayout::Outcome RoundPlayout::play(const game::LevelDefinition& level,
 
         for (platform::Node* n : round->actors()->children()) {
             if (n->is_queued_for_deletion()) continue;
-            if (const auto* dog = dynamic_cast<const game::DogTarget*>(n)) {
+            if (const auto* dog = dynamic_cast<const DogTarget*>(n)) {
                 if (!dog->is_destroyed() && dog->shield_active()) ++out.shields_up;
                 continue;
             }
-            const auto* block = dynamic_cast<const game::WoodenBlock*>(n);
+            const auto* block = dynamic_cast<const WoodenBlock*>(n);
             if (block == nullptr || block->is_destroyed()) continue;
-            if (dynamic_cast<const game::DogHouse*>(n) != nullptr) {
+            if (dynamic_cast<const DogHouse*>(n) != nullptr) {
                 out.house_hits_left += block->hits_left();
             } else {
                 ++out.blocks_left;
@@ -69,4 +69,4 @@ RoundPlayout::Outcome RoundPlayout::play(const game::LevelDefinition& level,
     return out;
 }
 
-}  // namespace khv::cli
+}  // namespace khv::game

@@ -1,4 +1,4 @@
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/data/character_catalog.h"
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 #include "support/kill_loop.h"
 #include "support/run_command.h"
 

@@ -1,4 +1,4 @@
-#include "game/world/sun_observer.h"
+#include "game/gameplay/sun_observer.h"
 
 #include <cstdlib>
 
@@ -7,8 +7,8 @@
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_target.h"
 #include "game/actors/wooden_block.h"
-#include "game/app/round_scene.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "game/visuals/sun_face.h"
 #include "game/world/ambient_life.h"

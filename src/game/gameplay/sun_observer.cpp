@@ -1,4 +1,4 @@
-#include "game/world/sun_observer.h"
+#include "game/gameplay/sun_observer.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/effects/impact_feedback.h"
+#include "game/gameplay/impact_feedback.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,11 +10,11 @@
 #include "game/actors/dog_target.h"
 #include "game/actors/hanging_weight.h"
 #include "game/actors/wooden_block.h"
-#include "game/app/round_scene.h"
 #include "game/audio/world_audio.h"
 #include "game/effects/impact_burst.h"
 #include "game/gameplay/game_camera.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/round_scene.h"
 #include "game/gameplay/slingshot.h"
 #include "platform/audio/audio_server.h"
 #include "platform/core/main_loop.h"

@@ -8,14 +8,13 @@
 #include "platform/math/vec2.h"
 
 namespace khv::game {
+
 class GameRound;
-}
 
-namespace khv::cli {
-
-// Plays a round by itself for the command line: takes each given slingshot pull as soon as the round is
-// READY with a cat loaded, and asks for the cat's ability a given time after that launch. Runs in the frame
-// update, so with the fixed-step loop the same shots always play out the same way.
+// Plays a round by itself (the level solver, the command line, scenes and tests): takes each given slingshot
+// pull as soon as the round is READY with a cat loaded, and asks for the cat's ability a given time after
+// that launch. Runs in the frame update, so with the fixed-step loop the same shots always play out the same
+// way.
 class RoundAutopilot : public platform::Node {
 public:
     struct Shot {
@@ -25,7 +24,7 @@ public:
     // Frames spent READY with no shot left before the pilot calls it a day (a falling dog may still land).
     static constexpr int IDLE_FRAMES = 60;
 
-    RoundAutopilot(game::GameRound* round, std::vector<Shot> shots);
+    RoundAutopilot(GameRound* round, std::vector<Shot> shots);
 
     // "PX,PY" or "PX,PY@T"; nothing for malformed or out-of-range text.
     static std::optional<Shot> parse_shot(std::string_view text);
@@ -47,4 +46,4 @@ private:
     int _idle = 0;
 };
 
-}  // namespace khv::cli
+}  // namespace khv::game

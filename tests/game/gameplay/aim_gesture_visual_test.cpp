@@ -1,4 +1,4 @@
-#include "game/visuals/aim_gesture_visual.h"
+#include "game/gameplay/aim_gesture_visual.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "game/app/round_scene.h"
+#include "game/gameplay/round_scene.h"
 
-#include "game/effects/impact_feedback.h"
 #include "game/gameplay/game_round.h"
+#include "game/gameplay/impact_feedback.h"
+#include "game/gameplay/sun_observer.h"
 #include "game/ui/game_hud.h"
-#include "game/world/sun_observer.h"
 
 namespace khv::game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/cat_ability.h"
+#include "game/actors/cat_ability.h"
 
 #include <cmath>
 #include <vector>

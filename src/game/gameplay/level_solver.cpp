@@ -1,4 +1,4 @@
-#include "cli/level_solver.h"
+#include "game/gameplay/level_solver.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,10 +8,10 @@
 #include <set>
 #include <tuple>
 
-#include "cli/play_pool.h"
 #include "game/data/character_catalog.h"
+#include "game/gameplay/play_pool.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 namespace {
 
@@ -33,8 +33,7 @@ Shot shot_of(double angle_degrees, double pull, std::optional<double> ability_af
     return *RoundAutopilot::parse_shot(LevelSolver::format_shot(shot));
 }
 
-std::string cat_for_shot(const game::LevelDefinition& level, int index,
-                         const RoundPlayout::Options& options) {
+std::string cat_for_shot(const LevelDefinition& level, int index, const RoundPlayout::Options& options) {
     if (index < static_cast<int>(level.cat_sequence.size()))
         return level.cat_sequence[static_cast<size_t>(index)];
     return options.cat.value_or("");
@@ -72,7 +71,7 @@ std::string LevelSolver::format_shot(const Shot& shot) {
 }
 
 std::vector<Shot> LevelSolver::candidate_shots(const std::string& cat) {
-    const bool has_ability = cat.empty() || !game::CharacterCatalog::find_cat(cat).ability_action.empty();
+    const bool has_ability = cat.empty() || !CharacterCatalog::find_cat(cat).ability_action.empty();
     std::vector<Shot> shots;
     for (const double pull : PULLS) {
         for (double angle = LOWEST_ANGLE; angle <= HIGHEST_ANGLE + 1e-9; angle += ANGLE_STEP) {
@@ -84,7 +83,7 @@ std::vector<Shot> LevelSolver::candidate_shots(const std::string& cat) {
     return shots;
 }
 
-std::vector<Shot> LevelSolver::random_play(const game::LevelDefinition& level, int index) {
+std::vector<Shot> LevelSolver::random_play(const LevelDefinition& level, int index) {
     SplitMix random{0x6b68766f73746f62ull ^ (static_cast<uint64_t>(index) * 0x100000001b3ull)};
     std::vector<Shot> shots;
     for (int i = 0; i < level.shots; ++i) {
@@ -100,7 +99,7 @@ std::vector<Shot> LevelSolver::random_play(const game::LevelDefinition& level, i
     return shots;
 }
 
-LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const Options& options) {
+LevelSolver::Result LevelSolver::solve(const LevelDefinition& level, const Options& options) {
     Result result;
     result.best_dogs_left = static_cast<int>(level.dog_positions.size());
     const double allowance = std::max(0.0, options.budget_seconds) * ROUND_SECONDS_PER_BUDGET_SECOND;
@@ -160,7 +159,7 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
             for (const size_t i : order) {
                 if (static_cast<int>(beam.size()) >= BEAM_WIDTH) break;
                 const Outcome& o = outcomes[i];
-                if (o.state != game::RoundState::READY) continue;  // over: nothing to add to
+                if (o.state != RoundState::READY) continue;  // over: nothing to add to
                 if (!seen.insert(
                              {o.dogs_left, o.shields_up, o.house_hits_left, o.block_hits_left, o.blocks_left})
                          .second)
@@ -193,4 +192,4 @@ LevelSolver::Result LevelSolver::solve(const game::LevelDefinition& level, const
     return result;
 }
 
-}  // namespace khv::cli
+}  // namespace khv::game

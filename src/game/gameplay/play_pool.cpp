@@ -1,4 +1,4 @@
-#include "cli/play_pool.h"
+#include "game/gameplay/play_pool.h"
 
 #include <cerrno>
 #include <charconv>
@@ -11,10 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "cli/level_solver.h"
+#include "game/gameplay/level_solver.h"
 #include "platform/core/deferred_queue.h"
 
-namespace khv::cli {
+namespace khv::game {
 
 namespace {
 
@@ -67,13 +67,12 @@ bool parse_outcome(const std::string& line, long long& index, RoundPlayout::Outc
     if (!(s >> index >> state >> o.shots_used >> o.stars >> o.dogs_left >> o.blocks_left >> o.shields_up >>
           o.house_hits_left >> o.block_hits_left >> o.frames))
         return false;
-    if (state < 0 || state > static_cast<int>(game::RoundState::LOST)) return false;
-    o.state = static_cast<game::RoundState>(state);
+    if (state < 0 || state > static_cast<int>(RoundState::LOST)) return false;
+    o.state = static_cast<RoundState>(state);
     return true;
 }
 
-[[noreturn]] void work(const game::LevelDefinition& level, const RoundPlayout::Options& options, int in,
-                       int out) {
+[[noreturn]] void work(const LevelDefinition& level, const RoundPlayout::Options& options, int in, int out) {
     // Calls the caller had queued for the end of its frame came along with the fork; they are the caller's
     // to run, not the first round's.
     platform::DeferredQueue::main().clear();
@@ -98,7 +97,7 @@ bool parse_outcome(const std::string& line, long long& index, RoundPlayout::Outc
 
 }  // namespace
 
-PlayPool::PlayPool(const game::LevelDefinition& level, const RoundPlayout::Options& options, int jobs) {
+PlayPool::PlayPool(const LevelDefinition& level, const RoundPlayout::Options& options, int jobs) {
     // A worker that dies must show up as a failed read or write, not kill the caller.
     ::signal(SIGPIPE, SIG_IGN);
     std::fflush(nullptr);
@@ -183,4 +182,4 @@ std::optional<std::vector<RoundPlayout::Outcome>> PlayPool::play(
     return outcomes;
 }
 
-}  // namespace khv::cli
+}  // namespace khv::game

@@ -1,11 +1,11 @@
-#include "game/data/player_profile.h"
+#include "game/levels/player_profile.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "game/data/character_catalog.h"
-#include "game/data/reward_catalog.h"
-#include "game/ui/game_localization.h"
+#include "game/data/game_localization.h"
+#include "game/levels/reward_catalog.h"
 #include "platform/io/files.h"
 #include "platform/io/json.h"
 
