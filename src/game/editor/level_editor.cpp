@@ -113,6 +113,10 @@ void LevelEditor::_enter_tree() {
     _store = std::make_unique<EditorDraftStore>(recovery_path);
 
     std::optional<EditorDraftStore::Draft> recovered = _store->load_draft();
+    // A recovery file that is there but cannot be restored is moved out of the way before anything is
+    // written over it; while even that fails, no recovery file is written and the status line says so.
+    _recovery_blocked = !recovered && _store->set_aside_unreadable() != ErrorCode::SUCCESS;
+    _recovery_failed = _recovery_blocked;
     if (!recovered) {
         std::optional<LevelDefinition> first =
             LevelLibrary::load_level(LevelLibrary::builtin_path(DEFAULT_LEVEL));
@@ -383,7 +387,9 @@ void LevelEditor::on_autosave_timeout() {
 void LevelEditor::write_recovery() {
     if (_store == nullptr) return;
     const bool failed_before = _recovery_failed;
-    _recovery_failed = _store->save_draft(_draft, _current_path, is_dirty()) != ErrorCode::SUCCESS;
+    if (_recovery_blocked) _recovery_blocked = _store->set_aside_unreadable() != ErrorCode::SUCCESS;
+    _recovery_failed =
+        _recovery_blocked || _store->save_draft(_draft, _current_path, is_dirty()) != ErrorCode::SUCCESS;
     if (_recovery_failed || failed_before) refresh_action_state();
 }
 

@@ -205,6 +205,8 @@ private:
     bool _restored = false;
     bool _recovery_failed = false;
     bool _recovery_ready = false;
+    // The recovery file could not be restored nor moved aside: it is not written over.
+    bool _recovery_blocked = false;
     bool _built = false;
     bool _title_editing = false;
     std::string _message;

@@ -46,6 +46,12 @@ std::optional<EditorDraftStore::Draft> EditorDraftStore::load_draft() const {
     return parse_draft(*text);
 }
 
+ErrorCode EditorDraftStore::set_aside_unreadable() const {
+    // Only a file is kept: whatever else stands at the path (a folder) makes the writes fail instead.
+    if (path.empty() || !Files::is_file(path) || load_draft()) return ErrorCode::SUCCESS;
+    return Files::rename_file(path, path + ".unreadable");
+}
+
 std::optional<EditorDraftStore::Draft> EditorDraftStore::parse_draft(std::string_view text) {
     if (text.size() > MAX_BYTES) return std::nullopt;
     const std::optional<json> parsed = platform::Json::parse(text);

@@ -39,6 +39,12 @@ public:
     // The stored draft, or nothing when there is nothing usable (missing, too large, damaged).
     std::optional<Draft> load_draft() const;
 
+    // Keeps a recovery file that exists but cannot be restored (damaged, too large, or written by a newer
+    // version of the game) under its path + ".unreadable", replacing an older one there, so that the next
+    // `save_draft` does not write over what may still be someone's work. SUCCESS when there is nothing to
+    // keep (no store, no file, or a file that restores); otherwise the rename's outcome.
+    platform::ErrorCode set_aside_unreadable() const;
+
     // The canonical text of a recovery file.
     static std::string draft_text(const LevelDefinition& level, std::string_view current_path, bool dirty);
     // Reads the text of a recovery file by the same rules as `load_draft`.

@@ -239,6 +239,28 @@ TEST_F(LevelEditorTest, FailedRecoveryWriteShowsUntilAWriteSucceeds) {
     EXPECT_TRUE(status().starts_with("Есть изменения")) << status();
 }
 
+TEST_F(LevelEditorTest, AnUnreadableRecoveryFileIsKeptAsideNotWrittenOver) {
+    // A draft a newer game wrote: this one cannot restore it, and must not destroy it either.
+    std::string newer = EditorDraftStore::draft_text(khv::testing::small_level(), "", true);
+    newer.replace(newer.find("\"version\":1"), 11, "\"version\":2");
+    ASSERT_EQ(Files::write_file(recovery(), newer), ErrorCode::SUCCESS);
+    // First the place for the copy is taken, so nothing may be written at all.
+    std::filesystem::create_directories(recovery() + ".unreadable/taken");
+    start();
+    nudge_block();
+    seconds(0.7);
+    EXPECT_TRUE(editor->recovery_failed());
+    EXPECT_TRUE(status().starts_with("Не удалось автоматически сохранить черновик")) << status();
+    EXPECT_EQ(Files::read_text(recovery(), EditorDraftStore::MAX_BYTES), newer);
+    // Once the place is free the old file moves there, word for word, and the draft is written.
+    std::filesystem::remove_all(recovery() + ".unreadable");
+    nudge_block();
+    seconds(0.7);
+    EXPECT_FALSE(editor->recovery_failed());
+    EXPECT_EQ(Files::read_text(recovery() + ".unreadable", EditorDraftStore::MAX_BYTES), newer);
+    EXPECT_TRUE(EditorDraftStore(recovery()).load_draft());
+}
+
 TEST_F(LevelEditorTest, AutosaveWaitsForADragToEnd) {
     start();
     nudge_block();

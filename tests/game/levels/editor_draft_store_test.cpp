@@ -1,6 +1,7 @@
 #include "game/levels/editor_draft_store.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,41 @@ TEST_F(EditorDraftStoreTest, DamagedRecoveryFilesAreIgnored) {
     ASSERT_TRUE(defaults);
     EXPECT_TRUE(defaults->dirty);
     EXPECT_EQ(defaults->current_path, "");
+}
+
+TEST_F(EditorDraftStoreTest, AnUnreadableRecoveryFileIsSetAsideWordForWord) {
+    const EditorDraftStore store;
+    const std::string aside = store.path + ".unreadable";
+    const std::string good = EditorDraftStore::draft_text(small_level(), "", true);
+    std::string newer = good;
+    newer.replace(newer.find("\"version\":1"), 11, "\"version\":2");
+    for (const std::string& text :
+         {std::string("{\"version\":1,"), newer, std::string(EditorDraftStore::MAX_BYTES + 1, ' ')}) {
+        SCOPED_TRACE(text.substr(0, 40));
+        ASSERT_EQ(Files::write_file(store.path, text), ErrorCode::SUCCESS);
+        EXPECT_EQ(store.set_aside_unreadable(), ErrorCode::SUCCESS);
+        EXPECT_FALSE(Files::exists(store.path));
+        EXPECT_EQ(Files::read_text(aside, 2 * EditorDraftStore::MAX_BYTES), text)
+            << "an older copy is replaced";
+    }
+    // Nothing to keep: a file that restores, no file, a folder in its place.
+    ASSERT_EQ(Files::remove_file(aside), ErrorCode::SUCCESS);
+    ASSERT_EQ(Files::write_file(store.path, good), ErrorCode::SUCCESS);
+    EXPECT_EQ(store.set_aside_unreadable(), ErrorCode::SUCCESS);
+    EXPECT_EQ(Files::read_text(store.path, EditorDraftStore::MAX_BYTES), good);
+    ASSERT_EQ(Files::remove_file(store.path), ErrorCode::SUCCESS);
+    EXPECT_EQ(store.set_aside_unreadable(), ErrorCode::SUCCESS);
+    ASSERT_EQ(Files::make_folder(store.path), ErrorCode::SUCCESS);
+    EXPECT_EQ(store.set_aside_unreadable(), ErrorCode::SUCCESS);
+    EXPECT_TRUE(Files::is_folder(store.path));
+    EXPECT_FALSE(Files::exists(aside));
+    // A place that cannot take the copy (a folder with a file in it) is reported, the file left as it was.
+    ASSERT_TRUE(std::filesystem::remove(store.path));
+    ASSERT_EQ(Files::write_file(store.path, newer), ErrorCode::SUCCESS);
+    ASSERT_EQ(Files::make_folder(aside), ErrorCode::SUCCESS);
+    ASSERT_EQ(Files::write_file(aside + "/x", "x"), ErrorCode::SUCCESS);
+    EXPECT_NE(store.set_aside_unreadable(), ErrorCode::SUCCESS);
+    EXPECT_EQ(Files::read_text(store.path, EditorDraftStore::MAX_BYTES), newer);
 }
 
 TEST_F(EditorDraftStoreTest, ForeignPathsAreRestoredAsEmpty) {
