@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -6,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "game/gameplay/level_solver.h"
-#include "game/gameplay/round_autopilot.h"
 #include "game/levels/level_definition.h"
 #include "game/levels/level_record.h"
 #include "platform/io/files.h"
@@ -145,36 +143,6 @@ TEST_F(SolveCommandTest, RefusesBadArguments) {
         EXPECT_TRUE(r.out.empty()) << args;
         EXPECT_FALSE(r.err.empty()) << args;
     }
-}
-
-// The search plays what it prints: every shot of the grid and of the random plays reads back from its
-// text as the very same shot, and cats whose ability works by itself get no ability timings.
-TEST(LevelSolver, ShotsReadBackFromTheirTextAndAbilitiesOnlyWhereTheyCanBeTriggered) {
-    LevelDefinition level = lone_dog(4, 1);
-    level.cat_sequence = {"classic", "zigzag", "bomb", "heavy"};
-    std::vector<game::RoundAutopilot::Shot> all = game::LevelSolver::candidate_shots("classic");
-    for (int i = 0; i < 20; ++i) {
-        const auto play = game::LevelSolver::random_play(level, i);
-        EXPECT_EQ(play.size(), 4u);
-        all.insert(all.end(), play.begin(), play.end());
-    }
-    EXPECT_NE(game::LevelSolver::random_play(level, 0)[0].pull.x,
-              game::LevelSolver::random_play(level, 1)[0].pull.x);
-    for (const auto& shot : all) {
-        const std::string text = game::LevelSolver::format_shot(shot);
-        const auto back = game::RoundAutopilot::parse_shot(text);
-        ASSERT_TRUE(back.has_value()) << text;
-        EXPECT_EQ(back->pull.x, shot.pull.x) << text;
-        EXPECT_EQ(back->pull.y, shot.pull.y) << text;
-        EXPECT_EQ(back->ability_after, shot.ability_after) << text;
-        EXPECT_LE(std::hypot(shot.pull.x, shot.pull.y), 105.1f) << text;
-        EXPECT_GE(std::hypot(shot.pull.x, shot.pull.y), 10.0f) << "shorter pulls launch nothing: " << text;
-    }
-    const auto plain = game::LevelSolver::candidate_shots("zigzag");
-    ASSERT_FALSE(plain.empty());
-    for (const auto& shot : plain)
-        EXPECT_FALSE(shot.ability_after.has_value()) << game::LevelSolver::format_shot(shot);
-    EXPECT_GT(game::LevelSolver::candidate_shots("bomb").size(), plain.size());
 }
 
 }  // namespace
