@@ -1,7 +1,9 @@
 // `khvostoboi bench idle`: what the game costs while nobody plays. The window's own loop runs (under
 // SDL's offscreen video driver, so no display is needed) on a paused campaign round and on the first
-// screen left alone, 5 s each after a second to settle; the figures are the process's CPU time per wall
-// second and its thread count. Headline: idle_cpu_share, the worse of the two (target below 0.05).
+// screen left alone, 5 s each: the round after a second to settle, the first screen once its backdrop has
+// come to rest (and, before that, 3 s while it still moves); the figures are the process's CPU time per
+// wall second, the frames drawn and the thread count. Headline: idle_cpu_share, the worse of the paused
+// round and the resting first screen (target below 0.05).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,12 +12,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
 #include "bench_suite.h"
 #include "game/app/game_app.h"
 #include "game/gameplay/game_round.h"
+#include "game/ui/menu_backdrop.h"
 #include "platform/app/application.h"
 #include "platform/app/display_server.h"
 #include "platform/audio/audio_server.h"
@@ -31,6 +35,8 @@ using Wall = std::chrono::steady_clock;
 
 constexpr double SETTLE_SECONDS = 1.0;
 constexpr double MEASURE_SECONDS = 5.0;
+// The first screen is also measured while it is still in use (its backdrop moving), for this long.
+constexpr double IN_USE_SECONDS = 3.0;
 
 double process_cpu_seconds() {
     timespec t{};
@@ -46,15 +52,28 @@ int thread_count() {
     return 0;
 }
 
+// What one stretch of the run cost: CPU per wall second and the frames drawn and skipped meanwhile.
+struct Stretch {
+    double cpu_share = 0.0;
+    long long drawn = 0;
+    long long skipped = 0;
+};
+
 // Sits beside the game and keeps time whatever the pause: lets the game settle (pausing the round, when
-// asked), then measures and ends the run.
+// asked), measures the stretches it was given (seconds from the start and their lengths), and ends the
+// run after the last.
 class IdleMeter : public Node {
 public:
-    IdleMeter(GameApp* game, bool pause_round) : Node("IdleMeter"), _game(game), _pause_round(pause_round) {
+    struct Window {
+        double from, length;
+    };
+    IdleMeter(GameApp* game, const Application* app, bool pause_round, std::vector<Window> windows)
+        : Node("IdleMeter"), _game(game), _app(app), _pause_round(pause_round), _windows(std::move(windows)) {
         set_process_mode(khv::platform::ProcessMode::ALWAYS);
         set_process(true);
+        stretches.resize(_windows.size());
     }
-    double cpu_share = 0.0;
+    std::vector<Stretch> stretches;
     int threads = 0;
 
 protected:
@@ -66,37 +85,43 @@ protected:
             if (khv::game::GameRound* round = _game->game()) round->toggle_pause();
             _paused = true;
         }
-        if (!_measuring && since >= SETTLE_SECONDS) {
+        if (_at >= _windows.size()) return;
+        const Window& w = _windows[_at];
+        if (!_measuring && since >= w.from) {
             _measuring = true;
             _start = now;
             _start_cpu = process_cpu_seconds();
-        } else if (_measuring && std::chrono::duration<double>(now - _start).count() >= MEASURE_SECONDS) {
+            _start_drawn = _app->frames_drawn();
+            _start_skipped = _app->frames_skipped();
+        } else if (_measuring && std::chrono::duration<double>(now - _start).count() >= w.length) {
             const double wall = std::chrono::duration<double>(now - _start).count();
-            cpu_share = (process_cpu_seconds() - _start_cpu) / wall;
-            threads = thread_count();
-            tree()->request_quit();
+            Stretch& s = stretches[_at];
+            s.cpu_share = (process_cpu_seconds() - _start_cpu) / wall;
+            s.drawn = _app->frames_drawn() - _start_drawn;
+            s.skipped = _app->frames_skipped() - _start_skipped;
+            threads = std::max(threads, thread_count());
+            _measuring = false;
+            if (++_at == _windows.size()) tree()->request_quit();
         }
     }
 
 private:
     GameApp* _game;
+    const Application* _app;
     bool _pause_round;
+    std::vector<Window> _windows;
+    size_t _at = 0;
     bool _paused = false;
     bool _measuring = false;
     Wall::time_point _begun{};
     Wall::time_point _start{};
     double _start_cpu = 0.0;
+    long long _start_drawn = 0, _start_skipped = 0;
 };
 
-struct Idle {
-    double cpu_share = 0.0;
-    int threads = 0;
-    long long drawn = 0;
-    long long skipped = 0;
-};
-
-// One windowed run of the game: a paused round of the first campaign level, or the first screen.
-Idle measure(bool paused_round) {
+// One windowed run of the game: a paused round of the first campaign level, or the first screen, with
+// the stretches measured in it.
+std::vector<Stretch> measure(bool paused_round, std::vector<IdleMeter::Window> windows, int& threads) {
     Application::Options options;
     options.window_size = {1280, 720};
     Application app(options);
@@ -105,36 +130,41 @@ Idle measure(bool paused_round) {
     game->profile_path.clear();
     game->editor_recovery_path.clear();
     if (paused_round) game->initial_campaign_level = 0;
-    IdleMeter* meter = root->add_child(std::make_unique<IdleMeter>(game.get(), paused_round));
+    IdleMeter* meter =
+        root->add_child(std::make_unique<IdleMeter>(game.get(), &app, paused_round, std::move(windows)));
     root->add_child(std::move(game));
-    Idle result;
     if (app.run(std::move(root)) != 0 || !app.had_window()) {
         std::fprintf(stderr, "bench idle: no window under the offscreen video driver\n");
-        return result;
+        return std::vector<Stretch>(meter->stretches.size());
     }
     // The tree (and the meter in it) lives as long as the application.
-    result.cpu_share = meter->cpu_share;
-    result.threads = meter->threads;
-    result.drawn = app.frames_drawn();
-    result.skipped = app.frames_skipped();
-    return result;
+    threads = std::max(threads, meter->threads);
+    return meter->stretches;
 }
 
 khv::bench::Figures run_idle() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     khv::platform::DisplayServer::allow_offscreen_window(true);
     khv::platform::AudioServer::get().set_forced_silent(true);
-    const Idle round = measure(true);
-    const Idle menu = measure(false);
+    int threads = 0;
+    const Stretch round = measure(true, {{SETTLE_SECONDS, MEASURE_SECONDS}}, threads).front();
+    // The first screen left alone: measured once its backdrop has come to rest (nobody touches
+    // anything in this run), after a stretch while it still moves.
+    using khv::game::MenuBackdrop;
+    const double rests_at = MenuBackdrop::SETTLE_AFTER + MenuBackdrop::SETTLE_TIME + SETTLE_SECONDS;
+    const std::vector<Stretch> menu =
+        measure(false, {{SETTLE_SECONDS, IN_USE_SECONDS}, {rests_at, MEASURE_SECONDS}}, threads);
     return {
         {"paused_round_cpu_share", round.cpu_share},
         {"paused_round_frames_drawn", static_cast<double>(round.drawn)},
         {"paused_round_frames_skipped", static_cast<double>(round.skipped)},
-        {"first_screen_cpu_share", menu.cpu_share},
-        {"first_screen_frames_drawn", static_cast<double>(menu.drawn)},
-        {"first_screen_frames_skipped", static_cast<double>(menu.skipped)},
-        {"threads", static_cast<double>(std::max(round.threads, menu.threads))},
-        {"idle_cpu_share", std::max(round.cpu_share, menu.cpu_share)},
+        {"first_screen_moving_cpu_share", menu[0].cpu_share},
+        {"first_screen_moving_frames_drawn", static_cast<double>(menu[0].drawn)},
+        {"first_screen_cpu_share", menu[1].cpu_share},
+        {"first_screen_frames_drawn", static_cast<double>(menu[1].drawn)},
+        {"first_screen_frames_skipped", static_cast<double>(menu[1].skipped)},
+        {"threads", static_cast<double>(threads)},
+        {"idle_cpu_share", std::max(round.cpu_share, menu[1].cpu_share)},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "game/ui/menu_backdrop_motion.h"
 #include "game/ui/menu_backdrop_scenery.h"
 #include "game/visuals/sun_face.h"
+#include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
 
@@ -71,6 +72,20 @@ void MenuBackdrop::_notification(int what) {
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
         case NOTIFICATION_WM_WINDOW_FOCUS_OUT:
             reset_interactions();
+            _window_focused = false;
+            break;
+        case NOTIFICATION_APPLICATION_FOCUS_IN:
+        case NOTIFICATION_WM_WINDOW_FOCUS_IN:
+            _window_focused = true;
+            _quiet_time = 0.0;
+            break;
+        case NOTIFICATION_WM_WINDOW_HIDDEN:
+            reset_interactions();
+            _window_shown = false;
+            break;
+        case NOTIFICATION_WM_WINDOW_SHOWN:
+            _window_shown = true;
+            _quiet_time = 0.0;
             break;
         default:
             break;
@@ -91,6 +106,14 @@ void MenuBackdrop::_place_sun() {
     _sun->set_scale({k, k});
 }
 
+double MenuBackdrop::motion_rate() const {
+    if (!_window_focused || !_window_shown) return 0.0;
+    const double x = (_quiet_time - SETTLE_AFTER) / SETTLE_TIME;
+    if (x <= 0.0) return 1.0;
+    if (x >= 1.0) return 0.0;
+    return 1.0 - x * x * (3.0 - 2.0 * x);
+}
+
 int MenuBackdrop::watched_hero() const {
     if (_reaction_time[DOG] >= 0.0) return DOG;
     if (_reaction_time[CAT] >= 0.0) return CAT;
@@ -107,14 +130,30 @@ void MenuBackdrop::_process(double delta) {
         return;
     }
     _was_visible = true;
-    visual_time += delta;
+    // Any input anywhere wakes the scene at full speed; until then the quiet time grows, and once the
+    // clock has come to a stop the frame leaves every layer as it was.
+    if (const SceneTree* t = tree(); t != nullptr && t->inputs_pushed() != _inputs_seen) {
+        _inputs_seen = t->inputs_pushed();
+        _quiet_time = 0.0;
+    }
+    const bool was_resting = is_resting();
+    _quiet_time += delta;
+    const double rate = motion_rate();
+    if (rate <= 0.0) {
+        // The last moving frame was recorded up to a thirtieth of a second early: show where it stopped.
+        if (!was_resting) _motion->queue_redraw();
+        return;
+    }
+    // The scene's own time runs at the motion rate; the redraws keep to the real frames.
+    const double scene_delta = delta * rate;
+    visual_time += scene_delta;
     for (double& e : _reaction_time) {
         if (e < 0.0) continue;
-        e += delta;
+        e += scene_delta;
         if (e >= REACTION_DURATION) e = -1.0;
     }
     _sun->focus_on(get_hero_transform(watched_hero() == CAT).origin);
-    _sun->advance(delta);
+    _sun->advance(scene_delta);
     _frame_time += delta;
     constexpr double step = 1.0 / MOTION_RATE;
     if (_frame_time >= step) {

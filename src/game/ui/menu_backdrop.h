@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -27,7 +28,10 @@ class MenuBackdropMotion;
 // when the size or the showcase changes), the "SunFace" child (every frame), and the "Motion" child
 // (clouds, motes and heroes, re-recorded at most 30 times a second). It animates only while visible, and
 // forgets the pointer state on every resize, on pause, when hidden and when the application loses focus.
-// Main thread only.
+// Left alone it rests: SETTLE_AFTER seconds after the last input of any kind the ambient motion (clouds,
+// motes, breathing, the sun) slows to a stop over SETTLE_TIME seconds, and then nothing is redrawn
+// until the next input, which wakes it at full speed at once. It also rests while the window is
+// unfocused, minimised or hidden. Main thread only.
 class MenuBackdrop : public platform::Control {
 public:
     static constexpr platform::Color INK{0x34 / 255.0f, 0x5c / 255.0f, 0x50 / 255.0f};
@@ -42,6 +46,10 @@ public:
     static constexpr float TAP_SLOP = 32.0f;
     // Hit ellipse of a hero in its own drawing frame: across, up and down.
     static constexpr platform::Vec2 HIT_RADII{31.0f, 34.0f};
+    // Seconds without any input after which the ambient motion begins to slow down.
+    static constexpr double SETTLE_AFTER = 20.0;
+    // Seconds the slowing takes, from full speed to a stop.
+    static constexpr double SETTLE_TIME = 2.0;
     static constexpr int CAT = 0;
     static constexpr int DOG = 1;
 
@@ -78,6 +86,11 @@ public:
     double reaction_time(int hero) const { return _reaction_time[hero]; }
     int reaction_variant(int hero) const { return _reaction_variant[hero]; }
     int next_variant(int hero) const { return _next_variant[hero]; }
+    // How fast the animation clock runs now: 1 while someone uses the menu, easing to 0 once nobody has
+    // for SETTLE_AFTER seconds, 0 while the window is unfocused, minimised or hidden.
+    double motion_rate() const;
+    // Nothing moves and nothing is redrawn until the next input or the window's return.
+    bool is_resting() const { return motion_rate() <= 0.0; }
     // The hero the sun watches now.
     int watched_hero() const;
     int pressed_hero() const { return _pressed_hero; }
@@ -121,6 +134,11 @@ private:
     platform::Vec2 _press_position;
     bool _mouse_down = false;
     double _frame_time = 0.0;
+    // Seconds since the last input the tree was given, and that input's count.
+    double _quiet_time = 0.0;
+    uint64_t _inputs_seen = 0;
+    bool _window_focused = true;
+    bool _window_shown = true;
 };
 
 }  // namespace khv::game

@@ -106,9 +106,16 @@ struct Application::WindowedLoop {
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_EXPOSED:
+                        must_present = true;
+                        break;
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
                         must_present = true;
+                        tree.notify_application(NOTIFICATION_WM_WINDOW_SHOWN);
+                        break;
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        tree.notify_application(NOTIFICATION_WM_WINDOW_HIDDEN);
                         break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         must_present = true;

@@ -39,6 +39,9 @@ enum Notification : int {
     NOTIFICATION_TRANSLATION_CHANGED,
     NOTIFICATION_LAYOUT_DIRECTION_CHANGED,
     NOTIFICATION_THEME_CHANGED,
+    // The window was minimised or hidden, and shown or restored again.
+    NOTIFICATION_WM_WINDOW_HIDDEN,
+    NOTIFICATION_WM_WINDOW_SHOWN,
     // Engine services may define their own above this.
     NOTIFICATION_USER = 1000,
 };

@@ -123,6 +123,7 @@ void SceneTree::flush_end_of_frame() {
 }
 
 void SceneTree::push_input(InputEvent& event) {
+    ++_inputs_pushed;
     finish_physics_step();
     walk(true, [&event](Node* node) {
         if (node->_process_input && node->can_process()) node->_input(event);

@@ -61,6 +61,9 @@ public:
     // Dispatches an event: the `_input` pass (last node in tree order first), then the controls'
     // pass (set_gui_input_handler), then the `_unhandled_input` pass; each stops once it is handled.
     void push_input(InputEvent& event);
+    // How many events push_input has been given so far, handled or not: a node that sleeps while
+    // nobody touches anything compares it between frames.
+    uint64_t inputs_pushed() const { return _inputs_pushed; }
     // The controls' pass; it returns true when a control consumed the event.
     void set_gui_input_handler(std::function<bool(InputEvent&)> handler) { _gui_input = std::move(handler); }
 
@@ -114,6 +117,7 @@ private:
     bool _quit_requested = false;
     uint64_t _physics_frames = 0;
     uint64_t _process_frames = 0;
+    uint64_t _inputs_pushed = 0;
     double _elapsed = 0.0;
     std::function<bool(InputEvent&)> _gui_input;
 };

@@ -362,6 +362,128 @@ TEST(MenuBackdrop, StaticPictureIsKeptAndMotionIsRecordedAtMostThirtyTimesASecon
     EXPECT_NEAR(y.backdrop->sun_face()->scale().x, s * 44.0f / 47.0f, 1e-5);
 }
 
+// The record counts of the three layers, after recording whatever they have queued.
+struct Records {
+    uint64_t still, motion, sun;
+};
+Records records(Yard& y) {
+    y.backdrop->update_picture();
+    y.backdrop->motion_layer()->update_picture();
+    y.backdrop->sun_face()->update_picture();
+    return {y.backdrop->picture_version(), y.backdrop->motion_layer()->picture_version(),
+            y.backdrop->sun_face()->picture_version()};
+}
+
+// Frames at 60 a second for `seconds`, recording the layers after each as the renderer would.
+void run_for(Yard& y, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+        y.ui.frames();
+        records(y);
+    }
+}
+
+TEST(MenuBackdrop, LeftAloneItSlowsToRestAndAnyInputWakesItAtFullSpeed) {
+    struct Case {
+        const char* what;
+        void (*input)(Yard&);
+    };
+    const Case cases[] = {
+        {"a key", [](Yard& y) { y.ui.key(Key::SPACE); }},
+        {"the mouse moving",
+         [](Yard& y) {
+             y.ui.move({900, 200}, false);
+         }},
+        {"a touch on the sky",
+         [](Yard& y) {
+             InputEventScreenTouch t;
+             t.position = {900, 100};
+             t.pressed = true;
+             y.ui.push(t);
+         }},
+    };
+    for (const Case& c : cases) {
+        Yard y;
+        // Up to the settling point the clock runs at full speed.
+        const double start = y.backdrop->visual_time;
+        run_for(y, MenuBackdrop::SETTLE_AFTER - 0.5);
+        EXPECT_NEAR(y.backdrop->visual_time - start, MenuBackdrop::SETTLE_AFTER - 0.5, 1e-6) << c.what;
+        EXPECT_FALSE(y.backdrop->is_resting()) << c.what;
+        // Halfway through the slowing the clock runs slower than the frames but still runs.
+        run_for(y, 0.5 + 0.5 * MenuBackdrop::SETTLE_TIME);
+        const double before = y.backdrop->visual_time;
+        run_for(y, 0.1);
+        EXPECT_GT(y.backdrop->visual_time - before, 0.01) << c.what;
+        EXPECT_LT(y.backdrop->visual_time - before, 0.09) << c.what;
+        // Past it nothing moves and no layer is recorded again, however long it stays so.
+        run_for(y, 0.5 * MenuBackdrop::SETTLE_TIME + 0.1);
+        EXPECT_TRUE(y.backdrop->is_resting()) << c.what;
+        const double rested = y.backdrop->visual_time;
+        const Records still = records(y);
+        run_for(y, 30.0);
+        const Records later = records(y);
+        EXPECT_DOUBLE_EQ(y.backdrop->visual_time, rested) << c.what;
+        EXPECT_EQ(later.still, still.still) << c.what;
+        EXPECT_EQ(later.motion, still.motion) << c.what;
+        EXPECT_EQ(later.sun, still.sun) << c.what;
+        // One input of any kind: the very next frame runs at full speed and redraws the sun, and the
+        // motion layer moves again at its usual rate.
+        c.input(y);
+        run_for(y, 1.0 / 60.0);
+        EXPECT_NEAR(y.backdrop->visual_time - rested, 1.0 / 60.0, 1e-9) << c.what;
+        EXPECT_GT(records(y).sun, later.sun) << c.what;
+        run_for(y, 1.0);
+        EXPECT_NEAR(records(y).motion - later.motion, 30.0, 1.0) << c.what;
+    }
+}
+
+TEST(MenuBackdrop, InputWhileSlowingRestoresFullSpeedAndRestartsTheWait) {
+    Yard y;
+    run_for(y, MenuBackdrop::SETTLE_AFTER + 0.5 * MenuBackdrop::SETTLE_TIME);
+    ASSERT_LT(y.backdrop->motion_rate(), 1.0);
+    y.ui.key(Key::A);
+    run_for(y, 1.0 / 60.0);
+    EXPECT_DOUBLE_EQ(y.backdrop->motion_rate(), 1.0);
+    // The wait begins again from that input.
+    run_for(y, MenuBackdrop::SETTLE_AFTER - 0.1);
+    EXPECT_DOUBLE_EQ(y.backdrop->motion_rate(), 1.0);
+    run_for(y, MenuBackdrop::SETTLE_TIME + 0.2);
+    EXPECT_TRUE(y.backdrop->is_resting());
+}
+
+TEST(MenuBackdrop, RestsAtOnceWhileTheWindowIsAwayAndWakesWhenItComesBack) {
+    struct Case {
+        const char* what;
+        int away, back;
+    };
+    const Case cases[] = {
+        {"window unfocused", NOTIFICATION_WM_WINDOW_FOCUS_OUT, NOTIFICATION_WM_WINDOW_FOCUS_IN},
+        {"application unfocused", NOTIFICATION_APPLICATION_FOCUS_OUT, NOTIFICATION_APPLICATION_FOCUS_IN},
+        {"window minimised or hidden", NOTIFICATION_WM_WINDOW_HIDDEN, NOTIFICATION_WM_WINDOW_SHOWN},
+    };
+    for (const Case& c : cases) {
+        Yard y;
+        y.mouse_tap(y.hero(MenuBackdrop::CAT));
+        ASSERT_GE(y.backdrop->reaction_time(MenuBackdrop::CAT), 0.0) << c.what;
+        run_for(y, 0.2);
+        y.ui.tree.root()->propagate_notification(c.away);
+        // The reaction ends and the picture shows the scene at rest from the first frame on.
+        run_for(y, 1.0 / 60.0);
+        EXPECT_TRUE(y.backdrop->is_resting()) << c.what;
+        EXPECT_LT(y.backdrop->reaction_time(MenuBackdrop::CAT), 0.0) << c.what;
+        const double away = y.backdrop->visual_time;
+        const Records still = records(y);
+        run_for(y, 5.0);
+        const Records later = records(y);
+        EXPECT_DOUBLE_EQ(y.backdrop->visual_time, away) << c.what;
+        EXPECT_EQ(later.motion, still.motion) << c.what;
+        EXPECT_EQ(later.sun, still.sun) << c.what;
+        y.ui.tree.root()->propagate_notification(c.back);
+        run_for(y, 0.5);
+        EXPECT_NEAR(y.backdrop->visual_time - away, 0.5, 1e-6) << c.what;
+        EXPECT_GT(records(y).motion, later.motion) << c.what;
+    }
+}
+
 TEST(MenuBackdrop, NoHeightHitsNothing) {
     Yard y;
     y.backdrop->set_size({1280, 0});
