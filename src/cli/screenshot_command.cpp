@@ -1,7 +1,10 @@
-// khvostoboi screenshot OUT.png [--scene NAME] [--size WxH] [--frames N]: renders a scene offscreen.
+// khvostoboi screenshot OUT.png [--scene NAME] [--size WxH] [--scale S] [--frames N]: renders a scene
+// offscreen; --scale draws the picture as a screen of that density shows a window of --size.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "cli/args.h"
@@ -30,12 +33,26 @@ int run_screenshot(std::span<const std::string> words) {
     const std::string size_text = args.take_value("--size").value_or("1280x720");
     const auto frames = args.take_int("--frames", 0, 100000);
     const std::string crop_text = args.take_value("--crop").value_or("");
+    const std::string scale_text = args.take_value("--scale").value_or("1");
     int w = 0, h = 0;
     if (!parse_size(size_text, w, h)) {
         std::fprintf(stderr, "khvostoboi screenshot: --size wants WIDTHxHEIGHT (1 to 8192), got '%s'\n",
                      size_text.c_str());
         return 2;
     }
+    // A window of --size on a screen of this density: the picture has its pixels, the layout its size.
+    char* scale_end = nullptr;
+    const float scale = std::strtof(scale_text.c_str(), &scale_end);
+    if (scale_text.empty() || *scale_end != '\0' || !(scale >= 1.0f && scale <= 4.0f) ||
+        w * scale > 8192.0f || h * scale > 8192.0f) {
+        std::fprintf(stderr,
+                     "khvostoboi screenshot: --scale wants a number from 1 to 4 that keeps the picture "
+                     "within 8192 pixels, got '%s'\n",
+                     scale_text.c_str());
+        return 2;
+    }
+    w = static_cast<int>(std::lround(static_cast<float>(w) * scale));
+    h = static_cast<int>(std::lround(static_cast<float>(h) * scale));
     const ScreenshotScene* scene = find_screenshot_scene(scene_name);
     if (scene == nullptr) {
         std::fprintf(stderr, "khvostoboi screenshot: unknown scene '%s'; scenes:", scene_name.c_str());
@@ -48,6 +65,7 @@ int run_screenshot(std::span<const std::string> words) {
     // A picture has no sound: the players report what they would play and no audio device is opened.
     platform::AudioServer::get().set_forced_silent(true);
     platform::SceneTree tree;
+    platform::Viewport::of(tree).set_content_scale(scale);
     platform::Viewport::of(tree).set_screen_size({static_cast<float>(w), static_cast<float>(h)});
     ScreenshotContext context{
         tree, args, {static_cast<float>(w), static_cast<float>(h)}, platform::Color::hex("dfe9e4"), {}};
@@ -125,5 +143,6 @@ const ScreenshotScene* find_screenshot_scene(std::string_view name) {
 
 }  // namespace khv::cli
 
-KHV_COMMAND(screenshot, "screenshot OUT.png [--scene NAME] [--size WxH] [--frames N] [--crop X,Y,W,H]",
+KHV_COMMAND(screenshot,
+            "screenshot OUT.png [--scene NAME] [--size WxH] [--scale S] [--frames N] [--crop X,Y,W,H]",
             "Renders a scene offscreen after N fixed-step frames and writes a PNG", khv::cli::run_screenshot);

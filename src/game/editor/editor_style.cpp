@@ -31,7 +31,8 @@ StyleBox flat(Color color, float radius, float margin_x, float margin_y) {
 bool EditorStyle::compact(const Control& control) {
     if (PlatformInfo::is_mobile()) return true;
     const Viewport* view = control.viewport();
-    return view != nullptr && view->screen_size().y > 0.0f && view->screen_size().y < 560.0f;
+    // The screen as large as its user sees it: a small window on a dense screen is small too.
+    return view != nullptr && view->logical_screen_size().y > 0.0f && view->logical_screen_size().y < 560.0f;
 }
 
 float EditorStyle::ui_scale(const Control& control) { return compact(control) ? COMPACT_SCALE : 1.0f; }

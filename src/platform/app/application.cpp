@@ -53,7 +53,9 @@ int Application::run(std::unique_ptr<Node> root) {
         if (!windowed) std::fprintf(stderr, "khvostoboi: no window (%s); running headless\n", error.c_str());
     }
     _had_window = windowed;
-    Viewport::of(*_tree).set_screen_size(windowed ? display.window_size() : _options.window_size);
+    Viewport& viewport = Viewport::of(*_tree);
+    viewport.set_content_scale(display.content_scale());
+    viewport.set_screen_size(windowed ? display.window_size() : _options.window_size);
     if (root) _tree->root()->add_child(std::move(root));
     return windowed ? run_windowed() : run_headless();
 }
@@ -79,14 +81,9 @@ struct Application::WindowedLoop {
           display(DisplayServer::main()),
           platform(PlatformInfo::main()) {
         last = SDL_GetPerformanceCounter();
-        ratio = pixel_ratio();
+        ratio = display.pixel_ratio();
     }
 
-    float pixel_ratio() const {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
-        return ww > 0 ? display.window_size().x / static_cast<float>(ww) : 1.0f;
-    }
     void close_request() {
         tree.notify_application(NOTIFICATION_WM_CLOSE_REQUEST);
         if (platform.auto_accept_quit()) tree.request_quit();
@@ -120,7 +117,7 @@ struct Application::WindowedLoop {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         must_present = true;
                         viewport.set_screen_size(display.window_size());
-                        ratio = pixel_ratio();
+                        ratio = display.pixel_ratio();
                         tree.notify_application(NOTIFICATION_WM_SIZE_CHANGED);
                         break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:

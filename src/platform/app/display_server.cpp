@@ -8,8 +8,12 @@
 #include <emscripten.h>
 #endif
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "platform/app/display_scale.h"
 
 namespace khv::platform {
 
@@ -58,25 +62,57 @@ bool DisplayServer::open_window(const std::string& title, Vec2 size, std::string
         }
         _video_started = true;
     }
+    // Where the windowing system scales windows itself, a window's size is in its units already and the
+    // pixel ratio tells the scale once the window is there. Elsewhere (X11) the window is made larger by
+    // the scale the desktop states.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view driver_name = driver != nullptr ? driver : "";
+    const bool scales_itself = driver_name == "wayland" || driver_name == "cocoa" ||
+                               driver_name == "emscripten" || driver_name == "uikit" ||
+                               driver_name == "Android";
+    DisplayScale::Sources sources = DisplayScale::system_sources(1.0f);
+    const float factor = scales_itself ? 1.0f : DisplayScale::choose(sources);
+    // Made larger by the scale, a window keeps inside the display (its shape kept), though never below
+    // the size asked for.
+    const auto window_coords = [&](float k) {
+        const Vec2 coords = size * k;
+        SDL_Rect usable{0, 0, 0, 0};
+        if (k <= 1.0f || SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+            return coords;
+        const float fit = std::min(
+            {1.0f, static_cast<float>(usable.w) / coords.x, static_cast<float>(usable.h) / coords.y});
+        return coords * std::max(fit, 1.0f / k);
+    };
+    const Vec2 coords = window_coords(factor);
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
         (_mode == WindowMode::FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) |
         (_mode == WindowMode::EXCLUSIVE_FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN) : 0u);
     SDL_Window* w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     static_cast<int>(size.x), static_cast<int>(size.y), flags);
+                                     static_cast<int>(std::lround(coords.x)),
+                                     static_cast<int>(std::lround(coords.y)), flags);
     if (w == nullptr) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(w, 320, 200);
     _window = w;
+    sources.pixel_ratio = pixel_ratio();
+    _scale = DisplayScale::choose(sources);
+    // A system that scaled the window otherwise than foreseen: sized again to match.
+    const float wanted = _scale / sources.pixel_ratio;
+    if (std::fabs(wanted - factor) > 0.01f * factor) {
+        const Vec2 again = window_coords(wanted);
+        SDL_SetWindowSize(w, static_cast<int>(std::lround(again.x)), static_cast<int>(std::lround(again.y)));
+    }
+    SDL_SetWindowMinimumSize(w, static_cast<int>(std::lround(320.0f * wanted)),
+                             static_cast<int>(std::lround(200.0f * wanted)));
     if (!_clipboard.empty()) SDL_SetClipboardText(_clipboard.c_str());
     return true;
 }
 
 void DisplayServer::close_window() {
     if (_window == nullptr) return;
-    _size = window_size();
+    _size = window_logical_size();
     SDL_DestroyWindow(win(_window));
     _window = nullptr;
 }
@@ -128,9 +164,23 @@ Vec2 DisplayServer::window_size() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+Vec2 DisplayServer::window_logical_size() const { return window_size() / content_scale(); }
+
+float DisplayServer::pixel_ratio() const {
+    if (_window == nullptr) return 1.0f;
+    int coords_w = 0, coords_h = 0, pixels_w = 0, pixels_h = 0;
+    SDL_GetWindowSize(win(_window), &coords_w, &coords_h);
+    SDL_GetWindowSizeInPixels(win(_window), &pixels_w, &pixels_h);
+    if (coords_w <= 0 || pixels_w <= 0) return 1.0f;
+    return static_cast<float>(pixels_w) / static_cast<float>(coords_w);
+}
+
 void DisplayServer::window_set_size(Vec2 size) {
     _size = size;
-    if (_window) SDL_SetWindowSize(win(_window), static_cast<int>(size.x), static_cast<int>(size.y));
+    if (_window == nullptr) return;
+    const Vec2 coords = size * (_scale / pixel_ratio());
+    SDL_SetWindowSize(win(_window), static_cast<int>(std::lround(coords.x)),
+                      static_cast<int>(std::lround(coords.y)));
 }
 
 Vec2 DisplayServer::screen_size() const {

@@ -16,8 +16,10 @@ class DisplayServer {
 public:
     static DisplayServer& main();
 
-    // Opens the one window (resizable, high-DPI aware). False, and headless, when there is no display
-    // or SDL cannot make a window; `error` then says why.
+    // Opens the one window (resizable, high-DPI aware) at `size` in the program's own units: on a dense
+    // screen it takes size times the system's scale in pixels (see content_scale()), kept inside the
+    // display. False, and headless, when there is no display or SDL cannot make a window; `error` then
+    // says why.
     bool open_window(const std::string& title, Vec2 size, std::string* error = nullptr);
     void close_window();
     bool has_window() const { return _window != nullptr; }
@@ -35,7 +37,16 @@ public:
     void window_set_mode(WindowMode mode);
     // The window's drawable area in pixels.
     Vec2 window_size() const;
+    // The same area in the program's own units: pixels divided by content_scale().
+    Vec2 window_logical_size() const;
+    // Resizes the window to `size` in the program's own units.
     void window_set_size(Vec2 size);
+    // The system's interface scale found when the window opened (DisplayScale): screen pixels per unit
+    // of the program's own sizes. 1 without a window.
+    float content_scale() const { return _window != nullptr ? _scale : 1.0f; }
+    // Drawable pixels per window coordinate (the mouse's units): above 1 where the windowing system
+    // scales windows itself. 1 without a window.
+    float pixel_ratio() const;
 
     // The display's size in pixels (the window's when headless).
     Vec2 screen_size() const;
@@ -60,6 +71,7 @@ private:
     WindowMode _mode = WindowMode::WINDOWED;
     std::string _clipboard;
     bool _video_started = false;
+    float _scale = 1.0f;
 };
 
 }  // namespace khv::platform

@@ -1,6 +1,7 @@
 #include "platform/render/viewport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -47,6 +48,10 @@ Viewport::~Viewport() = default;
 void Viewport::set_screen_size(Vec2 pixels) {
     _screen_size = {std::max(1.0f, pixels.x), std::max(1.0f, pixels.y)};
     update_size();
+}
+
+void Viewport::set_content_scale(float scale) {
+    _content_scale = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }
 
 void Viewport::set_base_size(Vec2 size) {

@@ -35,6 +35,11 @@ public:
     Vec2 screen_size() const { return _screen_size; }
     // Sets the screen size in pixels; the view size follows. Emits size_changed when the view size changes.
     void set_screen_size(Vec2 pixels);
+    // Screen pixels per unit of the system's own sizes (2 on a "2x" screen; DisplayScale), and the
+    // screen's size in those units: how large the screen is to its user, for choosing layouts.
+    float content_scale() const { return _content_scale; }
+    void set_content_scale(float scale);
+    Vec2 logical_screen_size() const { return _screen_size / _content_scale; }
     // The design size the view is stretched from.
     Vec2 base_size() const { return _base_size; }
     void set_base_size(Vec2 size);
@@ -69,6 +74,7 @@ private:
     Vec2 _screen_size = DEFAULT_SIZE;
     Vec2 _size = DEFAULT_SIZE;
     bool _stretch = true;
+    float _content_scale = 1.0f;
     Transform2D _screen_xf;
     Transform2D _canvas_xf;
     mutable ObjectId _camera = 0;
