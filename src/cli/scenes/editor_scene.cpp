@@ -2,7 +2,9 @@
 // level record, an exchange file or campaign:N); --select KIND:INDEX (dog, block, weight) selects an
 // object; --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
 // editor's dialogs (import: the exchange dialog holding the draft's code in import mode), and --dialog
-// material the material picker's list. No file is read or written except the level named.
+// material the material picker's list; --dialog open-file | save-file shows the game's own file picker
+// over the exchange dialog, listing --folder DIR (the content's levels folder unless given). No file is
+// read or written except the level named.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,9 +19,12 @@
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/level_exchange_dialog.h"
+#include "game/editor/level_exchange_services.h"
+#include "game/editor/level_file_picker.h"
 #include "game/levels/level_library.h"
 #include "game/ui/touch_option_button.h"
 #include "platform/core/scene_tree.h"
+#include "platform/io/files.h"
 #include "platform/text/text_server.h"
 #include "platform/ui/confirmation_dialog.h"
 #include "platform/ui/gui_manager.h"
@@ -34,15 +39,18 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     const std::optional<std::string> level_source = ctx.args.take_value("--level");
     const std::string select = ctx.args.take_value("--select").value_or("");
     const std::string dialog = ctx.args.take_value("--dialog").value_or("");
+    const std::string folder = ctx.args.take_value("--folder")
+                                   .value_or(platform::Files::join(platform::Files::content_dir(), "levels"));
     if (const std::string error = ctx.args.error(); !error.empty()) {
         ctx.error = error;
         return false;
     }
     if (!dialog.empty() && dialog != "rules" && dialog != "library" && dialog != "confirm" &&
         dialog != "buildings" && dialog != "review" && dialog != "exchange" && dialog != "import" &&
-        dialog != "material") {
+        dialog != "material" && dialog != "open-file" && dialog != "save-file") {
         ctx.error = "unknown --dialog " + dialog +
-                    " (rules, library, confirm, buildings, review, exchange, import, material)";
+                    " (rules, library, confirm, buildings, review, exchange, import, material, open-file, "
+                    "save-file)";
         return false;
     }
     std::string error;
@@ -88,7 +96,21 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     if (dialog == "library") editor->library_dialog()->open();
     if (dialog == "buildings") editor->open_building_palette();
     if (dialog == "review") editor->open_review();
-    if (dialog == "exchange" || dialog == "import") editor->open_exchange();
+    if (dialog == "exchange" || dialog == "import" || dialog == "open-file" || dialog == "save-file")
+        editor->open_exchange();
+    if (dialog == "open-file" || dialog == "save-file") {
+        game::LevelExchangeDialog* exchange = editor->exchange_dialog();
+        exchange->set_sharing(dialog == "save-file");
+        platform::GuiManager::of(ctx.tree).update_layout();
+        (dialog == "save-file" ? exchange->save_file_button() : exchange->open_file_button())->press();
+        // Without a window the desktop's dialogs are never asked: the game's own picker is showing.
+        auto* services = dynamic_cast<game::DesktopExchangeServices*>(&exchange->services());
+        if (services == nullptr || services->picker() == nullptr) {
+            ctx.error = "the file picker did not open";
+            return false;
+        }
+        services->picker()->set_folder(folder);
+    }
     if (dialog == "import") {
         game::LevelExchangeDialog* exchange = editor->exchange_dialog();
         const std::string code = exchange->code_field()->text();
@@ -110,5 +132,5 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
 
 KHV_SCREENSHOT_SCENE(editor,
                      "the level editor with a draft [--level FILE] [--select dog:N] [--dialog "
-                     "rules|library|confirm|buildings|review|material]",
+                     "rules|library|confirm|buildings|review|material|open-file|save-file] [--folder DIR]",
                      build_editor_scene);

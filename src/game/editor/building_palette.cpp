@@ -34,9 +34,23 @@ StyleBox card_box(Color fill, Color border) {
 }  // namespace
 
 BuildingPalette::BuildingPalette() : AcceptDialog("BuildingPalette") {
+    set_text({});
+    relabel();
+    // The editor may keep the palette across a change of language.
+    TranslationServer::singleton().locale_changed.connect(this, [this](const std::string&) { relabel(); });
+}
+
+void BuildingPalette::relabel() {
     set_title(tr("Готовые постройки"));
     set_ok_button_text(tr("Закрыть"));
-    set_text({});
+    if (_cards.empty()) return;
+    // The cards hold translated titles and hints in their labels: they are made anew.
+    content()->remove_child(_hint).reset();
+    content()->remove_child(_list).reset();
+    _hint = nullptr;
+    _list = nullptr;
+    _cards.clear();
+    build();
 }
 
 void BuildingPalette::_enter_tree() {
@@ -45,12 +59,13 @@ void BuildingPalette::_enter_tree() {
 }
 
 void BuildingPalette::build() {
-    Label* hint = EditorStyle::label(
+    _hint = EditorStyle::label(
         content(),
         tr("Выбери постройку и нажми на свободное место поля. Она встанет на землю вместе с собаками."), 15,
         400, "Hint");
-    hint->set_autowrap(true);
+    _hint->set_autowrap(true);
     auto* list = content()->create_child<VBoxContainer>("Cards");
+    _list = list;
     list->add_theme_constant_override("separation", 8);
     list->set_mouse_filter(MouseFilter::PASS);
     for (int i = 0; i < BuildingTemplates::COUNT; ++i) {

@@ -7,13 +7,16 @@
 
 namespace khv::platform {
 class Button;
-}
+class Label;
+class VBoxContainer;
+}  // namespace khv::platform
 
 namespace khv::game {
 
 // "Готовые постройки": one card per ready-made building, its picture filled by the building, its title
 // and its hint. Pressing a card closes the dialog and emits `building_selected`; the editor then arms the
-// canvas's building tool. Built once when it enters the tree.
+// canvas's building tool. Built once when it enters the tree, and built again in the new language when the
+// language changes, so it never shows the texts of the one before.
 class BuildingPalette : public platform::AcceptDialog {
 public:
     BuildingPalette();
@@ -30,7 +33,12 @@ protected:
 
 private:
     void build();
+    // The title, the close button and, once built, the hint and the cards, in the active language.
+    void relabel();
+
     std::vector<platform::Button*> _cards;
+    platform::Label* _hint = nullptr;
+    platform::VBoxContainer* _list = nullptr;
 };
 
 }  // namespace khv::game

@@ -21,6 +21,10 @@ using namespace platform;
 
 namespace {
 
+// The file dialog chose a place that is no file on this computer.
+constexpr std::string_view NOT_LOCAL =
+    tr_noop("Выбранный файл не на этом компьютере. Выбери файл в обычной папке.");
+
 FileDialogRequest file_request(bool save) {
     FileDialogRequest request;
     request.save = save;
@@ -215,28 +219,29 @@ void LevelExchangeDialog::paste_code() {
 void LevelExchangeDialog::save_file() {
     if (!_sharing || _save_file->is_disabled()) return;
     set_process(true);
-    services().choose_file(file_request(true),
-                           [this](std::optional<std::string> path) { on_file_saved(path); });
+    services().choose_file(file_request(true), [this](const FileChoice& choice) { on_file_saved(choice); });
 }
 
 void LevelExchangeDialog::open_file() {
     if (_sharing) return;
     set_process(true);
-    services().choose_file(file_request(false),
-                           [this](std::optional<std::string> path) { on_file_opened(path); });
+    services().choose_file(file_request(false), [this](const FileChoice& choice) { on_file_opened(choice); });
 }
 
-void LevelExchangeDialog::on_file_saved(const std::optional<std::string>& path) {
+void LevelExchangeDialog::on_file_saved(const FileChoice& choice) {
+    if (!_sharing) return;
     // A cancelled dialog changes nothing.
-    if (!path) return;
-    const bool saved = LevelExchange::write_file(_source, *path) == ErrorCode::SUCCESS;
+    if (choice.outcome == FileChoice::Outcome::CANCELLED) return;
+    if (choice.outcome == FileChoice::Outcome::REFUSED) return set_message(tr(NOT_LOCAL));
+    const bool saved = LevelExchange::write_file(_source, choice.path) == ErrorCode::SUCCESS;
     set_message(saved ? tr("Файл готов. Отправь его другу.")
                       : tr("Не удалось сохранить файл. Выбери другую папку."));
 }
 
-void LevelExchangeDialog::on_file_opened(const std::optional<std::string>& path) {
-    if (!path || _sharing) return;
-    const std::optional<LevelDefinition> level = LevelExchange::read_file(*path);
+void LevelExchangeDialog::on_file_opened(const FileChoice& choice) {
+    if (choice.outcome == FileChoice::Outcome::CANCELLED || _sharing) return;
+    if (choice.outcome == FileChoice::Outcome::REFUSED) return set_message(tr(NOT_LOCAL));
+    const std::optional<LevelDefinition> level = LevelExchange::read_file(choice.path);
     set_code(level ? LevelExchange::encode(*level) : std::string());
     validate_code();
     if (!level) set_message(tr("Не удалось открыть уровень. Файл отсутствует или содержит ошибки."));

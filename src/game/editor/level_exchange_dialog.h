@@ -17,6 +17,7 @@ class TextEdit;
 namespace khv::game {
 
 class LevelExchangeServices;
+struct FileChoice;
 class LevelThumbnail;
 
 // "Обмен уровнями": sharing levels between players. In share mode it shows the exchange code of a copy of
@@ -81,8 +82,8 @@ protected:
 private:
     void set_code(const std::string& code);
     void show_summary(const LevelDefinition* level);
-    void on_file_saved(const std::optional<std::string>& path);
-    void on_file_opened(const std::optional<std::string>& path);
+    void on_file_saved(const FileChoice& choice);
+    void on_file_opened(const FileChoice& choice);
 
     std::unique_ptr<LevelExchangeServices> _services;
     LevelDefinition _source;

@@ -10,9 +10,20 @@ namespace khv::game {
 
 using namespace platform;
 
-DesktopExchangeServices::DesktopExchangeServices(Control& host) : _host(host) {}
+DesktopExchangeServices::DesktopExchangeServices(Control& host)
+    : DesktopExchangeServices(host, !DisplayServer::main().is_headless(), {}) {}
 
-DesktopExchangeServices::~DesktopExchangeServices() = default;
+DesktopExchangeServices::DesktopExchangeServices(Control& host, bool desktop_dialogs,
+                                                 NativeFileDialog::Options options)
+    : _host(host), _desktop_dialogs(desktop_dialogs), _native(std::move(options)) {}
+
+DesktopExchangeServices::~DesktopExchangeServices() {
+    // The picker belongs to the host, which outlives these services: it must not call back into them.
+    if (_picker == nullptr) return;
+    _picker->chosen.disconnect_all();
+    _picker->cancelled.disconnect_all();
+    if (_picker->is_open()) _picker->close();
+}
 
 bool DesktopExchangeServices::has_clipboard() const { return DisplayServer::main().has_clipboard(); }
 
@@ -28,10 +39,13 @@ void DesktopExchangeServices::set_clipboard_text(const std::string& text) {
 
 void DesktopExchangeServices::choose_file(const FileDialogRequest& request, FileChosen done) {
     // One choice at a time: a new request ends the one before as cancelled.
-    if (_done) deliver(std::nullopt);
+    if (_done) {
+        _native.cancel();
+        deliver(FileChoice::cancelled());
+    }
     _done = std::move(done);
     _last_request = request;
-    if (!DisplayServer::main().is_headless() && _native.start(request)) return;
+    if (_desktop_dialogs && _native.start(request)) return;
     open_picker(request);
 }
 
@@ -39,16 +53,18 @@ void DesktopExchangeServices::poll() {
     if (_native.state() != NativeFileDialog::State::RUNNING) return;
     switch (_native.poll()) {
         case NativeFileDialog::State::CHOSEN:
-            deliver(_native.path());
+            deliver(FileChoice::chosen(_native.path()));
             break;
         case NativeFileDialog::State::CANCELLED:
-            deliver(std::nullopt);
+            deliver(FileChoice::cancelled());
             break;
-        case NativeFileDialog::State::UNAVAILABLE: {
-            // The program could not show a dialog after all: the game's own picker takes over.
+        case NativeFileDialog::State::REFUSED:
+            deliver(FileChoice::refused());
+            break;
+        case NativeFileDialog::State::UNAVAILABLE:
+            // None of the desktop's dialogs could show after all: the game's own picker takes over.
             open_picker(_last_request);
             break;
-        }
         default:
             break;
     }
@@ -57,16 +73,17 @@ void DesktopExchangeServices::poll() {
 void DesktopExchangeServices::open_picker(const FileDialogRequest& request) {
     if (_picker == nullptr) {
         _picker = _host.add_child(std::make_unique<LevelFilePicker>());
-        _picker->chosen.connect(&_host, [this](const std::string& path) { deliver(path); });
-        _picker->cancelled.connect(&_host, [this] { deliver(std::nullopt); });
+        _picker->chosen.connect(&_host,
+                                [this](const std::string& path) { deliver(FileChoice::chosen(path)); });
+        _picker->cancelled.connect(&_host, [this] { deliver(FileChoice::cancelled()); });
     }
     _picker->open(request);
 }
 
-void DesktopExchangeServices::deliver(std::optional<std::string> path) {
+void DesktopExchangeServices::deliver(const FileChoice& choice) {
     FileChosen done = std::move(_done);
     _done = nullptr;
-    if (done) done(std::move(path));
+    if (done) done(choice);
 }
 
 }  // namespace khv::game

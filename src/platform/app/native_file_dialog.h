@@ -2,66 +2,63 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
+
+#include "platform/app/file_dialog_program.h"
+#include "platform/app/file_dialog_request.h"
+#include "platform/app/portal_file_dialog.h"
 
 namespace khv::platform {
 
-// What a file dialog asks for: a file to open or a place to save, with one filter.
-struct FileDialogRequest {
-    bool save = false;
-    std::string title;
-    std::string filter_pattern;      // "*.khblevel"
-    std::string filter_description;  // shown beside the pattern
-    std::string media_type;          // "application/json"
-    std::string proposed_name;       // saving only: the name offered
-};
-
-// The desktop's own file dialog, run as an outside program (zenity, else kdialog) beside the main loop:
-// `start` launches it without a shell, its arguments as a list, and `poll` (once a frame) collects the
-// chosen path from its output, read without blocking and bounded to MAX_OUTPUT bytes. No program, a
-// program that cannot start or one that ends with a failure counts as no native dialog, so the caller
-// can fall back to its own. Main thread only.
+// The desktop's own file dialog, tried in order: the desktop portal where it answers, else zenity, else
+// kdialog. A choice that turns out not to be there (no bus, no portal, a program missing or unable to
+// show its window) hands over to the next one within the same request; only when none is left is the
+// request UNAVAILABLE, and the caller shows its own picker. The player's cancel ends the request in
+// whichever dialog showed. Main thread only; `poll` once a frame while RUNNING.
 class NativeFileDialog {
 public:
-    enum class State { IDLE, RUNNING, CHOSEN, CANCELLED, UNAVAILABLE };
-    // A path longer than this is no path: the program is stopped and the dialog unavailable.
-    static constexpr size_t MAX_OUTPUT = 8192;
+    enum class State { IDLE, RUNNING, CHOSEN, CANCELLED, REFUSED, UNAVAILABLE };
+    enum class Kind { NONE, PORTAL, ZENITY, KDIALOG };
+
+    // Where to look for each choice; unset fields take the environment's.
+    struct Options {
+        // The session bus's address; empty for no bus.
+        std::optional<std::string> bus_address;
+        // The folders searched for zenity and kdialog, as PATH lists them.
+        std::optional<std::string> program_path;
+        int portal_timeout_ms = PortalFileDialog::DEFAULT_TIMEOUT_MS;
+    };
 
     NativeFileDialog() = default;
+    explicit NativeFileDialog(Options options) : _options(std::move(options)) {}
     NativeFileDialog(const NativeFileDialog&) = delete;
     NativeFileDialog& operator=(const NativeFileDialog&) = delete;
-    // Stops a program still running.
-    ~NativeFileDialog();
 
-    // Starts the first dialog program found on PATH; UNAVAILABLE (and false) when there is none or it
-    // cannot start.
+    // Starts with the first choice that can start; false and UNAVAILABLE when none can.
     bool start(const FileDialogRequest& request);
-    // Runs one program: `arguments[0]` is its full path, the rest its arguments.
-    bool start_program(const std::vector<std::string>& arguments);
-    // Reads what the program wrote and whether it ended; the state after.
+    // Hands over the running choice's outcome, going on to the next choice when it was not there.
     State poll();
     State state() const { return _state; }
-    // The chosen path once CHOSEN.
+    // The choice running now, or the one that gave the outcome.
+    Kind kind() const { return _kind; }
+    // The chosen local path once CHOSEN.
     const std::string& path() const { return _path; }
-    // Stops the program and forgets the request.
+    // The address that was no local file once REFUSED.
+    const std::string& refused_uri() const { return _refused; }
+    // Closes whatever dialog is showing and forgets the request.
     void cancel();
 
-    // The argument lists of the two programs for a request.
-    static std::vector<std::string> zenity_arguments(const FileDialogRequest& request);
-    static std::vector<std::string> kdialog_arguments(const FileDialogRequest& request);
-    // The full path of an executable `name` on PATH; empty when there is none.
-    static std::string find_program(std::string_view name);
-
 private:
-    void finish(int status);
+    // Starts the first choice after `after` that can start.
+    void start_after(Kind after);
 
+    Options _options;
+    FileDialogRequest _request;
+    PortalFileDialog _portal;
+    FileDialogProgram _program;
     State _state = State::IDLE;
-    int _pid = -1;
-    int _pipe = -1;
-    std::string _output;
+    Kind _kind = Kind::NONE;
     std::string _path;
-    bool _overflow = false;
+    std::string _refused;
 };
 
 }  // namespace khv::platform

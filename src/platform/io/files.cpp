@@ -354,4 +354,30 @@ std::optional<std::vector<std::string>> Files::list_files(const std::string& fol
     return names;
 }
 
+std::optional<Files::FolderListing> Files::list_folder(const std::string& folder, std::size_t max_entries) {
+    if (!usable_path(folder)) return std::nullopt;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) return std::nullopt;
+    FolderListing listing;
+    const std::filesystem::directory_iterator end;
+    for (std::size_t seen = 0; it != end; ++seen) {
+        if (seen == max_entries) {
+            listing.complete = false;
+            break;
+        }
+        std::error_code kind_error;
+        // The entry itself, not what a link points to, tells a folder.
+        if (std::filesystem::is_directory(it->symlink_status(kind_error)))
+            listing.folders.push_back(it->path().filename().string());
+        else if (it->is_regular_file(kind_error))
+            listing.files.push_back(it->path().filename().string());
+        it.increment(error);
+        if (error) return std::nullopt;
+    }
+    std::sort(listing.files.begin(), listing.files.end());
+    std::sort(listing.folders.begin(), listing.folders.end());
+    return listing;
+}
+
 }  // namespace khv::platform

@@ -25,6 +25,13 @@ namespace khv::platform {
 //   make_folder    CANT_CREATE_FOLDER
 class Files {
 public:
+    // What one folder holds, as `list_folder` found it.
+    struct FolderListing {
+        std::vector<std::string> files;    // regular files (also through a link), sorted by byte value
+        std::vector<std::string> folders;  // real folders, never links to one, sorted by byte value
+        bool complete = true;              // false when the folder held more entries than were looked at
+    };
+
     // The per-user data directory, without a trailing slash: the program's DATA_DIR variable
     // (Environment) when set and not empty (every test sets it; a relative value is taken from the current
     // folder of the first call, so every call of one run names the same place even when later code changes
@@ -93,6 +100,10 @@ public:
     // The names (not paths) of the regular files directly in `folder`, sorted by byte value (code-point
     // order), hidden names included. Nothing when the folder cannot be opened (e.g. it does not exist).
     static std::optional<std::vector<std::string>> list_files(const std::string& folder);
+    // The names of the regular files and of the folders directly in `folder`, hidden names included,
+    // looking at no more than `max_entries` entries. A symbolic link to a folder is not listed as a folder,
+    // so going down the folders can never loop. Nothing when the folder cannot be opened.
+    static std::optional<FolderListing> list_folder(const std::string& folder, std::size_t max_entries);
 };
 
 }  // namespace khv::platform

@@ -106,6 +106,13 @@ void AcceptDialog::cancel() {
 }
 
 void AcceptDialog::_layout_children() {
+    // A control added beside the card (a dialog opened over this one) covers the dialog's rectangle, as
+    // a child of any control does.
+    const Rect2 own({0, 0}, size());
+    for (Node* n : children()) {
+        auto* c = dynamic_cast<Control*>(n);
+        if (c != nullptr && c != _card && c->is_visible()) c->layout(own);
+    }
     // The body asks for its content's height, or for what is left of the view once the rest of the
     // card is counted (never less than a few lines).
     const float natural = _body_column->minimum_size().y;

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
+#include "game/data/game_localization.h"
 #include "game/editor/building_palette.h"
 #include "game/editor/building_templates.h"
 #include "game/editor/editor_sidebar.h"
 #include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/editor/level_review_dialog.h"
+#include "platform/text/translation_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "support/temp_folder.h"
@@ -92,6 +94,30 @@ TEST_F(LevelEditorDialogsTest, APaletteCardArmsTheToolAndOneTapPlacesTheWholeBui
     editor->undo();
     EXPECT_EQ(editor->draft().dog_positions, before.dog_positions);
     EXPECT_TRUE(editor->draft().block_positions.empty());
+}
+
+TEST_F(LevelEditorDialogsTest, ThePaletteSpeaksTheLanguageChosenAfterItWasFirstBuilt) {
+    editor->sidebar()->buildings_button()->press();
+    ASSERT_TRUE(editor->building_palette()->is_open());
+    editor->building_palette()->close();
+    // The language changes while the editor shows, so nothing builds the editor's screen again.
+    GameLocalization::apply_locale("de");
+    ui.frames();
+    editor->sidebar()->buildings_button()->press();
+    BuildingPalette* palette = editor->building_palette();
+    ASSERT_TRUE(palette->is_open());
+    EXPECT_EQ(palette->title(), tr("Готовые постройки"));
+    EXPECT_NE(palette->title(), "Готовые постройки");
+    ASSERT_EQ(palette->cards().size(), 3u);
+    const Label* heading = palette->cards()[0]->get_node_as<Label>("Row/Text/Title");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->text(), BuildingTemplates::title(0));
+    EXPECT_NE(heading->text(), BuildingTemplates::LEVELS()[0].title);
+    // The new cards still arm the tool.
+    palette->cards()[2]->press();
+    EXPECT_EQ(editor->canvas()->building_index, 2);
+    EXPECT_EQ(editor->canvas()->tool(), LevelCanvas::Tool::BUILDING);
+    GameLocalization::apply_locale("ru");
 }
 
 TEST_F(LevelEditorDialogsTest, TheReviewListsTwelveHintsInOrderAndAHintSelectsItsObject) {

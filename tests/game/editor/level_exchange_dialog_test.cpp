@@ -45,10 +45,13 @@ struct ScriptedServices : LevelExchangeServices {
     }
     bool is_choosing() const override { return static_cast<bool>(pending); }
     void answer(std::optional<std::string> path) {
+        reply(path ? FileChoice::chosen(*path) : FileChoice::cancelled());
+    }
+    void reply(const FileChoice& choice) {
         FileChosen done = std::move(pending);
         pending = nullptr;
         ASSERT_TRUE(done) << "no file dialog was open";
-        done(std::move(path));
+        done(choice);
     }
 };
 
@@ -295,6 +298,25 @@ TEST_F(LevelExchangeDialogTest, OpeningAFileTakesOnlyAValidLevelWithinTheSizeLim
     dialog->open_file_button()->press();
     services->answer(std::nullopt);
     EXPECT_TRUE(dialog->incoming().has_value());
+}
+
+TEST_F(LevelExchangeDialogTest, AChoiceThatIsNoLocalFileIsRefusedWithItsOwnMessageInBothModes) {
+    const std::string NOT_LOCAL = "Выбранный файл не на этом компьютере. Выбери файл в обычной папке.";
+    const LevelDefinition level = khv::testing::small_level();
+    dialog->show_exchange(level);
+    dialog->save_file_button()->press();
+    services->reply(FileChoice::refused());
+    EXPECT_EQ(dialog->message(), NOT_LOCAL);
+    EXPECT_TRUE(Files::list_files(folder.path())->empty());
+
+    dialog->import_button()->press();
+    type(LevelExchange::encode(level));
+    dialog->open_file_button()->press();
+    services->reply(FileChoice::refused());
+    EXPECT_EQ(dialog->message(), NOT_LOCAL);
+    // What the field held stays, ready to be added.
+    EXPECT_EQ(dialog->code_field()->text(), LevelExchange::encode(level));
+    EXPECT_FALSE(dialog->add_button()->is_disabled());
 }
 
 // The editor's side: an imported level goes to the library through the replacement guard.

@@ -208,6 +208,30 @@ TEST_F(FilesTest, ListsOnlyFilesSortedByCodePoint) {
     EXPECT_FALSE(Files::is_file(path("levels/sub")));
 }
 
+TEST_F(FilesTest, AFolderListingKeepsFilesAndRealFoldersApartAndStopsAtItsBound) {
+    EXPECT_FALSE(Files::list_folder(path("yard"), 100).has_value());
+    for (const char* folder : {"yard/b", "yard/a", "yard/.hidden", "elsewhere"})
+        ASSERT_EQ(Files::make_folder(path(folder)), ErrorCode::SUCCESS);
+    for (const char* name : {"yard/z.khblevel", "yard/c.txt", "elsewhere/x.khblevel"}) put(name, "{}");
+    // A link to a folder (here its own parent, a loop) is no folder to walk into; a link to a file is a file.
+    ASSERT_EQ(::symlink(path("yard").c_str(), path("yard/loop").c_str()), 0);
+    ASSERT_EQ(::symlink(path("elsewhere/x.khblevel").c_str(), path("yard/x.khblevel").c_str()), 0);
+    ASSERT_EQ(::symlink(path("nowhere").c_str(), path("yard/dangling").c_str()), 0);
+    const std::optional<Files::FolderListing> listing = Files::list_folder(path("yard"), 100);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->folders, (std::vector<std::string>{".hidden", "a", "b"}));
+    EXPECT_EQ(listing->files, (std::vector<std::string>{"c.txt", "x.khblevel", "z.khblevel"}));
+    EXPECT_TRUE(listing->complete);
+
+    // Eight entries in all: a bound of three looks at three of them, whichever the system gives first.
+    const std::optional<Files::FolderListing> cut = Files::list_folder(path("yard"), 3);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_FALSE(cut->complete);
+    EXPECT_LE(cut->files.size() + cut->folders.size(), 3u);
+    EXPECT_TRUE(Files::list_folder(path("yard"), 8)->complete);
+    EXPECT_FALSE(Files::list_folder(path("yard/c.txt"), 100).has_value());
+}
+
 TEST(Files, PathHelpersJoinAndSplit) {
     EXPECT_EQ(Files::join("a/b", "c.json"), "a/b/c.json");
     EXPECT_EQ(Files::join("a/b/", "c.json"), "a/b/c.json");
