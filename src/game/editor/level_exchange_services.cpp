@@ -45,7 +45,10 @@ void DesktopExchangeServices::choose_file(const FileDialogRequest& request, File
     }
     _done = std::move(done);
     _last_request = request;
-    if (_desktop_dialogs && _native.start(request)) return;
+    // The desktop keeps its dialog above the game's window.
+    if (_last_request.parent_window.empty())
+        _last_request.parent_window = DisplayServer::main().portal_window_handle();
+    if (_desktop_dialogs && _native.start(_last_request)) return;
     open_picker(request);
 }
 

@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #if defined(__EMSCRIPTEN__)
 #include <emscripten.h>
 #endif
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -20,6 +22,20 @@ namespace khv::platform {
 namespace {
 SDL_Window* win(void* w) { return static_cast<SDL_Window*>(w); }
 }  // namespace
+
+std::string DisplayServer::portal_window_handle() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (_window == nullptr) return {};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(win(_window), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return {};
+    char text[32];
+    std::snprintf(text, sizeof text, "x11:%lx", static_cast<unsigned long>(info.info.x11.window));
+    return text;
+#else
+    return {};
+#endif
+}
 
 DisplayServer& DisplayServer::main() {
     static DisplayServer server;

@@ -63,6 +63,9 @@ public:
 
     // The SDL window, for the backends (an SDL_Window*), nullptr when headless.
     void* native_window() const { return _window; }
+    // The window as the desktop portal names a dialog's parent ("x11:" and the window's id in hex); empty
+    // when headless or on a windowing system that needs a handle exported first (Wayland).
+    std::string portal_window_handle() const;
 
 private:
     void* _window = nullptr;
