@@ -387,9 +387,12 @@ void GameApp::_open_round() {
     }
     round->cat_definition = CharacterCatalog::find_cat(selected_cat_id);
     round->dog_definition = CharacterCatalog::find_dog(selected_dog_id);
+    round->replay = std::move(_pending_replay);
+    _pending_replay.reset();
 
     GameRound* r = round.get();
     r->restart_requested.connect(this, [this] { _restart_round(); });
+    r->replay_requested.connect(this, [this](const RoundRecording& recording) { _replay_round(recording); });
     if (r->editor_preview)
         r->menu_requested.connect(this, [this] { show_editor(); });
     else if (r->campaign_mode)
@@ -471,6 +474,13 @@ void GameApp::_open_editor() {
 void GameApp::_restart_round() {
     // The same mode, level source and heroes: campaign_index and the preview level stay as they are.
     if (_transition_pending) return;
+    _defer_open(&GameApp::_open_round);
+}
+
+void GameApp::_replay_round(const RoundRecording& recording) {
+    // The same mode, level source and heroes as a restart; the replay itself records nothing.
+    if (_transition_pending) return;
+    _pending_replay = recording;
     _defer_open(&GameApp::_open_round);
 }
 

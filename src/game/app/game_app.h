@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/round_recording.h"
 #include "game/levels/level_definition.h"
 #include "game/levels/player_profile.h"
 #include "platform/app/display_server.h"
@@ -157,6 +158,8 @@ private:
     void _open_roster_menu();
     void _open_editor();
     void _restart_round();
+    // Opens a fresh round of the same kind that replays `recording` (the showing round's request).
+    void _replay_round(const RoundRecording& recording);
     void _next_campaign_level();
     void _on_round_completed(bool won, int shots_used, int stars);
     void _apply_particles(GameRound& round, bool reduced);
@@ -177,6 +180,8 @@ private:
     platform::ObjectId _editor = 0;
     platform::ObjectId _startup_layer = 0;
     std::optional<LevelDefinition> _preview_level;
+    // The recording the next round opened replays, set only while its opening is pending.
+    std::optional<RoundRecording> _pending_replay;
     bool _transition_pending = false;
     bool _started = false;
     bool _previous_quit_on_back = true;

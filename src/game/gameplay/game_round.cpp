@@ -19,6 +19,7 @@
 #include "game/gameplay/slingshot.h"
 #include "game/ui/round_hud.h"
 #include "game/visuals/cat_queue.h"
+#include "game/visuals/shot_trail.h"
 #include "game/world/backdrop.h"
 #include "platform/core/deferred_queue.h"
 #include "platform/core/scene_tree.h"
@@ -65,6 +66,8 @@ GameRound::GameRound(std::string name) : Node2D(std::move(name)) {
     // The backdrop belongs behind everything, the impact feedback and the sun observer beside the actors.
     create_child<Backdrop>();
     add_child(ActorTemplates::ground());
+    // The trail of the last shots lies under the actors.
+    _trail = create_child<ShotTrail>();
     _actors = create_child<platform::Node2D>("Actors");
     _slingshot = create_child<Slingshot>("Slingshot");
     _slingshot->set_position(SLINGSHOT_POSITION);
@@ -154,6 +157,8 @@ void GameRound::_build() {
         h->next_requested.connect(this, [this] { request_next(); });
         h->ability_requested.connect(this, [this] { use_ability(); });
         h->camera_reset_requested.connect(_camera, [this] { _camera->reset_view(); });
+        h->replay_requested.connect(this, [this] { request_replay(); });
+        h->slow_motion_toggled.connect(this, [this](bool slow) { set_slow_motion(slow); });
     }
     _slingshot->launched.connect(this, &GameRound::_on_launched);
     _camera->aim_cancel_requested.connect(_slingshot, &Slingshot::cancel_drag);
@@ -188,6 +193,11 @@ void GameRound::_build() {
         if (house != nullptr) dog->enter_shelter(house);
     }
     _built = true;
+    if (replay) {
+        _replaying = true;
+        _replay_end = replay->end_step;
+        if (h != nullptr) h->set_replay(true);
+    }
     _load_next_cat();
     if (campaign_mode && !editor_preview && level.tutorial == "aim") {
         auto* gesture = _slingshot->create_child<AimGestureVisual>("AimGesture");
@@ -232,7 +242,8 @@ void GameRound::_load_next_cat() {
     cat->ability_used.connect(this, [this] { _on_ability_used(); });
     cat->ability_availability_changed.connect(this, [this] { _refresh_ability(); });
     _slingshot->load_projectile(cat);
-    _slingshot->set_enabled(true);
+    // A replay pulls by itself; the player's pulls wait for its end.
+    _slingshot->set_enabled(!_replaying);
     _state = RoundState::READY;
     if (RoundHud* h = hud()) h->set_loadout(def, dog_definition, !level.dog_kinds.empty());
     _update_queue();
@@ -252,6 +263,9 @@ void GameRound::_update_queue() {
 
 void GameRound::_on_launched(SlingshotProjectile* projectile) {
     _active_cat = projectile != nullptr ? projectile->instance_id() : 0;
+    _recording.launches.push_back({_step, _slingshot->last_pull()});
+    if (const CatProjectile* cat = active_cat()) _trail->begin_shot(cat->global_position());
+    if (RoundHud* h = hud()) h->set_replay_available(true);
     _shots_left = std::max(0, _shots_left - 1);
     _state = RoundState::FLYING;
     _flight_time = 0.0;
@@ -363,9 +377,16 @@ bool GameRound::_watch_body(Node* node) {
 }
 
 void GameRound::_physics_process(double delta) {
+    if (_replaying) {
+        _drive_replay();
+        // The replay came back to the pause panel: this update is not run, as it was not in the original.
+        if (platform::SceneTree* t = tree(); t != nullptr && t->is_paused()) return;
+    }
+    ++_step;
     _refresh_tutorial();
     if (_state != RoundState::FLYING) return;
     _flight_time += delta;
+    if (const CatProjectile* cat = active_cat()) _trail->add_point(cat->global_position());
     bool all_still = true;
     // Bodies may be freed while walking (a cat out of the world); walk by id.
     std::vector<platform::ObjectId> ids;
@@ -393,6 +414,11 @@ void GameRound::_end_shot() {
     if (_shots_left > 0) {
         _load_next_cat();
         _update_hud();
+        // A replay of a pause after this shot runs on quickly to where the pause was.
+        if (_replaying) {
+            _replay_showing = false;
+            _apply_time_scale();
+        }
     } else {
         _complete(false);
     }
@@ -405,6 +431,15 @@ void GameRound::_complete(bool won) {
     _update_hud();
     const int used = level.shots - _shots_left;
     const int stars = won ? level.stars_for_shots(used) : 0;
+    _completed_step = _step;
+    _result_won = won;
+    _result_shots = used;
+    _result_stars = stars;
+    // A replay already had its result reported by the round it repeats: its panel waits for the end.
+    if (_replaying) {
+        _replay_end = std::min(_replay_end, _step + REPLAY_RESULT_TAIL);
+        return;
+    }
     if (RoundHud* h = hud()) h->show_result(won, used, stars);
     round_completed.emit(won, used, stars);
 }
@@ -416,24 +451,37 @@ void GameRound::restart() {
         return;
     }
     // Stand-alone: a fresh round with the same settings takes this one's place at the end of the frame.
-    platform::call_deferred(this, [this] {
+    _replace_with(_fresh_copy());
+}
+
+std::unique_ptr<GameRound> GameRound::_fresh_copy() const {
+    auto fresh = std::make_unique<GameRound>(name());
+    fresh->level = level;
+    fresh->cat_definition = cat_definition;
+    fresh->dog_definition = dog_definition;
+    fresh->editor_preview = editor_preview;
+    fresh->campaign_mode = campaign_mode;
+    fresh->has_next_level = has_next_level;
+    if (background_music != nullptr && background_music->parent() != this)
+        fresh->background_music = background_music;
+    fresh->dress = dress;
+    if (fresh->dress) fresh->dress(*fresh);
+    return fresh;
+}
+
+void GameRound::_replace_with(std::unique_ptr<GameRound> fresh) {
+    // The deferred call owns the fresh round until it runs; a call dropped with this round frees it.
+    auto held = std::make_shared<std::unique_ptr<GameRound>>(std::move(fresh));
+    platform::call_deferred(this, [this, held] {
         Node* p = parent();
-        if (p == nullptr) return;
-        auto fresh = std::make_unique<GameRound>(name());
-        fresh->level = level;
-        fresh->cat_definition = cat_definition;
-        fresh->dog_definition = dog_definition;
-        fresh->editor_preview = editor_preview;
-        fresh->campaign_mode = campaign_mode;
-        fresh->has_next_level = has_next_level;
-        if (background_music != nullptr && background_music->parent() != this)
-            fresh->background_music = background_music;
-        fresh->dress = dress;
-        if (fresh->dress) fresh->dress(*fresh);
+        if (p == nullptr || !*held) return;
         const int at = index();
-        queue_free();
-        Node* added = p->add_child(std::move(fresh));
+        // This round leaves first, so the fresh one's bodies go into a physics world that every body of
+        // this one has left (and that starts afresh); this one is freed at the end of the frame.
+        std::unique_ptr<Node> self = p->remove_child(this);
+        Node* added = p->add_child(std::move(*held));
         p->move_child(added, at);
+        self.release()->queue_free();
     });
 }
 
@@ -449,7 +497,7 @@ void GameRound::toggle_pause() {
 }
 
 void GameRound::set_paused(bool paused) {
-    if (_state == RoundState::WON || _state == RoundState::LOST) return;
+    if (_state == RoundState::WON || _state == RoundState::LOST || _replaying) return;
     if (paused) _camera->cancel_gesture();
     if (platform::SceneTree* t = tree()) t->set_paused(paused);
     if (RoundHud* h = hud()) h->show_pause(paused);
@@ -457,8 +505,103 @@ void GameRound::set_paused(bool paused) {
 
 void GameRound::use_ability() {
     const platform::SceneTree* t = tree();
-    if (_state != RoundState::FLYING || (t != nullptr && t->is_paused())) return;
-    if (CatProjectile* cat = active_cat()) cat->activate_ability();
+    if (_state != RoundState::FLYING || (t != nullptr && t->is_paused()) || _replaying) return;
+    _activate_ability();
+}
+
+bool GameRound::_activate_ability() {
+    CatProjectile* cat = active_cat();
+    if (cat == nullptr || !cat->activate_ability()) return false;
+    _recording.abilities.push_back(_step);
+    return true;
+}
+
+// --- Replay ---
+
+bool GameRound::can_replay() const {
+    if (_replaying || !_built || !_recording.has_launch()) return false;
+    const platform::SceneTree* t = tree();
+    return _state == RoundState::WON || _state == RoundState::LOST || (t != nullptr && t->is_paused());
+}
+
+void GameRound::request_replay() {
+    if (!can_replay()) return;
+    RoundRecording wanted = _recording;
+    wanted.end_step = _step;
+    wanted.ends_paused = _state != RoundState::WON && _state != RoundState::LOST;
+    if (platform::SceneTree* t = tree()) t->set_paused(false);
+    if (replay_requested.connection_count() > 0) {
+        replay_requested.emit(wanted);
+        return;
+    }
+    std::unique_ptr<GameRound> fresh = _fresh_copy();
+    fresh->replay = std::move(wanted);
+    _replace_with(std::move(fresh));
+}
+
+void GameRound::set_slow_motion(bool slow) {
+    if (!_replaying) return;
+    _slow_motion = slow;
+    _apply_time_scale();
+}
+
+void GameRound::_apply_time_scale() const {
+    platform::SceneTree* t = tree();
+    if (t == nullptr) return;
+    if (!_replaying)
+        t->set_time_scale(1.0);
+    else if (!_replay_showing)
+        t->set_time_scale(REPLAY_FAST_FORWARD);
+    else
+        t->set_time_scale(_slow_motion ? REPLAY_SLOW_MOTION : 1.0);
+}
+
+void GameRound::_drive_replay() {
+    if (_step >= _replay_end) {
+        _finish_replay();
+        return;
+    }
+    const RoundRecording& r = *replay;
+    const std::optional<int64_t> last = r.last_launch_step();
+    // The inputs of this update go in before anything else of it runs, as the player's came between
+    // two updates.
+    while (_replay_launch < r.launches.size() && r.launches[_replay_launch].step <= _step) {
+        const RoundRecording::Launch& launch = r.launches[_replay_launch++];
+        if (launch.step < _step) continue;  // an input the replay can no longer take (never in step)
+        if (last && launch.step == *last) _replay_showing = true;
+        _slingshot->set_enabled(true);
+        _slingshot->launch_from_pull(launch.pull);
+        _slingshot->set_enabled(false);
+    }
+    while (_replay_ability < r.abilities.size() && r.abilities[_replay_ability] <= _step) {
+        if (r.abilities[_replay_ability++] == _step) _activate_ability();
+    }
+    _apply_time_scale();
+}
+
+void GameRound::_finish_replay() {
+    _replaying = false;
+    _replay_showing = false;
+    _slow_motion = false;
+    _apply_time_scale();
+    RoundHud* h = hud();
+    if (h != nullptr) h->set_replay(false);
+    if (_state == RoundState::WON || _state == RoundState::LOST) {
+        if (h != nullptr) h->show_result(_result_won, _result_shots, _result_stars);
+        return;
+    }
+    // Back where the pause was: the cat in the pouch takes the player's pull again.
+    if (_state == RoundState::READY && _slingshot->loaded_projectile() != nullptr)
+        _slingshot->set_enabled(true);
+    set_paused(true);
+}
+
+void GameRound::_exit_tree() {
+    // A replay's fast-forward or slow motion ends with the round.
+    if (_replaying) {
+        _replaying = false;
+        _apply_time_scale();
+    }
 }
 
 void GameRound::request_next() {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/character_definition.h"
+#include "game/gameplay/round_recording.h"
 #include "game/gameplay/round_state.h"
 #include "game/levels/level_definition.h"
 #include "game/ui/ability_state.h"
@@ -22,6 +26,7 @@ class DogHouse;
 class DogTarget;
 class GameCamera;
 class RoundHud;
+class ShotTrail;
 class Slingshot;
 class SlingshotProjectile;
 
@@ -34,6 +39,11 @@ class SlingshotProjectile;
 // 1 whose top is y = 620, the line the backdrop draws). The creator sets the fields and may add a "HUD" child
 // implementing RoundHud, then adds the round to the tree, at which moment the round builds the yard. The
 // watch runs in the physics update; a shot ends at the end of the frame.
+//
+// The round records the player's pulls and abilities by its own physics update (RoundRecording) and can
+// be played again from its start: a round given a `replay` plays those inputs by itself, earlier shots
+// fast-forwarded and the last one at normal speed (or in slow motion), and at the end shows the panel
+// the replay was asked from, in the state the original round was in then. A replay reports no result.
 class GameRound : public platform::Node2D {
 public:
     static constexpr double MIN_FLIGHT_TIME = 1.2;   // s: no shot ends earlier
@@ -43,6 +53,11 @@ public:
     static constexpr float STILL_SPIN = 0.4f;        // rad/s
     // The live world: x in [-400, 1800), y in [-1000, 1100).
     static constexpr platform::Rect2 WORLD_BOUNDS = LevelDefinition::WORLD_BOUNDS;
+    // Time scales of a replay: the shots before the last one, and the slow motion of the last one.
+    static constexpr double REPLAY_FAST_FORWARD = 8.0;
+    static constexpr double REPLAY_SLOW_MOTION = 0.25;
+    // Updates a replay of a finished round keeps going after the win or the loss, before the result panel.
+    static constexpr int64_t REPLAY_RESULT_TAIL = 90;
     // Where the scene puts its parts, world px: the slingshot's foot on the ground line, and the
     // queue beside it far enough from the left edge for its longest row (six cats and "+N").
     static constexpr platform::Vec2 SLINGSHOT_POSITION{280.0f, 471.0f};
@@ -74,6 +89,9 @@ public:
     // Adds the parts of the round's scene that live outside this layer (its HUD) to a new round;
     // a restart hands it to the fresh round, which so gets a fresh HUD.
     std::function<void(GameRound&)> dress;
+    // Inputs to play by themselves instead of the player's (a replay); the slingshot takes no pull
+    // from the player until the replay has ended.
+    std::optional<RoundRecording> replay;
 
     // The yard the round's scene carries.
     static LevelDefinition sandbox_level();
@@ -88,6 +106,14 @@ public:
     void use_ability();
     // Only in a won campaign round that has a next level.
     void request_next();
+    // A replay of the last shot, from the result panel or the pause panel: refused while replaying,
+    // before any launch, and while the round is neither over nor paused. Unpauses; with nobody
+    // listening to replay_requested the round replaces itself with a fresh copy that replays it.
+    void request_replay();
+    bool can_replay() const;
+    // Slow motion of the replayed last shot (the tree's time scale); ignored outside a replay.
+    void set_slow_motion(bool slow);
+    bool is_slow_motion() const { return _slow_motion; }
 
     // --- State. ---
     RoundState state() const { return _state; }
@@ -96,6 +122,14 @@ public:
     double flight_time() const { return _flight_time; }
     double still_time() const { return _still_time; }
     bool is_built() const { return _built; }
+    // Physics updates run since the round was built (paused ones not counted).
+    int64_t step() const { return _step; }
+    // The update in which the round was won or lost; -1 before.
+    int64_t completed_step() const { return _completed_step; }
+    // The player's inputs so far (a replaying round records its replayed ones again).
+    const RoundRecording& recording() const { return _recording; }
+    bool is_replaying() const { return _replaying; }
+    ShotTrail* shot_trail() const { return _trail; }
     CatProjectile* active_cat() const;
     platform::Node2D* actors() const { return _actors; }
     Slingshot* slingshot() const { return _slingshot; }
@@ -109,6 +143,8 @@ public:
     platform::Signal<> restart_requested;
     platform::Signal<> menu_requested;
     platform::Signal<> next_requested;
+    // A replay is asked for: the owner opens a round that plays the recording (see `replay`).
+    platform::Signal<const RoundRecording&> replay_requested;
     // won, shots used, stars.
     platform::Signal<bool, int, int> round_completed;
 
@@ -116,8 +152,18 @@ protected:
     void _ready() override;
     void _physics_process(double delta) override;
     void _notification(int what) override;
+    void _exit_tree() override;
 
 private:
+    // A fresh round with this one's settings, dressed, to take this one's place at the end of the frame.
+    std::unique_ptr<GameRound> _fresh_copy() const;
+    void _replace_with(std::unique_ptr<GameRound> fresh);
+    // Runs at the start of every physics update of a replay: the inputs of this update, the time
+    // scale, and the end.
+    void _drive_replay();
+    void _finish_replay();
+    void _apply_time_scale() const;
+    bool _activate_ability();
     void _build();
     // Whether the physics world can hold every body of the level (PhysicsWorld::can_take).
     bool _physics_takes_level() const;
@@ -139,6 +185,7 @@ private:
 
     platform::Node2D* _actors = nullptr;
     Slingshot* _slingshot = nullptr;
+    ShotTrail* _trail = nullptr;
     CatQueue* _queue = nullptr;
     GameCamera* _camera = nullptr;
     platform::ObjectId _active_cat = 0;
@@ -152,6 +199,20 @@ private:
     bool _shelter_tutorial_done = false;
     bool _built = false;
     bool _shot_end_queued = false;
+    int64_t _step = 0;
+    int64_t _completed_step = -1;
+    RoundRecording _recording;
+    // A replay under way: the next launch and ability of `replay` to play, the update it ends at, and
+    // whether the replayed last shot is showing (not fast-forwarded).
+    bool _replaying = false;
+    size_t _replay_launch = 0;
+    size_t _replay_ability = 0;
+    int64_t _replay_end = 0;
+    bool _replay_showing = false;
+    bool _slow_motion = false;
+    bool _result_won = false;
+    int _result_shots = 0;
+    int _result_stars = 0;
 };
 
 }  // namespace khv::game

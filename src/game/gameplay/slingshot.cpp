@@ -104,6 +104,7 @@ bool Slingshot::launch_from_pull(Vec2 pull) {
         return false;
     }
     cat->set_global_position(global_position() + pull);
+    _last_pull = pull;
     _loaded.reset();
     _end_drag();
     cat->launch(-pull * launch_speed);

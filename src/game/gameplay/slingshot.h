@@ -60,6 +60,8 @@ public:
     bool is_dragging() const { return _dragging; }
     int pointer() const { return _pointer; }
     platform::Vec2 pull() const { return _pull; }
+    // The pull of the last launch, as cut to max_pull (world px); zero before the first.
+    platform::Vec2 last_pull() const { return _last_pull; }
     // The preview dots in this node's frame, as drawn now (empty unless dragging at least MIN_PULL).
     std::array<platform::Vec2, PREVIEW_DOTS> preview_points() const;
     bool is_preview_shown() const;
@@ -84,6 +86,7 @@ private:
 
     platform::WeakRef<SlingshotProjectile> _loaded;
     platform::Vec2 _pull;
+    platform::Vec2 _last_pull;
     int _pointer = NO_POINTER;
     bool _enabled = true;
     bool _dragging = false;

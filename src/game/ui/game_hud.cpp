@@ -34,6 +34,7 @@ namespace {
 
 constexpr std::string_view DRAG_HINT = tr_noop("Потяни кошку назад и отпусти — мышью или пальцем");
 constexpr std::string_view REBOUND_ABILITY_HINT = tr_noop("Способность: %s — в полёте, до удара.");
+constexpr std::string_view REPLAY_HINT = tr_noop("Повтор последнего броска");
 
 StyleBox flat(Color color, float radius, float margin_x = 14, float margin_y = 8) {
     StyleBox box;
@@ -137,7 +138,13 @@ void GameHUD::build() {
     _help_button->toggled.connect(this, [this](bool on) { _help_card->set_visible(on); });
     _pause_button = teal_button(header_row, tr("Пауза"), {136, 48});
     _pause_button->pressed.connect(this, [this] { pause_requested.emit(); });
-    for (Button* b : {_camera_button, _help_button, _pause_button}) b->set_v_size_flags(SIZE_SHRINK_CENTER);
+    // A replay has no pause; its slow-motion switch stands in the pause button's place.
+    _slow_motion_button = teal_button(header_row, tr("Замедление"), {136, 48});
+    _slow_motion_button->set_toggle_mode(true);
+    _slow_motion_button->toggled.connect(this, [this](bool on) { slow_motion_toggled.emit(on); });
+    _slow_motion_button->hide();
+    for (Button* b : {_camera_button, _help_button, _pause_button, _slow_motion_button})
+        b->set_v_size_flags(SIZE_SHRINK_CENTER);
 
     // Help card: its row stays left to right so the card keeps to the left edge; the card itself
     // follows the language.
@@ -253,6 +260,9 @@ void GameHUD::build() {
     auto* sound = _sound_row->create_child<SoundControls>();
     sound->set_h_size_flags(SIZE_EXPAND_FILL);
     style_button(sound->toggle(), TEAL, Color::hex("47988b"), CREAM, {SoundToggle::MINIMUM_SIZE.x, 64});
+    _replay_button = teal_button(stack, tr("Повтор броска"));
+    _replay_button->pressed.connect(this, [this] { replay_requested.emit(); });
+    _replay_button->hide();
     _restart_button = teal_button(stack, tr("Сыграть заново"));
     _restart_button->pressed.connect(this, [this] { restart_requested.emit(); });
     _menu_button = teal_button(stack, tr("К песочнице"));
@@ -404,7 +414,7 @@ void GameHUD::set_ability_state(AbilityState state) {
     }
     _status->set_text(tr(text));
     fit_cat_texts();
-    _ability_button->set_disabled(state != AbilityState::READY);
+    _ability_button->set_disabled(state != AbilityState::READY || _replaying);
 }
 
 void GameHUD::set_editor_preview(bool preview) {
@@ -440,6 +450,10 @@ void GameHUD::set_tutorial_hint(const std::string& message) {
 
 void GameHUD::apply_hint() {
     if (_result_shown) return;
+    if (_replaying) {
+        _hint->set_text(tr(REPLAY_HINT));
+        return;
+    }
     std::string m = _tutorial_hint;
     if (_touch_ui && m == ABILITY_STEP) m = ABILITY_STEP_TOUCH;
     std::string shown = !m.empty() ? tr(m) : (_default_hint.empty() ? std::string() : tr(_default_hint));
@@ -471,6 +485,7 @@ void GameHUD::show_pause(bool shown) {
     _detail->hide();
     _title->set_text(tr("Передышка"));
     _continue_button->show();
+    _replay_button->set_visible(_replay_available);
     _pause_details->show();
     _pause_button->set_text(shown ? tr("Продолжить") : tr("Пауза"));
 }
@@ -493,6 +508,7 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
         _celebration->stop();
     }
     _continue_button->hide();
+    _replay_button->set_visible(_replay_available);
     _pause_details->hide();
     _detail->show();
     _pause_button->set_disabled(true);
@@ -517,6 +533,20 @@ void GameHUD::show_result(bool won, int shots_used, int stars) {
     _camera_button->hide();
     _camera_hint->hide();
     _cat_card->hide();
+}
+
+void GameHUD::set_replay_available(bool available) {
+    _replay_available = available;
+    if (_overlay->is_visible()) _replay_button->set_visible(available);
+}
+
+void GameHUD::set_replay(bool replaying) {
+    _replaying = replaying;
+    _pause_button->set_visible(!replaying);
+    _slow_motion_button->set_pressed(false, true);
+    _slow_motion_button->set_visible(replaying);
+    set_ability_state(_ability_state);
+    apply_hint();
 }
 
 void GameHUD::set_touch_ui(bool touch) {

@@ -73,6 +73,8 @@ public:
     void show_pause(bool shown) override;
     void set_result_cast(const std::vector<std::string>& kinds) override;
     void show_result(bool won, int shots_used = 0, int stars = 0) override;
+    void set_replay_available(bool available) override;
+    void set_replay(bool replaying) override;
     void set_touch_ui(bool touch);
     void refresh_desktop_help();
     void set_save_warning();
@@ -99,6 +101,8 @@ public:
     const std::optional<CharacterDefinition>& cat_definition() const { return _cat; }
     bool is_touch_ui() const { return _touch_ui; }
     bool is_result_shown() const { return _result_shown; }
+    bool is_replay_available() const { return _replay_available; }
+    bool is_replaying() const { return _replaying; }
     bool is_editor_preview() const { return _editor_preview; }
     bool is_campaign() const { return _campaign; }
     int par_shots() const { return _par_shots; }
@@ -138,6 +142,9 @@ public:
     platform::HBoxContainer* sound_row() const { return _sound_row; }
     platform::Button* restart_button() const { return _restart_button; }
     platform::Button* menu_button() const { return _menu_button; }
+    // "Повтор броска" on the pause and result panels, and a replay's slow-motion switch in the header.
+    platform::Button* replay_button() const { return _replay_button; }
+    platform::Button* slow_motion_button() const { return _slow_motion_button; }
     CharacterPortrait* help_portrait() const { return _help_portrait; }
     CharacterPortrait* cat_portrait() const { return _cat_portrait; }
     platform::MarginContainer* margins() const { return _margins; }
@@ -184,6 +191,8 @@ private:
     bool _touch_ui = false;
     bool _flying = false;
     bool _result_shown = false;
+    bool _replay_available = false;
+    bool _replaying = false;
     std::vector<std::string> _result_cast;
 
     platform::Control* _root = nullptr;
@@ -221,6 +230,8 @@ private:
     platform::HBoxContainer* _sound_row = nullptr;
     platform::Button* _restart_button = nullptr;
     platform::Button* _menu_button = nullptr;
+    platform::Button* _replay_button = nullptr;
+    platform::Button* _slow_motion_button = nullptr;
 };
 
 }  // namespace khv::game

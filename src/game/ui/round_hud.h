@@ -31,6 +31,10 @@ public:
     virtual void set_tutorial_hint(const std::string& message) = 0;
     virtual void show_pause(bool paused) = 0;
     virtual void show_result(bool won, int shots_used, int stars) = 0;
+    // Whether the pause and result panels offer a replay of the last shot (a shot has been taken).
+    virtual void set_replay_available(bool /*available*/) {}
+    // A replay is playing: the player watches, with a slow-motion switch instead of the pause button.
+    virtual void set_replay(bool /*replaying*/) {}
     // The view y (units) of the top of the HUD's bottom band for a view of `view` units; the round keeps
     // its ground line above it. A HUD without such a band answers the view's height.
     virtual float footer_top(platform::Vec2 view) const { return view.y; }
@@ -44,6 +48,9 @@ public:
     platform::Signal<> next_requested;
     platform::Signal<> ability_requested;
     platform::Signal<> camera_reset_requested;
+    platform::Signal<> replay_requested;
+    // The slow-motion switch of a replay, on or off.
+    platform::Signal<bool> slow_motion_toggled;
 };
 
 }  // namespace khv::game

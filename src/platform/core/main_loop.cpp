@@ -1,5 +1,8 @@
 #include "platform/core/main_loop.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/scene_tree.h"
 
 namespace khv::platform {
@@ -15,18 +18,28 @@ int MainLoop::begin_frame(double frame_seconds) { return _begin(frame_seconds, t
 int MainLoop::_begin(double frame_seconds, bool open) {
     constexpr double step = SceneTree::PHYSICS_STEP;
     double frame = _fixed_step ? step : (frame_seconds > 0.0 ? frame_seconds : 0.0);
+    const double scale = _tree.time_scale();
     int steps = 0;
     if (_fixed_step) {
-        _accumulator = 0.0;
-        steps = 1;
+        // Counted in steps: a scale of 1 is one step every frame, 0.25 one every fourth, 4 four in each.
+        if (scale == 1.0) {
+            _accumulator = 0.0;
+            steps = 1;
+        } else {
+            _accumulator += scale;
+            steps = static_cast<int>(_accumulator + 1e-9);
+            _accumulator = std::max(0.0, _accumulator - steps);
+        }
     } else {
-        _accumulator += frame;
+        _accumulator += frame * scale;
+        // A fast-forward owes several steps in every frame; the cap grows with it.
+        const int cap = _max_steps * static_cast<int>(std::ceil(std::max(1.0, scale)));
         // A tiny epsilon keeps 1/60 s frames from missing a step through rounding.
-        while (_accumulator + 1e-9 >= step && steps < _max_steps) {
+        while (_accumulator + 1e-9 >= step && steps < cap) {
             _accumulator -= step;
             ++steps;
         }
-        if (steps == _max_steps && _accumulator >= step) {
+        if (steps == cap && _accumulator >= step) {
             // Behind by more than the cap: drop the debt instead of spiralling.
             _accumulator = 0.0;
         }

@@ -11,6 +11,9 @@ class SceneTree;
 //
 // In fixed-step mode every frame is exactly 1/60 s with exactly one physics step, whatever the wall
 // clock says, so every run is deterministic (tests, tools, screenshots, simulations).
+//
+// The tree's time scale multiplies the physics time a frame owes (slow motion, fast-forward); in
+// fixed-step mode it is counted in whole steps, so a scaled run stays deterministic too.
 class MainLoop {
 public:
     static constexpr int DEFAULT_MAX_STEPS_PER_FRAME = 8;
@@ -32,7 +35,8 @@ public:
     // the same results as iterate. Returns the number of physics steps.
     int begin_frame(double frame_seconds);
     void end_frame();
-    // Time owed to physics that did not make a whole step yet, in seconds.
+    // Time owed to physics that did not make a whole step yet: seconds, or in fixed-step mode under a
+    // time scale other than 1, the fraction of a step.
     double accumulator() const { return _accumulator; }
 
 private:

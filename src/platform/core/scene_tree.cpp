@@ -1,5 +1,7 @@
 #include "platform/core/scene_tree.h"
 
+#include <algorithm>
+
 #include "platform/core/deferred_queue.h"
 #include "platform/input/input_event.h"
 
@@ -24,6 +26,11 @@ SceneTree::~SceneTree() {
     _root->propagate_exit_tree();
     _root.reset();
     // Frees queued by nodes of this tree now have nothing to free; the ids are dead and get skipped.
+}
+
+void SceneTree::set_time_scale(double scale) {
+    // NaN falls to the floor rather than stopping the physics for good.
+    _time_scale = scale >= MIN_TIME_SCALE ? std::min(scale, MAX_TIME_SCALE) : MIN_TIME_SCALE;
 }
 
 void SceneTree::set_paused(bool paused) {

@@ -33,6 +33,15 @@ public:
     void set_paused(bool paused);
     bool is_paused() const { return _paused; }
 
+    // --- Time scale. ---
+    // How many physics steps the main loop runs per 1/60 s of frame time: 1 normally, below 1 for slow
+    // motion (0.25 steps once every four 1/60 s frames), above 1 to fast-forward. Frame updates keep
+    // the wall clock. Values are clamped to [MIN_TIME_SCALE, MAX_TIME_SCALE].
+    static constexpr double MIN_TIME_SCALE = 0.05;
+    static constexpr double MAX_TIME_SCALE = 32.0;
+    void set_time_scale(double scale);
+    double time_scale() const { return _time_scale; }
+
     // --- One frame, in the order the main loop calls them. ---
     // One physics step: every physics-processing node in tree order, then `physics_frame` (the physics
     // world steps there), then `physics_frame_end`. Advances the physics-step counter.
@@ -112,6 +121,7 @@ private:
     uint64_t _structure_version = 0;
     int _walk_depth = 0;
     bool _paused = false;
+    double _time_scale = 1.0;
     bool _physics_pending = false;  // physics_frame emitted, physics_frame_end not yet
     bool _physics_open = false;     // ... and the step was started by start_physics_step
     bool _quit_requested = false;

@@ -261,6 +261,7 @@ void CollisionObject::_enter_tree() {
     def.position = metres(_synced_position);
     def.angle = _synced_rotation;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    w->_start_afresh_if_empty();
     _body = w->b2_world()->CreateBody(&def);
     _rebuild_fixtures();
     w->_register(this);

@@ -285,7 +285,25 @@ size_t PhysicsWorld::body_count() const {
     return static_cast<size_t>(_world->GetBodyCount());
 }
 
+void PhysicsWorld::_start_afresh_if_empty() {
+    // Box2D keeps traces of the bodies it held (proxy ids, tree shapes, contact order), and those change
+    // how the next bodies move by a last bit. A world that every body has left keeps nothing: the same
+    // yard built into it again moves exactly the same way, whatever was played before.
+    if (!_used || !_objects.empty() || _open || _finishing) return;
+    wait_for_solve();
+    if (_world->GetBodyCount() != 0) return;
+    auto fresh = std::make_unique<b2World>(_world->GetGravity());
+    fresh->SetContactListener(_listener.get());
+    fresh->SetContactFilter(_listener.get());
+    fresh->SetAllowSleeping(_world->GetAllowSleeping());
+    fresh->SetContinuousPhysics(_world->GetContinuousPhysics());
+    _world = std::move(fresh);
+    _touching_contacts = 0;
+    _used = false;
+}
+
 void PhysicsWorld::_register(CollisionObject* object) {
+    _used = true;
     _objects.push_back(object);
     if (object->is_kind(Node::KIND_RIGID_BODY)) _rigid_bodies.push_back(object->instance_id());
 }

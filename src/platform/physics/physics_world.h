@@ -122,6 +122,8 @@ private:
     explicit PhysicsWorld(SceneTree* tree);
     void _register(CollisionObject* object);
     void _unregister(CollisionObject* object);
+    // Before a body is made: a world that every body has left starts afresh.
+    void _start_afresh_if_empty();
     void _solve();
     void _await_solve(bool early) const;
 
@@ -137,6 +139,7 @@ private:
     double _last_solve_ms = 0.0;
     double _last_finish_wait_ms = 0.0;
     int _touching_contacts = 0;  // after the last solve; read and written by the solve only
+    bool _used = false;          // a body entered since the Box2D world was made
     mutable uint64_t _early_waits = 0;
     bool _open = false;             // started and not finished
     mutable bool _solving = false;  // solving on `_worker`, not waited for yet
