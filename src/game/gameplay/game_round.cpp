@@ -383,10 +383,11 @@ void GameRound::_physics_process(double delta) {
         if (platform::SceneTree* t = tree(); t != nullptr && t->is_paused()) return;
     }
     ++_step;
+    // The trail follows the cat launched last until it goes, after a win or a loss too.
+    if (const CatProjectile* cat = active_cat()) _trail->add_point(cat->global_position());
     _refresh_tutorial();
     if (_state != RoundState::FLYING) return;
     _flight_time += delta;
-    if (const CatProjectile* cat = active_cat()) _trail->add_point(cat->global_position());
     bool all_still = true;
     // Bodies may be freed while walking (a cat out of the world); walk by id.
     std::vector<platform::ObjectId> ids;
@@ -408,6 +409,8 @@ void GameRound::_physics_process(double delta) {
 void GameRound::_end_shot() {
     _shot_end_queued = false;
     if (_state != RoundState::FLYING) return;
+    // The trail gets where the cat came to after the last update's step.
+    if (const CatProjectile* cat = active_cat()) _trail->add_point(cat->global_position());
     for (Node* child : _actors->children())
         if (dynamic_cast<CatProjectile*>(child) != nullptr) child->queue_free();
     _active_cat = 0;

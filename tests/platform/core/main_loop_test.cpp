@@ -46,6 +46,47 @@ TEST(MainLoop, FixedStepModeTakesExactlyOneStepPerFrameWhateverTheClock) {
     EXPECT_NEAR(tree.elapsed_seconds(), 4.0 / 60.0, 1e-12);
 }
 
+TEST(MainLoop, TheTreesTimeScaleSpeedsOrSlowsThePhysicsAndNotTheFrames) {
+    struct Case {
+        bool fixed;
+        double scale;
+        std::vector<double> frames;
+        std::vector<int> steps;
+    };
+    const Case cases[] = {
+        // Fixed steps count the scale in steps: slow motion steps every fourth frame, a fast-forward
+        // several times in each.
+        {true, 0.25, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 1}},
+        {true, 3.0, {0, 0}, {3, 3}},
+        {true, 1.5, {0, 0, 0, 0}, {1, 2, 1, 2}},
+        {false, 0.5, {1.0 / 60, 1.0 / 60, 1.0 / 60, 1.0 / 60}, {0, 1, 0, 1}},
+        {false, 8.0, {1.0 / 60, 1.0 / 30}, {8, 16}},
+        // A stall under a fast-forward is capped at 8 steps per unit of scale.
+        {false, 2.0, {1.0}, {16}},
+    };
+    for (const Case& c : cases) {
+        SceneTree tree;
+        MainLoop loop(tree);
+        loop.set_fixed_step(c.fixed);
+        tree.set_time_scale(c.scale);
+        std::vector<int> steps;
+        double frame_time = 0.0;
+        for (double f : c.frames) {
+            steps.push_back(loop.iterate(f));
+            frame_time += c.fixed ? 1.0 / 60 : f;
+        }
+        EXPECT_EQ(steps, c.steps) << c.scale;
+        EXPECT_NEAR(tree.elapsed_seconds(), frame_time, 1e-12) << "frames keep the clock";
+    }
+    SceneTree tree;
+    for (const double wrong : {0.0, -2.0, std::nan("")}) {
+        tree.set_time_scale(wrong);
+        EXPECT_EQ(tree.time_scale(), SceneTree::MIN_TIME_SCALE) << wrong;
+    }
+    tree.set_time_scale(1000.0);
+    EXPECT_EQ(tree.time_scale(), SceneTree::MAX_TIME_SCALE);
+}
+
 TEST(Timer, OneShotFiresOnceAndRepeatingKeepsItsRhythm) {
     SceneTree tree;
     MainLoop loop(tree);

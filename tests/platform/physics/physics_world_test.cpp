@@ -1,5 +1,6 @@
 #include "platform/physics/physics_world.h"
 
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -589,6 +590,75 @@ TEST(PhysicsWorld, ATallStackStandsStill) {
         EXPECT_LT(stack[i]->position().distance_to(start[i]), 1.0f) << i;
         EXPECT_TRUE(stack[i]->is_sleeping()) << i;
     }
+}
+
+}  // namespace
+}  // namespace khv::platform
+
+namespace khv::platform {
+namespace {
+
+// A pile of boxes and balls thrown together onto the ground, built under `holder`; answers the bits of
+// every body's position and velocity after `steps` steps.
+std::vector<float> pile_after(Yard& yard, Node* holder, int steps) {
+    auto g = std::make_unique<StaticBody>("Ground");
+    g->set_position({640, 720});
+    g->set_shape(CollisionShape::rectangle({4000, 200}));
+    holder->add_child(std::move(g));
+    std::vector<RigidBody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+        auto b = std::make_unique<RigidBody>();
+        b->set_position(
+            {500.0f + 23.0f * static_cast<float>(i % 4), 560.0f - 41.0f * static_cast<float>(i / 4)});
+        b->set_shape(i % 3 == 0 ? CollisionShape::circle(14) : CollisionShape::rectangle({30, 40}));
+        b->set_linear_velocity({static_cast<float>(i * 7 % 5) * 20.0f - 40.0f, 0.0f});
+        bodies.push_back(holder->add_child(std::move(b)));
+    }
+    yard.step(steps);
+    std::vector<float> bits;
+    for (const RigidBody* b : bodies) {
+        bits.push_back(b->global_position().x);
+        bits.push_back(b->global_position().y);
+        bits.push_back(b->linear_velocity().x);
+        bits.push_back(b->angular_velocity());
+    }
+    return bits;
+}
+
+TEST(PhysicsWorld, AWorldEveryBodyLeftMovesTheNextBodiesAsAFreshWorldWould) {
+    Yard fresh;
+    const std::vector<float> first = pile_after(fresh, fresh.tree.root(), 90);
+
+    // Another yard plays something else first: bodies coming and going, and a wall of blocks so large
+    // that the world solves its steps as a crowd. Then all of it goes.
+    Yard used;
+    Node* before = used.tree.root()->create_child<Node>("Before");
+    for (int i = 0; i < 30; ++i) {
+        auto b = std::make_unique<RigidBody>();
+        b->set_position({300.0f + 31.0f * static_cast<float>(i), 400.0f + static_cast<float>(i % 7) * 20.0f});
+        b->set_shape(CollisionShape::circle(9.0f + static_cast<float>(i % 4)));
+        before->add_child(std::move(b));
+    }
+    pile_after(used, before, 40);
+    for (size_t i = 0; i < 20; i += 2) before->children()[i]->queue_free();
+    used.step(20);
+    for (int column = 0; column < 40; ++column) {
+        for (int row = 0; row < 32; ++row) {
+            auto b = std::make_unique<RigidBody>();
+            b->set_position(
+                {100.0f + 10.0f * static_cast<float>(column), 615.0f - 10.0f * static_cast<float>(row)});
+            b->set_shape(CollisionShape::rectangle({10, 10}));
+            before->add_child(std::move(b));
+        }
+    }
+    used.step(2);
+    used.tree.root()->remove_child(before).reset();
+    ASSERT_EQ(used.world->body_count(), 0u);
+
+    const std::vector<float> again = pile_after(used, used.tree.root(), 90);
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint32_t>(again[i]), std::bit_cast<uint32_t>(first[i])) << "value " << i;
 }
 
 }  // namespace
