@@ -401,6 +401,67 @@ TEST_F(HudTest, PausePanelShowsDetailsAndSoundRow) {
     EXPECT_EQ(hud->pause_button()->text(), "Пауза");
 }
 
+TEST_F(HudTest, BothPanelsOfferTheReplayOnceAShotWasTaken) {
+    int replays = 0;
+    hud->replay_requested.connect([&] { ++replays; });
+    struct Case {
+        bool available;
+        bool result;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        GameHUD* h = ui.tree.root()->add_child(std::make_unique<GameHUD>("HUD2"));
+        h->replay_requested.connect([&] { ++replays; });
+        h->set_replay_available(c.available);
+        if (c.result)
+            h->show_result(true, 1, 3);
+        else
+            h->show_pause(true);
+        EXPECT_EQ(h->replay_button()->is_visible(), c.available) << c.available << c.result;
+        EXPECT_EQ(h->replay_button()->text(), "Повтор броска");
+        ui.tree.root()->remove_child(h).reset();
+    }
+    // The button follows the offer while the panel shows.
+    hud->show_pause(true);
+    EXPECT_FALSE(hud->replay_button()->is_visible());
+    hud->set_replay_available(true);
+    EXPECT_TRUE(hud->replay_button()->is_visible());
+    hud->replay_button()->press();
+    EXPECT_EQ(replays, 1);
+    hud->show_pause(false);
+}
+
+TEST_F(HudTest, AReplayShowsItsBannerAndSlowMotionSwitchInsteadOfPauseAndAbility) {
+    const CharacterDefinition* c = cat_with_ability();
+    ASSERT_NE(c, nullptr);
+    hud->set_loadout(*c, dog());
+    hud->set_tutorial_hint("Шаг 1/2. Запусти кота в сторону собаки.");
+    std::vector<bool> slow;
+    hud->slow_motion_toggled.connect([&](bool on) { slow.push_back(on); });
+
+    hud->set_replay(true);
+    EXPECT_FALSE(hud->pause_button()->is_visible());
+    EXPECT_TRUE(hud->slow_motion_button()->is_visible());
+    EXPECT_EQ(hud->slow_motion_button()->text(), "Замедление");
+    EXPECT_EQ(hud->hint_label()->text(), "Повтор последнего броска");
+    hud->set_ability_state(AbilityState::READY);
+    EXPECT_TRUE(hud->ability_button()->is_disabled()) << "the replay uses the ability by itself";
+    hud->set_tutorial_hint("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+    EXPECT_EQ(hud->hint_label()->text(), "Повтор последнего броска");
+    hud->slow_motion_button()->press();
+    hud->slow_motion_button()->press();
+    EXPECT_EQ(slow, (std::vector<bool>{true, false}));
+    hud->slow_motion_button()->press();
+
+    hud->set_replay(false);
+    EXPECT_TRUE(hud->pause_button()->is_visible());
+    EXPECT_FALSE(hud->slow_motion_button()->is_visible());
+    EXPECT_FALSE(hud->slow_motion_button()->is_pressed());
+    EXPECT_FALSE(hud->ability_button()->is_disabled());
+    EXPECT_EQ(hud->hint_label()->text(), "Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
+    EXPECT_EQ(slow, (std::vector<bool>{true, false, true}))
+        << "ending the replay turns the switch off silently";
+}
+
 TEST_F(HudTest, AfterResultHintsAreStoredNotShown) {
     hud->set_loadout(*cat_with_ability(), dog());
     hud->update_status("Двор", 1, 1, false);

@@ -1,0 +1,82 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/round_autopilot.h"
+#include "game/app/game_app_fixture.h"
+#include "game/audio/world_audio.h"
+#include "game/levels/campaign_catalog.h"
+#include "game/ui/game_hud.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+namespace khv::game {
+namespace {
+
+// Every file of the data folder with its bytes and its time of writing.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> files_of(
+    const std::string& dir) {
+    std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> out;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        out[entry.path().string()] = {std::string(std::istreambuf_iterator<char>(in), {}),
+                                      std::filesystem::last_write_time(entry.path())};
+    }
+    return out;
+}
+
+TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
+    start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
+    GameRound* won = round();
+    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(
+        won, std::vector<cli::RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
+    for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
+    ASSERT_EQ(won->state(), RoundState::WON);
+    frames(30);
+    const std::string title = app->hud()->title_label()->text();
+    const std::string detail = app->hud()->detail_label()->text();
+    const int64_t completed = won->completed_step();
+    const PlayerProfile before = *app->profile();
+    const auto stored = files_of(folder.path());
+    ASSERT_TRUE(stored.count(profile_file())) << "the win was written";
+
+    ASSERT_TRUE(app->hud()->replay_button()->is_visible());
+    app->hud()->replay_button()->press();
+    frames(1);
+    GameRound* again = round();
+    ASSERT_NE(again, won);
+    ASSERT_TRUE(again->is_replaying());
+    EXPECT_EQ(app->campaign_index, 0);
+    EXPECT_FALSE(app->hud()->overlay()->is_visible()) << "the yard shows while it replays";
+    EXPECT_EQ(app->hud()->hint_label()->text(), "Повтор последнего броска");
+    for (int frame = 0; frame < 2000 && again->is_replaying(); ++frame) frames(1);
+    ASSERT_FALSE(again->is_replaying());
+
+    EXPECT_EQ(again->state(), RoundState::WON);
+    EXPECT_EQ(again->completed_step(), completed);
+    EXPECT_EQ(again->dogs_left(), 0);
+    GameHUD* hud = app->hud();
+    EXPECT_TRUE(hud->overlay()->is_visible()) << "back on the result panel";
+    EXPECT_EQ(hud->title_label()->text(), title);
+    EXPECT_EQ(hud->detail_label()->text(), detail);
+    EXPECT_TRUE(hud->next_button()->is_visible());
+    EXPECT_FALSE(hud->reward_label()->is_visible()) << "no reward is earned again";
+    EXPECT_FALSE(app->world_audio()->victory_played()) << "no victory is reported";
+    EXPECT_EQ(files_of(folder.path()), stored) << "not a byte of the data folder changed";
+    EXPECT_EQ(app->profile()->results, before.results);
+    EXPECT_EQ(app->profile()->rewards, before.rewards);
+
+    // The next level still opens from the panel the replay came back to.
+    hud->next_button()->press();
+    frames(1);
+    EXPECT_EQ(app->campaign_index, 1);
+    EXPECT_EQ(round()->level.title, CampaignCatalog::LEVELS()[1].title);
+}
+
+}  // namespace
+}  // namespace khv::game
