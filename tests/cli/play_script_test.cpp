@@ -42,6 +42,26 @@ TEST_F(PlayScriptTest, AScriptPlaysTheGameAndReportsWhenTheFirstScreenTookInput)
     EXPECT_EQ(picture->height, 360);
 }
 
+TEST_F(PlayScriptTest, AWonLevelIsReplayedInSlowMotionAndTheReplayEndsOnTheResultPanel) {
+    const std::string shot = scripts.path() + "/replayed.png";
+    const CommandResult r = play(
+        "click Играть  ›\nwait 0.5\n"
+        "drag 280,471 180,516\nwait-for Победа за кошками!\n"
+        "click Повтор броска\nwait 0.1\n"
+        "expect Повтор последнего броска\nexpect-not Победа за кошками!\nexpect-not Пауза\n"
+        "click Замедление\n"
+        "wait-for Победа за кошками!\nexpect Следующий уровень\nexpect Повтор броска\n"
+        "expect-not Повтор последнего броска\nshot " +
+        shot + "\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const auto picture = platform::read_png(shot, 1 << 24);
+    ASSERT_TRUE(picture.has_value());
+    // The win was recorded once, by the round played.
+    std::ifstream in(data.path() + "/profile.json", std::ios::binary);
+    const std::string profile(std::istreambuf_iterator<char>(in), {});
+    EXPECT_NE(profile.find("\"first_throw\""), std::string::npos) << profile;
+}
+
 TEST_F(PlayScriptTest, AFailedLineOrABadScriptExitsWithItsLineAndReason) {
     struct Case {
         std::string script;

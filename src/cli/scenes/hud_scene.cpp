@@ -1,5 +1,5 @@
 // Screenshot scene "hud": the round's overlay over a plain yard, in one of its states
-// (--state flying | paused | won | lost | help), with the texts of the active locale (--locale).
+// (--state flying | paused | won | lost | help | replay), with the texts of the active locale (--locale).
 // Run with --frames 60 or more to see the victory celebration under way.
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
@@ -39,8 +39,9 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
         context.error = error;
         return false;
     }
-    if (state != "flying" && state != "paused" && state != "won" && state != "lost" && state != "help") {
-        context.error = "unknown --state " + state + " (flying, paused, won, lost, help)";
+    if (state != "flying" && state != "paused" && state != "won" && state != "lost" && state != "help" &&
+        state != "replay") {
+        context.error = "unknown --state " + state + " (flying, paused, won, lost, help, replay)";
         return false;
     }
     DesktopPreferences().apply_input();
@@ -53,7 +54,7 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
     hud->set_loadout(cats[1], CharacterCatalog::DOGS()[0]);
     hud->set_result_cast({cats[0].id, cats[1].id, cats[2].id});
     const std::string title = tr("Первый двор");
-    const bool flying = state == "flying";
+    const bool flying = state == "flying" || state == "replay";
     hud->update_status(title, 3, 2, flying);
     hud->set_queue({cats[1].display_name, cats[2].display_name, cats[0].display_name}, flying);
     if (flying) hud->set_ability_state(AbilityState::READY);
@@ -61,6 +62,9 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
         hud->help_button()->press();
         hud->set_tutorial_hint(std::string(GameHUD::ABILITY_STEP));
     }
+    // A shot has been taken: the panels offer its replay.
+    hud->set_replay_available(true);
+    if (state == "replay") hud->set_replay(true);
     if (state == "paused") hud->show_pause(true);
     if (state == "won") {
         hud->show_result(true, 3, 2);
@@ -73,5 +77,5 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(hud, "the round's overlay in a state (--state flying, paused, won, lost, help)",
+KHV_SCREENSHOT_SCENE(hud, "the round's overlay in a state (--state flying, paused, won, lost, help, replay)",
                      build_hud_scene);

@@ -1,6 +1,8 @@
 // Screenshot scene "round": a real round of a level after the given shots and --frames fixed-step frames.
 // A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
-// pauses it at frame N, and --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
+// pauses it at frame N, --replay-at N asks at frame N for the replay of the last shot (from the
+// result panel, or from the pause panel it opens), --slow-motion turns the replay's slow motion on, and
+// --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
 // system bars cover those insets.
 #include "game/gameplay/round_scene.h"
 
@@ -21,6 +23,7 @@
 #include "game/ui/game_hud.h"
 #include "platform/core/scene_tree.h"
 #include "platform/text/text_server.h"
+#include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
 
 namespace {
@@ -36,6 +39,36 @@ public:
 };
 
 // Pauses the round once, at a given frame, as the pause key would.
+// At a given frame asks for the replay as the panels' button does, pausing first when the round is
+// still under way; with `slow`, the replay's slow-motion switch goes on as soon as the replay starts.
+class ReplayAt : public platform::Node {
+public:
+    ReplayAt(long long frame, bool slow) : Node("ReplayAt"), _frame(frame), _slow(slow) {}
+
+protected:
+    void _ready() override {
+        set_process(true);
+        set_process_mode(platform::ProcessMode::ALWAYS);
+    }
+    void _process(double) override {
+        auto* round = dynamic_cast<game::GameRound*>(parent()->find_child("GameRound"));
+        if (round == nullptr) return;
+        if (_seen++ == _frame) {
+            if (round->state() != game::RoundState::WON && round->state() != game::RoundState::LOST)
+                round->set_paused(true);
+            if (game::RoundHud* hud = round->hud()) hud->replay_requested.emit();
+        }
+        if (_slow && round->is_replaying() && !round->is_slow_motion()) {
+            if (auto* hud = dynamic_cast<game::GameHUD*>(round->hud())) hud->slow_motion_button()->press();
+        }
+    }
+
+private:
+    long long _frame;
+    bool _slow;
+    long long _seen = 0;
+};
+
 class PauseAt : public platform::Node {
 public:
     PauseAt(game::GameRound* round, long long frame)
@@ -60,6 +93,8 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     const std::string source = ctx.args.take_value("--level").value_or("campaign:0");
     const auto locale = ctx.args.take_value("--locale");
     const auto pause_at = ctx.args.take_int("--pause-at", 0, 100000);
+    const auto replay_at = ctx.args.take_int("--replay-at", 0, 100000);
+    const bool slow_motion = ctx.args.take_flag("--slow-motion");
     const auto safe_text = ctx.args.take_value("--safe-area");
     platform::Rect2 safe_area{{0, 0}, ctx.size};
     if (safe_text) {
@@ -128,6 +163,7 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     game::GameRound* r = root->add_child(std::move(round));
     root->add_child(std::make_unique<game::RoundAutopilot>(r, std::move(shots)));
     if (pause_at) root->add_child(std::make_unique<PauseAt>(r, *pause_at));
+    if (replay_at) root->add_child(std::make_unique<ReplayAt>(*replay_at, slow_motion));
     platform::GuiManager::of(ctx.tree).update_layout();
     return true;
 }
@@ -136,5 +172,5 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
 
 KHV_SCREENSHOT_SCENE(round,
                      "a round of --level (campaign:N or a file) after --shot PX,PY[@T]... and --frames N "
-                     "[--locale L] [--pause-at N] [--safe-area L,T,R,B]",
+                     "[--locale L] [--pause-at N] [--replay-at N [--slow-motion]] [--safe-area L,T,R,B]",
                      build_round_scene);
