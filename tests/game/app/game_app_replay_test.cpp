@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/round_autopilot.h"
 #include "game/app/game_app_fixture.h"
 #include "game/audio/world_audio.h"
+#include "game/gameplay/round_autopilot.h"
 #include "game/levels/campaign_catalog.h"
 #include "game/ui/game_hud.h"
 #include "platform/ui/button.h"
@@ -33,8 +33,8 @@ std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> f
 TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
     start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
     GameRound* won = round();
-    auto* pilot = app->add_child(std::make_unique<cli::RoundAutopilot>(
-        won, std::vector<cli::RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
+    auto* pilot = app->add_child(std::make_unique<RoundAutopilot>(
+        won, std::vector<RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
     for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
     ASSERT_EQ(won->state(), RoundState::WON);
     frames(30);
