@@ -33,6 +33,7 @@ std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> f
 TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
     start(profile_file(), [](GameApp& a) { a.initial_campaign_level = 0; });
     GameRound* won = round();
+    const platform::ObjectId won_id = won->instance_id();
     auto* pilot = app->add_child(std::make_unique<RoundAutopilot>(
         won, std::vector<RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
     for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
@@ -49,7 +50,7 @@ TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
     app->hud()->replay_button()->press();
     frames(1);
     GameRound* again = round();
-    ASSERT_NE(again, won);
+    ASSERT_NE(again->instance_id(), won_id) << "a fresh round replays";
     ASSERT_TRUE(again->is_replaying());
     EXPECT_EQ(app->campaign_index, 0);
     EXPECT_FALSE(app->hud()->overlay()->is_visible()) << "the yard shows while it replays";

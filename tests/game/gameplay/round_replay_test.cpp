@@ -142,10 +142,11 @@ protected:
     // Runs the replay in fixed steps to its end; answers the highest time scale seen on the way.
     double run_replay() {
         replayed = true;
+        const platform::ObjectId played = round->instance_id();
         fixed_frames(1);
         double fastest = 0.0;
         GameRound* r = current();
-        EXPECT_NE(r, round) << "a fresh round replays";
+        EXPECT_NE(r->instance_id(), played) << "a fresh round replays";
         EXPECT_TRUE(r->is_replaying());
         for (int i = 0; i < 40000 && r->is_replaying(); ++i) {
             fastest = std::max(fastest, tree.time_scale());
@@ -298,9 +299,11 @@ TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInpu
 
     hud()->pause_requested.emit();
     ASSERT_TRUE(round->can_replay());
+    const platform::ObjectId played = round->instance_id();
     hud()->replay_requested.emit();
     fixed_frames(1);
     GameRound* again = current();
+    ASSERT_NE(again->instance_id(), played);
     ASSERT_TRUE(again->is_replaying());
     // While it plays: no pause, no pull, no ability of the player's.
     hud()->pause_requested.emit();
@@ -313,9 +316,10 @@ TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInpu
     EXPECT_EQ(again->recording().abilities.size(), abilities);
     EXPECT_FALSE(again->can_replay());
     // A restart in the middle puts the time back to normal.
+    const platform::ObjectId replaying = again->instance_id();
     again->restart();
     fixed_frames(2);
-    EXPECT_NE(current(), again);
+    EXPECT_NE(current()->instance_id(), replaying);
     EXPECT_FALSE(current()->is_replaying());
     EXPECT_EQ(tree.time_scale(), 1.0);
 }

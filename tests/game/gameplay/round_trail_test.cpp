@@ -81,11 +81,12 @@ TEST(RoundTrail, ARoundsTrailFollowsTheFlownPathWithinAPixelAndARestartClearsIt)
         }
     }
 
+    const platform::ObjectId played = round->instance_id();
     round->restart();
     loop.iterate(0.0);
     auto* fresh = dynamic_cast<GameRound*>(tree.root()->find_child("GameRound"));
     ASSERT_NE(fresh, nullptr);
-    ASSERT_NE(fresh, round);
+    ASSERT_NE(fresh->instance_id(), played);
     EXPECT_TRUE(fresh->shot_trail()->dots().empty());
     EXPECT_TRUE(fresh->shot_trail()->previous_dots().empty());
 }
