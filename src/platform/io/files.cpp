@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -356,25 +357,48 @@ std::optional<std::vector<std::string>> Files::list_files(const std::string& fol
 
 std::optional<Files::FolderListing> Files::list_folder(const std::string& folder, std::size_t max_entries) {
     if (!usable_path(folder)) return std::nullopt;
-    std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error) return std::nullopt;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
     FolderListing listing;
-    const std::filesystem::directory_iterator end;
-    for (std::size_t seen = 0; it != end; ++seen) {
-        if (seen == max_entries) {
+    std::size_t seen = 0;
+    bool failed = false;
+    while (true) {
+        // readdir tells its end from a failure by errno alone.
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            failed = errno != 0;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        if (seen++ == max_entries) {
             listing.complete = false;
             break;
         }
-        std::error_code kind_error;
-        // The entry itself, not what a link points to, tells a folder.
-        if (std::filesystem::is_directory(it->symlink_status(kind_error)))
-            listing.folders.push_back(it->path().filename().string());
-        else if (it->is_regular_file(kind_error))
-            listing.files.push_back(it->path().filename().string());
-        it.increment(error);
-        if (error) return std::nullopt;
+        // The entry's kind comes with the listing on most file systems; only an unknown kind or a link
+        // costs a look. The entry itself, not what a link points to, tells a folder.
+        unsigned char kind = entry->d_type;
+        struct stat info {};
+        if (kind == DT_UNKNOWN) {
+            const std::string path = join(folder, name);
+            if (::lstat(path.c_str(), &info) != 0) continue;
+            kind = S_ISDIR(info.st_mode)   ? DT_DIR
+                   : S_ISLNK(info.st_mode) ? DT_LNK
+                   : S_ISREG(info.st_mode) ? DT_REG
+                                           : 0;
+        }
+        if (kind == DT_DIR) {
+            listing.folders.emplace_back(name);
+        } else if (kind == DT_REG) {
+            listing.files.emplace_back(name);
+        } else if (kind == DT_LNK) {
+            const std::string path = join(folder, name);
+            if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) listing.files.emplace_back(name);
+        }
     }
+    ::closedir(dir);
+    if (failed) return std::nullopt;
     std::sort(listing.files.begin(), listing.files.end());
     std::sort(listing.folders.begin(), listing.folders.end());
     return listing;
