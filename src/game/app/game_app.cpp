@@ -389,10 +389,15 @@ void GameApp::_open_round() {
     round->dog_definition = CharacterCatalog::find_dog(selected_dog_id);
     round->replay = std::move(_pending_replay);
     _pending_replay.reset();
+    if (!round->replay) {
+        _result_rewards.clear();
+        _result_save_warning = false;
+    }
 
     GameRound* r = round.get();
     r->restart_requested.connect(this, [this] { _restart_round(); });
     r->replay_requested.connect(this, [this](const RoundRecording& recording) { _replay_round(recording); });
+    r->replay_finished.connect(this, [this] { _on_replay_finished(); });
     if (r->editor_preview)
         r->menu_requested.connect(this, [this] { show_editor(); });
     else if (r->campaign_mode)
@@ -484,6 +489,19 @@ void GameApp::_replay_round(const RoundRecording& recording) {
     _defer_open(&GameApp::_open_round);
 }
 
+void GameApp::_on_replay_finished() {
+    GameRound* round = game();
+    GameHUD* round_hud = hud();
+    if (round == nullptr || round_hud == nullptr || round->state() != RoundState::WON) return;
+    if (_result_save_warning) round_hud->set_save_warning();
+    if (!_result_rewards.empty()) round_hud->show_rewards(_result_rewards);
+}
+
+void GameApp::_show_save_warning() {
+    _result_save_warning = true;
+    if (GameHUD* round_hud = hud()) round_hud->set_save_warning();
+}
+
 void GameApp::_next_campaign_level() {
     GameRound* round = game();
     if (campaign_index < 0 || round == nullptr || round->state() != RoundState::WON) return;
@@ -505,20 +523,21 @@ void GameApp::_on_round_completed(bool won, int shots_used, int stars) {
         e->record_preview_win(&*_preview_level, shots_used, round->cat_definition.id,
                               round->dog_definition.id);
         if (e->draft().gameplay_fingerprint() == _preview_level->gameplay_fingerprint() &&
-            _profile->record_editor_win() != platform::ErrorCode::SUCCESS && round_hud != nullptr)
-            round_hud->set_save_warning();
+            _profile->record_editor_win() != platform::ErrorCode::SUCCESS)
+            _show_save_warning();
     }
     if (round != nullptr && round->campaign_mode && campaign_index >= 0 &&
         campaign_index < static_cast<int>(CampaignCatalog::IDS.size())) {
         _profile->sound_muted = SoundToggle::is_muted();
         const platform::ErrorCode result = _profile->record_win(
             CampaignCatalog::IDS[static_cast<size_t>(campaign_index)], shots_used, stars);
-        if (result != platform::ErrorCode::SUCCESS && round_hud != nullptr) round_hud->set_save_warning();
+        if (result != platform::ErrorCode::SUCCESS) _show_save_warning();
     }
     std::vector<std::string> earned;
     for (const std::string& id : _profile->rewards)
         if (std::find(rewards_before.begin(), rewards_before.end(), id) == rewards_before.end())
             earned.push_back(id);
+    _result_rewards = earned;
     if (!earned.empty() && round_hud != nullptr) round_hud->show_rewards(earned);
 }
 
@@ -536,7 +555,9 @@ void GameApp::handle_back_request() {
     }
     if (GameRound* round = game()) {
         const RoundState state = round->state();
-        if (state == RoundState::READY || state == RoundState::FLYING)
+        if (round->is_replaying())
+            round->skip_replay();
+        else if (state == RoundState::READY || state == RoundState::FLYING)
             round->toggle_pause();
         else
             round->return_to_menu();

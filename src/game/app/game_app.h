@@ -160,6 +160,8 @@ private:
     void _restart_round();
     // Opens a fresh round of the same kind that replays `recording` (the showing round's request).
     void _replay_round(const RoundRecording& recording);
+    void _on_replay_finished();
+    void _show_save_warning();
     void _next_campaign_level();
     void _on_round_completed(bool won, int shots_used, int stars);
     void _apply_particles(GameRound& round, bool reduced);
@@ -182,6 +184,10 @@ private:
     std::optional<LevelDefinition> _preview_level;
     // The recording the next round opened replays, set only while its opening is pending.
     std::optional<RoundRecording> _pending_replay;
+    // What the shell added to the showing round's result panel (new rewards, the save warning), shown
+    // again when a replay of that round comes back to it.
+    std::vector<std::string> _result_rewards;
+    bool _result_save_warning = false;
     bool _transition_pending = false;
     bool _started = false;
     bool _previous_quit_on_back = true;

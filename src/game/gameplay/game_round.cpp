@@ -500,7 +500,11 @@ void GameRound::toggle_pause() {
 }
 
 void GameRound::set_paused(bool paused) {
-    if (_state == RoundState::WON || _state == RoundState::LOST || _replaying) return;
+    if (_replaying) {
+        if (paused) skip_replay();
+        return;
+    }
+    if (_state == RoundState::WON || _state == RoundState::LOST) return;
     if (paused) _camera->cancel_gesture();
     if (platform::SceneTree* t = tree()) t->set_paused(paused);
     if (RoundHud* h = hud()) h->show_pause(paused);
@@ -542,6 +546,12 @@ void GameRound::request_replay() {
     _replace_with(std::move(fresh));
 }
 
+void GameRound::skip_replay() {
+    if (!_replaying) return;
+    _replay_skipping = true;
+    _apply_time_scale();
+}
+
 void GameRound::set_slow_motion(bool slow) {
     if (!_replaying) return;
     _slow_motion = slow;
@@ -553,6 +563,8 @@ void GameRound::_apply_time_scale() const {
     if (t == nullptr) return;
     if (!_replaying)
         t->set_time_scale(1.0);
+    else if (_replay_skipping)
+        t->set_time_scale(platform::SceneTree::MAX_TIME_SCALE);
     else if (!_replay_showing)
         t->set_time_scale(REPLAY_FAST_FORWARD);
     else
@@ -585,18 +597,20 @@ void GameRound::_drive_replay() {
 void GameRound::_finish_replay() {
     _replaying = false;
     _replay_showing = false;
+    _replay_skipping = false;
     _slow_motion = false;
     _apply_time_scale();
     RoundHud* h = hud();
     if (h != nullptr) h->set_replay(false);
     if (_state == RoundState::WON || _state == RoundState::LOST) {
         if (h != nullptr) h->show_result(_result_won, _result_shots, _result_stars);
-        return;
+    } else {
+        // Back where the pause was: the cat in the pouch takes the player's pull again.
+        if (_state == RoundState::READY && _slingshot->loaded_projectile() != nullptr)
+            _slingshot->set_enabled(true);
+        set_paused(true);
     }
-    // Back where the pause was: the cat in the pouch takes the player's pull again.
-    if (_state == RoundState::READY && _slingshot->loaded_projectile() != nullptr)
-        _slingshot->set_enabled(true);
-    set_paused(true);
+    replay_finished.emit();
 }
 
 void GameRound::_exit_tree() {
@@ -614,7 +628,8 @@ void GameRound::request_next() {
 }
 
 void GameRound::_notification(int what) {
-    if (what == platform::NOTIFICATION_APPLICATION_FOCUS_OUT && _built &&
+    // A replay plays on without the focus: the player only watches it.
+    if (what == platform::NOTIFICATION_APPLICATION_FOCUS_OUT && _built && !_replaying &&
         (_state == RoundState::READY || _state == RoundState::FLYING))
         set_paused(true);
 }

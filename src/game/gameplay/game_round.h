@@ -101,7 +101,8 @@ public:
     void restart();
     void return_to_menu();
     void toggle_pause();
-    // Refused once the round is over; pausing cancels any camera gesture.
+    // Refused once the round is over; pausing cancels any camera gesture. Pausing a replay skips it to
+    // its end instead.
     void set_paused(bool paused);
     void use_ability();
     // Only in a won campaign round that has a next level.
@@ -111,6 +112,10 @@ public:
     // listening to replay_requested the round replaces itself with a fresh copy that replays it.
     void request_replay();
     bool can_replay() const;
+    // Runs a replay on to its end at the fastest time scale (the pause key and the back request while
+    // it plays); ignored outside a replay.
+    void skip_replay();
+    bool is_skipping_replay() const { return _replay_skipping; }
     // Slow motion of the replayed last shot (the tree's time scale); ignored outside a replay.
     void set_slow_motion(bool slow);
     bool is_slow_motion() const { return _slow_motion; }
@@ -145,6 +150,8 @@ public:
     platform::Signal<> next_requested;
     // A replay is asked for: the owner opens a round that plays the recording (see `replay`).
     platform::Signal<const RoundRecording&> replay_requested;
+    // A replay has come back to its panel (emitted after the panel shows).
+    platform::Signal<> replay_finished;
     // won, shots used, stars.
     platform::Signal<bool, int, int> round_completed;
 
@@ -210,6 +217,7 @@ private:
     int64_t _replay_end = 0;
     bool _replay_showing = false;
     bool _slow_motion = false;
+    bool _replay_skipping = false;
     bool _result_won = false;
     int _result_shots = 0;
     int _result_stars = 0;

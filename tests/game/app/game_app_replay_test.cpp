@@ -41,6 +41,8 @@ TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
     frames(30);
     const std::string title = app->hud()->title_label()->text();
     const std::string detail = app->hud()->detail_label()->text();
+    ASSERT_TRUE(app->hud()->reward_label()->is_visible()) << "the first win earns rewards";
+    const std::string rewards = app->hud()->reward_label()->text();
     const int64_t completed = won->completed_step();
     const PlayerProfile before = *app->profile();
     const auto stored = files_of(folder.path());
@@ -66,17 +68,50 @@ TEST_F(GameAppTest, AReplayOfACampaignWinPlaysItAgainAndWritesNothing) {
     EXPECT_EQ(hud->title_label()->text(), title);
     EXPECT_EQ(hud->detail_label()->text(), detail);
     EXPECT_TRUE(hud->next_button()->is_visible());
-    EXPECT_FALSE(hud->reward_label()->is_visible()) << "no reward is earned again";
+    EXPECT_TRUE(hud->reward_label()->is_visible()) << "the panel shows the rewards of the win again";
+    EXPECT_EQ(hud->reward_label()->text(), rewards);
     EXPECT_FALSE(app->world_audio()->victory_played()) << "no victory is reported";
     EXPECT_EQ(files_of(folder.path()), stored) << "not a byte of the data folder changed";
     EXPECT_EQ(app->profile()->results, before.results);
     EXPECT_EQ(app->profile()->rewards, before.rewards);
+
+    // The back request while a replay plays runs it on to its panel instead of leaving the round.
+    hud->replay_button()->press();
+    frames(2);
+    GameRound* skipped = round();
+    ASSERT_TRUE(skipped->is_replaying());
+    back();
+    for (int frame = 0; frame < 30 && skipped->is_replaying(); ++frame) frames(1);
+    EXPECT_FALSE(skipped->is_replaying());
+    EXPECT_EQ(round(), skipped);
+    EXPECT_EQ(skipped->completed_step(), completed);
+    hud = app->hud();
+    EXPECT_TRUE(hud->overlay()->is_visible());
+    EXPECT_EQ(hud->reward_label()->text(), rewards);
+    EXPECT_EQ(files_of(folder.path()), stored);
 
     // The next level still opens from the panel the replay came back to.
     hud->next_button()->press();
     frames(1);
     EXPECT_EQ(app->campaign_index, 1);
     EXPECT_EQ(round()->level.title, CampaignCatalog::LEVELS()[1].title);
+}
+
+TEST_F(GameAppTest, AReplayOfAWinThatCouldNotBeSavedComesBackWithTheSaveWarning) {
+    std::ofstream(folder / "not_a_folder") << "x";
+    start(folder / "not_a_folder/profile.json", [](GameApp& a) { a.initial_campaign_level = 0; });
+    auto* pilot = app->add_child(std::make_unique<RoundAutopilot>(
+        round(), std::vector<RoundAutopilot::Shot>{{{-100.0f, 45.0f}, std::nullopt}}));
+    for (int frame = 0; frame < 1200 && !pilot->finished(); ++frame) frames(1);
+    ASSERT_EQ(round()->state(), RoundState::WON);
+    const std::string detail = app->hud()->detail_label()->text();
+    ASSERT_NE(detail.find(SAVE_WARNING), std::string::npos);
+
+    app->hud()->replay_button()->press();
+    frames(1);
+    ASSERT_TRUE(round()->is_replaying());
+    for (int frame = 0; frame < 2000 && round()->is_replaying(); ++frame) frames(1);
+    EXPECT_EQ(app->hud()->detail_label()->text(), detail) << "the warning once, as before";
 }
 
 }  // namespace

@@ -283,6 +283,39 @@ TEST_F(RoundReplayTest, AReplayFromThePauseComesBackToTheRoundAsItWasWhenPaused)
     }
 }
 
+TEST_F(RoundReplayTest, ThePauseKeyDuringAReplayRunsItOnToItsPanelAtOnce) {
+    start(level());
+    play(FIRST);
+    play(SECOND);
+    for (int i = 0; i < 6000 && round->completed_step() < 0; ++i) uneven_frame();
+    ASSERT_GE(round->completed_step(), 0);
+    const int64_t completed = round->completed_step();
+    const std::vector<int> result = hud()->results.at(0);
+    hud()->replay_requested.emit();
+    replayed = true;
+    fixed_frames(2);
+    GameRound* again = current();
+    ASSERT_TRUE(again->is_replaying());
+    hud()->pause_requested.emit();
+    EXPECT_FALSE(tree.is_paused()) << "a replay is not paused but skipped";
+    EXPECT_TRUE(again->is_skipping_replay());
+    // The fastest time scale: the rest of it in a frame for every MAX_TIME_SCALE updates.
+    const int64_t left = completed + GameRound::REPLAY_RESULT_TAIL - again->step();
+    const int most = static_cast<int>(left / static_cast<int64_t>(SceneTree::MAX_TIME_SCALE)) + 2;
+    int frames_run = 0;
+    while (again->is_replaying() && frames_run < most) {
+        fixed_frames(1);
+        ++frames_run;
+    }
+    EXPECT_FALSE(again->is_replaying()) << "after " << frames_run << " frames";
+    EXPECT_EQ(again->completed_step(), completed);
+    ASSERT_EQ(hud()->results.size(), 1u);
+    EXPECT_EQ(hud()->results[0], result);
+    EXPECT_EQ(tree.time_scale(), 1.0);
+    for (int64_t step = 1; step <= completed; ++step)
+        ASSERT_EQ(replay_trace.at(step), original_trace.at(step)) << "update " << step;
+}
+
 TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInputOfThePlayer) {
     start(level());
     fixed_frames(2);
@@ -305,9 +338,7 @@ TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInpu
     GameRound* again = current();
     ASSERT_NE(again->instance_id(), played);
     ASSERT_TRUE(again->is_replaying());
-    // While it plays: no pause, no pull, no ability of the player's.
-    hud()->pause_requested.emit();
-    EXPECT_FALSE(tree.is_paused());
+    // While it plays: no pull and no ability of the player's.
     EXPECT_FALSE(again->slingshot()->is_enabled());
     EXPECT_FALSE(again->slingshot()->launch_from_pull({-80.0f, 20.0f}));
     for (int i = 0; i < 3000 && again->state() != RoundState::FLYING; ++i) fixed_frames(1);
@@ -315,7 +346,9 @@ TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInpu
     again->use_ability();
     EXPECT_EQ(again->recording().abilities.size(), abilities);
     EXPECT_FALSE(again->can_replay());
-    // A restart in the middle puts the time back to normal.
+    // A restart in the middle, even of a fast-forward, puts the time back to normal.
+    again->skip_replay();
+    EXPECT_EQ(tree.time_scale(), SceneTree::MAX_TIME_SCALE);
     const platform::ObjectId replaying = again->instance_id();
     again->restart();
     fixed_frames(2);
