@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/scene_tree.h"
+#include "platform/input/joypad.h"
 #include "platform/input/key.h"
 #include "platform/render/canvas_renderer.h"
 #include "platform/render/offscreen_renderer.h"
@@ -61,7 +62,8 @@ std::vector<std::string_view> words(std::string_view s) {
 }
 
 bool is_input(std::string_view verb) {
-    return verb == "click" || verb == "tap" || verb == "drag" || verb == "key" || verb == "type";
+    return verb == "click" || verb == "tap" || verb == "drag" || verb == "key" || verb == "type" ||
+           verb == "pad";
 }
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -93,7 +95,7 @@ std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::strin
         const std::string_view rest =
             space == std::string_view::npos ? std::string_view{} : trim(line.substr(space));
         if (c.same_frame && !is_input(c.verb))
-            return fail("same-frame goes only before click, tap, drag, key or type");
+            return fail("same-frame goes only before click, tap, drag, key, type or pad");
         if (c.verb == "wait") {
             if (!parse_number(rest, c.seconds) || c.seconds < 0 || c.seconds > MAX_WAIT_SECONDS)
                 return fail("wait wants seconds from 0 to 3600, got '" + std::string(rest) + "'");
@@ -114,6 +116,23 @@ std::optional<std::vector<ScriptDriver::Command>> ScriptDriver::parse(std::strin
         } else if (c.verb == "key") {
             c.text = std::string(rest);
             if (!platform::key_from_name(c.text)) return fail("no key is named '" + c.text + "'");
+        } else if (c.verb == "pad") {
+            const size_t gap = rest.find_first_of(" \t");
+            c.pad = std::string(rest.substr(0, gap));
+            const std::string_view arg =
+                gap == std::string_view::npos ? std::string_view{} : trim(rest.substr(gap));
+            if (c.pad == "press" || c.pad == "down" || c.pad == "up") {
+                c.text = std::string(arg);
+                if (!platform::joy_button_from_name(c.text))
+                    return fail("no pad button is named '" + c.text + "'");
+            } else if (c.pad == "stick") {
+                if (!parse_point(arg, c.to) || std::fabs(c.to.x) > 1 || std::fabs(c.to.y) > 1)
+                    return fail("pad stick wants X,Y each from -1 to 1, got '" + std::string(arg) + "'");
+            } else if (c.pad == "unplug") {
+                if (!arg.empty()) return fail("pad unplug takes nothing after it");
+            } else {
+                return fail("pad wants press, down, up, stick or unplug, got '" + c.pad + "'");
+            }
         } else if (c.verb == "shot") {
             c.text = unquote(rest);
             if (c.text.empty()) return fail("shot wants a file name (OUT.png)");
@@ -224,6 +243,23 @@ bool ScriptDriver::execute(const Command& c, bool frame_after, std::string& why)
     }
     if (c.verb == "type") {
         _input.type_text(c.text);
+        frames(after);
+        return true;
+    }
+    if (c.verb == "pad") {
+        if (c.pad == "stick") {
+            _input.move_pad_stick(platform::JoyAxis::LEFT_X, c.to);
+        } else if (c.pad == "unplug") {
+            _input.unplug_pad();
+        } else {
+            const platform::JoyButton button = *platform::joy_button_from_name(c.text);
+            if (c.pad != "up") _input.press_pad_button(button);
+            if (c.pad == "press") {
+                frames(1);
+                _input.release_pad_button(button);
+            }
+            if (c.pad == "up") _input.release_pad_button(button);
+        }
         frames(after);
         return true;
     }

@@ -30,6 +30,13 @@ namespace khv::cli {
 //   key NAME             presses a key for one frame ("Escape", "Space", "E", "Back" for the system
 //                        back button)
 //   type TEXT            types a text into whatever has the keyboard focus
+//   pad press BUTTON     a game pad's button goes down for one frame ("A", "B", "X", "Y", "Start",
+//                        "Back", "LB", "RB", "D-pad up", ...), as SDL's game controller reports it
+//   pad down BUTTON      holds a pad button down ...
+//   pad up BUTTON        ... and lets it go
+//   pad stick X,Y        pushes the pad's left stick to X,Y (each -1 to 1, y down, before the dead
+//                        zone) and keeps it there; "pad stick 0,0" lets it back to rest
+//   pad unplug           unplugs the pad (it lets go of all it held); the next pad line plugs it in
 //   expect TEXT          fails unless a visible control shows TEXT
 //   expect-not TEXT      fails while a visible control shows TEXT
 //   expect-focus TEXT    fails unless the control with the keyboard focus shows TEXT
@@ -46,7 +53,8 @@ public:
     struct Command {
         int line = 0;
         std::string verb;
-        std::string text;  // TEXT, NAME or OUT.png
+        std::string text;  // TEXT, NAME, OUT.png, or a pad line's BUTTON
+        std::string pad;   // a pad line's press, down, up, stick or unplug
         platform::Vec2 from, to;
         double seconds = 0.0;
         bool same_frame = false;

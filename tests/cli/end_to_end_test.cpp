@@ -104,6 +104,26 @@ TEST_F(EndToEndTest, ThePlayersRoadsThroughTheGame) {
          "expect Лимит на три звезды\n"
          "key Back\n"
          "expect-not Лимит на три звезды\n"},
+        {"level 1 won with the game pad alone, its hints naming the pad's buttons",
+         "pad press D-pad down\n"
+         "expect-focus Играть  ›\n"
+         "pad press A\n"
+         "wait 0.5\n"
+         "expect Шаг 1/2. Отведи левый стик, чтобы натянуть рогатку.\n"
+         "expect Рывок  ·  X\n"
+         "# The stick leant all the way back and down: the pull of the mouse's (-100, 45), cut to 105 px.\n"
+         "pad stick -0.912,0.41\n"
+         "expect Шаг 2/2. Наведи точки стиком на собаку и нажми A.\n"
+         "pad press A\n"
+         "pad stick 0,0\n"
+         "wait-for Победа за кошками!\n"
+         "pad press D-pad down\n"
+         "expect-focus Следующий уровень\n"
+         "pad press A\n"
+         "wait 0.5\n"
+         "expect Трюк в воздухе\n"
+         "pad press B\n"
+         "expect Передышка\n"},
         {"of two screens asked for in one frame only the first opens",
          "click Песочница  ·  Выбрать героев  ›\n"
          "same-frame click Играть  ›\n"

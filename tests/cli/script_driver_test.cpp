@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
@@ -145,11 +146,36 @@ TEST(ScriptDriverParse, ReadsEveryCommandAndNamesTheLineOfTheFirstThatIsNot) {
              Bad{"tree now", "line 1: tree takes nothing"},
              Bad{"same-frame expect X", "line 1: same-frame goes only before"},
              Bad{"jump 3", "line 1: unknown command 'jump'"},
+             Bad{"pad", "line 1: pad wants press, down, up, stick or unplug"},
+             Bad{"pad wiggle A", "line 1: pad wants press, down, up, stick or unplug"},
+             Bad{"pad press Z", "line 1: no pad button is named 'Z'"},
+             Bad{"pad down", "line 1: no pad button is named ''"},
+             Bad{"pad stick 1.5,0", "line 1: pad stick wants X,Y each from -1 to 1"},
+             Bad{"pad stick left", "line 1: pad stick wants X,Y"},
+             Bad{"pad unplug now", "line 1: pad unplug takes nothing"},
          }) {
         problem.clear();
         EXPECT_FALSE(ScriptDriver::parse(bad.script, problem).has_value()) << bad.script;
         EXPECT_EQ(problem.rfind(bad.error, 0), 0u) << bad.script << " -> " << problem;
     }
+}
+
+TEST_F(ScriptDriverTest, PadLinesDriveTheFocusAndPressThroughTheWindowsPath) {
+    platform::Input::main().reset();
+    // The first D-pad press shows the ring on the first control; a held D-pad repeats; A presses.
+    EXPECT_TRUE(
+        run("pad press D-pad down\nexpect-focus Играть\npad press D-pad right\nexpect-focus Ещё\n"
+            "pad press a\n"))
+        << errors();
+    EXPECT_EQ(pressed, "Ещё;");
+    EXPECT_TRUE(run("pad down D-pad left\nexpect-focus Играть\npad up D-pad left\n")) << errors();
+    // The stick steps too, and a stick left leaning is let back by "pad stick 0,0" or an unplugging.
+    EXPECT_TRUE(
+        run("pad stick 0,0.9\nexpect-focus Дубль\npad stick 0,0\npad stick 0,-1\nexpect-focus Играть\n"
+            "pad unplug\nwait 1\nexpect-focus Играть\n"))
+        << errors();
+    EXPECT_EQ(pressed, "Ещё;");
+    platform::Input::main().reset();
 }
 
 TEST_F(ScriptDriverTest, ClickFindsTheOneEnabledUncoveredControlThatShowsTheText) {

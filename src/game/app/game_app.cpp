@@ -568,7 +568,8 @@ void GameApp::handle_back_request() {
     if (CampaignMenu* shown = campaign()) {
         if (shown->page() != "home")
             shown->show_page("home");
-        else if (_previous_quit_on_back && tree() != nullptr)
+        else if (_previous_quit_on_back && platform::PlatformInfo::main().go_back_may_quit() &&
+                 tree() != nullptr)
             tree()->request_quit();
         return;
     }

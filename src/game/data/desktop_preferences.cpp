@@ -93,6 +93,7 @@ void DesktopPreferences::apply_input() const {
         input.action_erase_events(action);
         input.action_add_event(action, *platform::InputMap::key_event(static_cast<Key>(keys[i])));
         if (action == "pause") input.action_add_event(action, *platform::InputMap::key_event(Key::ESCAPE));
+        input.action_add_event(action, *platform::InputMap::joy_button_event(PAD_BUTTONS[i]));
     }
 }
 

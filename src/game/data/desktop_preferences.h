@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/input/joypad.h"
 #include "platform/io/error_code.h"
 #include "platform/text/translation_server.h"
 
@@ -25,6 +26,12 @@ public:
         platform::tr_noop("Способность"), platform::tr_noop("Перезапуск"), platform::tr_noop("Пауза"),
         platform::tr_noop("Весь двор")};
     static const Keys DEFAULT_KEYS;  // E, R, Space, Home
+    // The game pad's button for each action, after its key; pads are not rebound. The pad's B is the
+    // platform's back request, and PAD_LAUNCH throws the cat that the left stick aims (Slingshot).
+    static constexpr std::array<platform::JoyButton, 4> PAD_BUTTONS = {
+        platform::JoyButton::X, platform::JoyButton::BACK, platform::JoyButton::START,
+        platform::JoyButton::Y};
+    static constexpr platform::JoyButton PAD_LAUNCH = platform::JoyButton::A;
 
     bool fullscreen = false;
     bool screen_shake = true;
@@ -45,7 +52,8 @@ public:
     // caller saves the profile.
     platform::ErrorCode bind_key(int action_index, long long key_code);
     // Installs the bindings into the platform's input actions, in action order: each action is created
-    // when missing, emptied, and bound to its key; "pause" also answers to Escape.
+    // when missing, emptied, and bound to its key; "pause" also answers to Escape; then each gets its
+    // pad button (PAD_BUTTONS), so the key stays the first binding.
     void apply_input() const;
     // The display name of the key bound to an action ("E", "Space"); empty for a bad index.
     std::string key_name(int action_index) const;

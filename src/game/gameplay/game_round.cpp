@@ -40,9 +40,8 @@ namespace {
 // Tutorial hints, looked up by the HUD when it shows them.
 constexpr std::string_view AIM_DONE =
     platform::tr_noop("Выстрел получился! Чем сильнее натяжение, тем дальше полёт.");
-constexpr std::string_view AIM_PULL =
-    platform::tr_noop("Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.");
-constexpr std::string_view AIM_GRAB = platform::tr_noop("Шаг 1/2. Возьми кошку у рогатки мышью или пальцем.");
+constexpr std::string_view AIM_PULL = RoundHud::AIM_PULL;
+constexpr std::string_view AIM_GRAB = RoundHud::AIM_GRAB;
 constexpr std::string_view ABILITY_DONE =
     platform::tr_noop("Приём сработал! У каждого кота своя способность.");
 constexpr std::string_view ABILITY_NOW =

@@ -6,16 +6,20 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/canvas.h"
 #include "platform/render/viewport.h"
+#include "platform/ui/gui_manager.h"
 
 namespace khv::game {
 
 using platform::Canvas;
 using platform::Color;
 using platform::InputEvent;
+using platform::InputEventJoypadButton;
+using platform::InputEventJoypadMotion;
 using platform::InputEventMouseButton;
 using platform::InputEventMouseMotion;
 using platform::InputEventScreenDrag;
 using platform::InputEventScreenTouch;
+using platform::JoyAxis;
 using platform::MouseButton;
 using platform::Vec2;
 
@@ -87,6 +91,7 @@ void Slingshot::_end_drag() {
 }
 
 void Slingshot::cancel_drag() {
+    if (_pointer == PAD_POINTER) _stick_rearm = true;
     _end_drag();
     if (SlingshotProjectile* cat = _loaded.get()) {
         cat->set_global_position(global_position());
@@ -106,6 +111,7 @@ bool Slingshot::launch_from_pull(Vec2 pull) {
     cat->set_global_position(global_position() + pull);
     _last_pull = pull;
     _loaded.reset();
+    if (_pointer == PAD_POINTER) _stick_rearm = true;
     _end_drag();
     cat->launch(-pull * launch_speed);
     queue_redraw();
@@ -136,14 +142,71 @@ void Slingshot::_update_drag(Vec2 view_position) {
         cancel_drag();
         return;
     }
-    const Vec2 origin = global_position();
-    _pull = cut(_to_world(view_position) - origin, max_pull);
-    cat->set_global_position(origin + _pull);
+    _set_pull(_to_world(view_position) - global_position());
+}
+
+void Slingshot::_set_pull(Vec2 pull) {
+    SlingshotProjectile* cat = _loaded.get();
+    if (cat == nullptr) {
+        cancel_drag();
+        return;
+    }
+    _pull = cut(pull, max_pull);
+    cat->set_global_position(global_position() + _pull);
     if (!_tension_reported && _pull.length() >= MIN_PULL) {
         _tension_reported = true;
         tension_started.emit();
     }
     queue_redraw();
+}
+
+void Slingshot::_aim_with_stick() {
+    const bool at_rest = _stick == Vec2{};
+    if (_pointer == PAD_POINTER && !at_rest) {
+        _set_pull(_stick * max_pull);
+        return;
+    }
+    if (_pointer == PAD_POINTER) cancel_drag();
+    if (at_rest) {
+        _stick_rearm = false;
+        return;
+    }
+    SlingshotProjectile* cat = _loaded.get();
+    if (_dragging || _stick_rearm || cat == nullptr) return;  // the mouse or a finger may have the cat
+    _dragging = true;
+    _tension_reported = false;
+    _pointer = PAD_POINTER;
+    cat->set_aiming(true);
+    _set_pull(_stick * max_pull);
+}
+
+void Slingshot::_pad_input(InputEvent& event) {
+    if (auto* motion = dynamic_cast<InputEventJoypadMotion*>(&event)) {
+        if (motion->axis != JoyAxis::LEFT_X && motion->axis != JoyAxis::LEFT_Y) return;
+        event.set_handled();
+        // One pad aims at a time: the one whose stick left its rest first.
+        if (_stick_device != motion->device) {
+            if (_stick != Vec2{} || motion->value == 0.0f) return;
+            _stick_device = motion->device;
+        }
+        (motion->axis == JoyAxis::LEFT_X ? _stick.x : _stick.y) = motion->value;
+        _aim_with_stick();
+        if (_stick == Vec2{}) _stick_device = -1;
+        return;
+    }
+    auto* button = dynamic_cast<InputEventJoypadButton*>(&event);
+    if (button == nullptr || button->button != LAUNCH_BUTTON) return;
+    if (_pointer == PAD_POINTER) {
+        event.set_handled();
+        if (button->pressed) launch_from_pull(_pull);
+        return;
+    }
+    // Outside an aim the button is the focused control's only where the focus ring shows it.
+    platform::SceneTree* t = tree();
+    const platform::Control* focused = t != nullptr ? platform::GuiManager::of(*t).focused() : nullptr;
+    const bool ring =
+        focused != nullptr && focused->is_visible_in_tree() && platform::GuiManager::of(*t).focus_visible();
+    if (!ring) event.set_handled();
 }
 
 void Slingshot::_release(Vec2 view_position) {
@@ -163,7 +226,8 @@ void Slingshot::_unhandled_input(InputEvent& event) {
 }
 
 void Slingshot::_input(InputEvent& event) {
-    if (!_dragging) return;
+    if (_enabled) _pad_input(event);
+    if (event.is_handled() || !_dragging) return;
     if (_pointer == MOUSE_POINTER) {
         if (auto* motion = dynamic_cast<InputEventMouseMotion*>(&event)) {
             if (motion->emulated_from_touch) return;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "game/actors/slingshot_projectile.h"
+#include "game/data/desktop_preferences.h"
 #include "platform/core/object.h"
 #include "platform/core/signal.h"
+#include "platform/input/joypad.h"
 #include "platform/math/rect2.h"
 #include "platform/render/node_2d.h"
 
@@ -19,6 +21,14 @@ namespace khv::game {
 // mouse or one finger, pulls it back within `max_pull`, sees the predicted path as a row of dots, and lets
 // go; the cat flies away from the pull at `launch_speed` px/s per pixel of pull.
 //
+// A game pad aims with its left stick: the stick's direction is the pull's and its length (after the
+// dead zone, 0 to 1) the share of `max_pull`, so a stick pushed half way left pulls as a mouse dragging
+// the cat max_pull / 2 px to the left does. LAUNCH_BUTTON throws; a stick let back to rest drops the aim.
+// After a throw or a dropped aim the stick must come back to rest before it aims again, so a stick still
+// held does not grab the next cat by itself. While enabled the slingshot is the round's stick: it takes
+// every left-stick motion in the input pass (the menus' stick navigation gets none), and it takes
+// LAUNCH_BUTTON too unless a control shows the focus ring (then A is that control's).
+//
 // The node's origin is the cat's rest point in the pouch; the node is expected to stand unturned and
 // unscaled in the world. One pointer owns a drag from press to release; other fingers, other mouse buttons
 // and mouse events made up from touches are left alone. Grabbing runs in the unhandled-input pass (controls
@@ -29,6 +39,8 @@ public:
     static constexpr float MIN_PULL = 10.0f;     // px; shorter pulls do nothing
     static constexpr int NO_POINTER = -2;
     static constexpr int MOUSE_POINTER = -1;
+    static constexpr int PAD_POINTER = -3;  // a game pad's stick owns the aim
+    static constexpr platform::JoyButton LAUNCH_BUTTON = DesktopPreferences::PAD_LAUNCH;
     // The preview: dots at 0.065 s steps over the first 1.235 s of flight.
     static constexpr int PREVIEW_DOTS = 19;
     static constexpr double PREVIEW_STEP = 0.065;
@@ -80,6 +92,11 @@ private:
     platform::Vec2 _to_world(platform::Vec2 view_position) const;
     void _try_grab(platform::Vec2 view_position, int pointer, platform::InputEvent& event);
     void _update_drag(platform::Vec2 view_position);
+    // Places the cat at the origin plus `pull` (cut to max_pull), reporting tension the first time.
+    void _set_pull(platform::Vec2 pull);
+    // The pad's side of the input pass: the left stick and LAUNCH_BUTTON.
+    void _pad_input(platform::InputEvent& event);
+    void _aim_with_stick();
     void _release(platform::Vec2 view_position);
     void _end_drag();
     float _gravity() const;
@@ -91,6 +108,9 @@ private:
     bool _enabled = true;
     bool _dragging = false;
     bool _tension_reported = false;
+    platform::Vec2 _stick;      // the left stick after its dead zone, -1 to 1 per axis
+    int _stick_device = -1;     // the pad whose stick that is
+    bool _stick_rearm = false;  // the stick must come back to rest before it aims again
 };
 
 }  // namespace khv::game

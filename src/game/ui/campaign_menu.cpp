@@ -427,7 +427,8 @@ void CampaignMenu::handle_native_back() {
         show_page(HOME);
         return;
     }
-    if (_previous_quit_on_back && tree() != nullptr) tree()->request_quit();
+    if (_previous_quit_on_back && PlatformInfo::main().go_back_may_quit() && tree() != nullptr)
+        tree()->request_quit();
 }
 
 // --- Backdrop ---

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/data/desktop_preferences.h"
 #include "game/levels/reward_catalog.h"
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
@@ -12,6 +13,7 @@
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
 #include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
 #include "platform/input/input_event.h"
 #include "platform/input/input_map.h"
 #include "platform/render/viewport.h"
@@ -95,6 +97,11 @@ GameHUD::GameHUD(std::string name) : CanvasLayer(std::move(name)) {
     set_process_unhandled_input(true);
     _touch_ui = PlatformInfo::is_mobile() ||
                 (DisplayServer::display_available() && DisplayServer::main().is_touchscreen_available());
+    // A round opened from the pad (A on a level card) speaks of the pad from its first hint on.
+    if (Input::main().last_kind() == Input::Kind::PAD) {
+        _pad_ui = true;
+        _touch_ui = false;
+    }
     build();
 }
 
@@ -354,6 +361,12 @@ std::optional<Key> GameHUD::ability_key() {
     return key->physical_key;
 }
 
+std::optional<JoyButton> GameHUD::pad_button(std::string_view action) {
+    for (const auto& event : InputMap::singleton().action_events(action))
+        if (const auto* pad = dynamic_cast<const InputEventJoypadButton*>(event.get())) return pad->button;
+    return std::nullopt;
+}
+
 std::string GameHUD::ability_key_name() {
     const std::optional<Key> key = ability_key();
     return key ? key_display_name(*key) : std::string("E");
@@ -454,6 +467,27 @@ void GameHUD::apply_hint() {
         _hint->set_text(tr(REPLAY_HINT));
         return;
     }
+    if (_pad_ui) {
+        // A pad's wording names its buttons: the aim lesson and the default hint name the launch
+        // button, the ability step the ability's button.
+        const std::string launch = joy_button_display_name(DesktopPreferences::PAD_LAUNCH);
+        const std::optional<JoyButton> ability = pad_button("ability");
+        std::string shown;
+        if (_tutorial_hint == RoundHud::AIM_GRAB)
+            shown = tr(PAD_AIM_GRAB);
+        else if (_tutorial_hint == RoundHud::AIM_PULL)
+            shown = fill_text(tr(PAD_AIM_PULL), {launch});
+        else if (_tutorial_hint == ABILITY_STEP && ability)
+            shown = fill_text(tr(REBOUND_ABILITY_HINT), {joy_button_display_name(*ability)});
+        else if (!_tutorial_hint.empty())
+            shown = tr(_tutorial_hint);
+        else if (_default_hint == DRAG_HINT)
+            shown = fill_text(tr(PAD_DRAG_HINT), {launch});
+        else if (!_default_hint.empty())
+            shown = tr(_default_hint);
+        _hint->set_text(shown);
+        return;
+    }
     std::string m = _tutorial_hint;
     if (_touch_ui && m == ABILITY_STEP) m = ABILITY_STEP_TOUCH;
     std::string shown = !m.empty() ? tr(m) : (_default_hint.empty() ? std::string() : tr(_default_hint));
@@ -551,6 +585,14 @@ void GameHUD::set_replay(bool replaying) {
 
 void GameHUD::set_touch_ui(bool touch) {
     _touch_ui = touch;
+    _pad_ui = false;
+    rebuild_hints();
+    apply_hint();
+}
+
+void GameHUD::set_pad_ui(bool pad) {
+    _pad_ui = pad;
+    if (pad) _touch_ui = false;
     rebuild_hints();
     apply_hint();
 }
@@ -562,11 +604,18 @@ void GameHUD::refresh_desktop_help() {
 
 void GameHUD::rebuild_hints() {
     if (_result_shown) return;
-    _camera_hint->set_text(_touch_ui ? tr("Два пальца: масштаб и перемещение двора.")
-                                     : tr("Колесо мыши: приблизить или отдалить двор."));
+    const std::optional<JoyButton> camera_button = _pad_ui ? pad_button("camera_reset") : std::nullopt;
+    if (camera_button)
+        _camera_hint->set_text(fill_text(tr(PAD_CAMERA_HINT), {joy_button_display_name(*camera_button)}));
+    else
+        _camera_hint->set_text(_touch_ui ? tr("Два пальца: масштаб и перемещение двора.")
+                                         : tr("Колесо мыши: приблизить или отдалить двор."));
     if (!_cat) return;
     const bool has_ability = !_cat->ability_action.empty();
-    const std::string key = ability_key_name();
+    // Outside touch the button and the help name what triggers the ability: the pad's button after
+    // pad input (while the pad has one bound), else the key.
+    const std::optional<JoyButton> pad_ability = _pad_ui ? pad_button("ability") : std::nullopt;
+    const std::string key = pad_ability ? joy_button_display_name(*pad_ability) : ability_key_name();
     std::string label = has_ability ? tr(_cat->ability_action) : std::string();
     if (!_touch_ui) label += "  ·  " + key;
     _ability_button->set_text(label);
@@ -616,23 +665,32 @@ void GameHUD::_input(InputEvent& event) {
         if (mouse->pressed && !mouse->emulated_from_touch) set_touch_ui(false);
     } else if (auto* key = dynamic_cast<InputEventKey*>(&event)) {
         if (key->pressed) set_touch_ui(false);
+    } else if (auto* button = dynamic_cast<InputEventJoypadButton*>(&event)) {
+        if (button->pressed && !_pad_ui) set_pad_ui(true);
+    } else if (auto* motion = dynamic_cast<InputEventJoypadMotion*>(&event)) {
+        // A stick or trigger is past its dead zone whenever it reads anything but 0.
+        if (motion->value != 0.0f && !_pad_ui) set_pad_ui(true);
     }
 }
 
 void GameHUD::_unhandled_input(InputEvent& event) {
+    // Keys count without auto-repeat and modifiers; pad buttons have neither.
     auto* key = dynamic_cast<InputEventKey*>(&event);
-    if (!key || !key->pressed || key->echo || key->modifiers.any()) return;
+    auto* pad = dynamic_cast<InputEventJoypadButton*>(&event);
+    if (key != nullptr && (!key->pressed || key->echo || key->modifiers.any())) return;
+    if (pad != nullptr && !pad->pressed) return;
+    if (key == nullptr && pad == nullptr) return;
     const InputMap& map = InputMap::singleton();
-    if (map.event_is_action(*key, "restart")) {
+    if (map.event_is_action(event, "restart")) {
         event.set_handled();
         restart_requested.emit();
-    } else if (map.event_is_action(*key, "pause")) {
+    } else if (map.event_is_action(event, "pause")) {
         event.set_handled();
         pause_requested.emit();
-    } else if (map.event_is_action(*key, "ability")) {
+    } else if (map.event_is_action(event, "ability")) {
         event.set_handled();
         ability_requested.emit();
-    } else if (map.has_action("camera_reset") && map.event_is_action(*key, "camera_reset")) {
+    } else if (map.has_action("camera_reset") && map.event_is_action(event, "camera_reset")) {
         event.set_handled();
         camera_reset_requested.emit();
     }

@@ -7,6 +7,7 @@
 #include "game/ui/ability_state.h"
 #include "game/ui/round_hud.h"
 #include "platform/core/signal.h"
+#include "platform/input/joypad.h"
 #include "platform/input/key.h"
 #include "platform/math/rect2.h"
 #include "platform/render/canvas_layer.h"
@@ -55,6 +56,15 @@ public:
         platform::tr_noop("Шаг 2/2. Нажми кнопку способности или E в полёте, до удара.");
     static constexpr std::string_view ABILITY_STEP_TOUCH =
         platform::tr_noop("Шаг 2/2. Нажми кнопку способности в полёте, до удара.");
+    // The hints' wording for a game pad: the default hint and the aim lesson's steps (filled with the
+    // launch button's name), and the camera hint (with the camera reset's button).
+    static constexpr std::string_view PAD_DRAG_HINT =
+        platform::tr_noop("Левый стик — натянуть рогатку, %s — запустить");
+    static constexpr std::string_view PAD_AIM_GRAB =
+        platform::tr_noop("Шаг 1/2. Отведи левый стик, чтобы натянуть рогатку.");
+    static constexpr std::string_view PAD_AIM_PULL =
+        platform::tr_noop("Шаг 2/2. Наведи точки стиком на собаку и нажми %s.");
+    static constexpr std::string_view PAD_CAMERA_HINT = platform::tr_noop("%s: показать весь двор.");
 
     explicit GameHUD(std::string name = "HUD");
     ~GameHUD() override;
@@ -75,7 +85,10 @@ public:
     void show_result(bool won, int shots_used = 0, int stars = 0) override;
     void set_replay_available(bool available) override;
     void set_replay(bool replaying) override;
+    // Words the hints for touch (true) or for the mouse and keys (false); either way not for a pad.
     void set_touch_ui(bool touch);
+    // Words the hints for a game pad (true: its buttons are named) or for the mouse and keys (false).
+    void set_pad_ui(bool pad);
     void refresh_desktop_help();
     void set_save_warning();
     void show_rewards(const std::vector<std::string>& reward_ids);
@@ -95,11 +108,14 @@ public:
     // The display name of the key first bound to "ability", if that binding is a key.
     static std::optional<platform::Key> ability_key();
     static std::string ability_key_name();
+    // The first pad button bound to `action`, if any.
+    static std::optional<platform::JoyButton> pad_button(std::string_view action);
 
     // --- State ---
     AbilityState ability_state() const { return _ability_state; }
     const std::optional<CharacterDefinition>& cat_definition() const { return _cat; }
     bool is_touch_ui() const { return _touch_ui; }
+    bool is_pad_ui() const { return _pad_ui; }
     bool is_result_shown() const { return _result_shown; }
     bool is_replay_available() const { return _replay_available; }
     bool is_replaying() const { return _replaying; }
@@ -159,9 +175,10 @@ protected:
     // Lets go of a focus that lies behind the overlay, so no key reaches a control under it.
     void keep_focus_in_overlay();
     void _exit_tree() override;
-    // Looks at every event first: the last kind of input decides the hint wording.
+    // Looks at every event first: the last kind of input (touch, mouse and keys, pad) decides the hint
+    // wording.
     void _input(platform::InputEvent& event) override;
-    // Keys that no control consumed: restart, pause, ability, camera reset.
+    // Keys and pad buttons that no control consumed: restart, pause, ability, camera reset.
     void _unhandled_input(platform::InputEvent& event) override;
 
 private:
@@ -189,6 +206,7 @@ private:
     std::string _default_hint;  // source text or empty
     std::string _tutorial_hint;
     bool _touch_ui = false;
+    bool _pad_ui = false;  // never together with _touch_ui
     bool _flying = false;
     bool _result_shown = false;
     bool _replay_available = false;

@@ -7,6 +7,7 @@
 #include "game/ui/ability_state.h"
 #include "platform/core/signal.h"
 #include "platform/math/vec2.h"
+#include "platform/text/translation_server.h"
 
 namespace khv::game {
 
@@ -14,6 +15,13 @@ namespace khv::game {
 // in-round overlay, as the round uses them. The round's "HUD" child implements it.
 class RoundHud {
 public:
+    // The aim lesson's two steps as the round words them (for the mouse and fingers); a HUD may word
+    // them for the input the player uses.
+    static constexpr std::string_view AIM_GRAB =
+        platform::tr_noop("Шаг 1/2. Возьми кошку у рогатки мышью или пальцем.");
+    static constexpr std::string_view AIM_PULL =
+        platform::tr_noop("Шаг 2/2. Потяни назад, наведи точки на собаку и отпусти.");
+
     virtual ~RoundHud() = default;
 
     virtual void set_editor_preview(bool preview) = 0;

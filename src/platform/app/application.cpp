@@ -12,6 +12,7 @@
 #include "platform/app/input_dispatch.h"
 #include "platform/app/platform_info.h"
 #include "platform/app/sdl_event_translator.h"
+#include "platform/app/sdl_gamepads.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -82,6 +83,8 @@ struct Application::WindowedLoop {
           platform(PlatformInfo::main()) {
         last = SDL_GetPerformanceCounter();
         ratio = display.pixel_ratio();
+        // Without the pads' subsystem the game plays on with the mouse, touch and keys.
+        if (!pads.start()) std::fprintf(stderr, "khvostoboi: no game pads (%s)\n", SDL_GetError());
     }
 
     void close_request() {
@@ -90,6 +93,7 @@ struct Application::WindowedLoop {
     }
     void handle(const SDL_Event& ev) {
         events.clear();
+        pads.handle(ev);
         switch (ev.type) {
             case SDL_QUIT:
                 close_request();
@@ -189,6 +193,7 @@ struct Application::WindowedLoop {
     CanvasRenderer canvas;
     Mesh mesh;
     SdlEventTranslator translator;
+    SdlGamepads pads;
     std::vector<std::unique_ptr<InputEvent>> events;
     Uint64 last = 0;
     Uint64 frame_start = 0;

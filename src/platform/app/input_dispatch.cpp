@@ -13,6 +13,11 @@ void dispatch_input_event(SceneTree& tree, InputEvent& event) {
         key != nullptr && key->pressed && !key->echo && key->physical_key == Key::AC_BACK) {
         PlatformInfo::main().deliver_go_back_request(tree);
     }
+    // A pad's B is its back button: it steps back as the system's does, but never out of the program.
+    if (auto* pad = dynamic_cast<InputEventJoypadButton*>(&event);
+        pad != nullptr && pad->pressed && pad->button == JoyButton::B) {
+        PlatformInfo::main().deliver_go_back_request(tree, false);
+    }
     tree.push_input(event);
 }
 

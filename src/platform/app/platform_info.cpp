@@ -18,12 +18,14 @@ PlatformInfo& PlatformInfo::main() {
     return info;
 }
 
-void PlatformInfo::deliver_go_back_request(SceneTree& tree) {
+void PlatformInfo::deliver_go_back_request(SceneTree& tree, bool may_quit) {
     _go_back_claimed = false;
+    _go_back_may_quit = may_quit;
     go_back_requested.emit();
     if (!_go_back_claimed) tree.notify_application(NOTIFICATION_WM_GO_BACK_REQUEST);
     _go_back_claimed = false;
-    if (_quit_on_go_back) tree.request_quit();
+    _go_back_may_quit = true;
+    if (_quit_on_go_back && may_quit) tree.request_quit();
 }
 
 std::string PlatformInfo::system_locale() {

@@ -36,8 +36,13 @@ public:
     // Delivers one system back request to `tree`, in this order: the listeners of go_back_requested (an
     // application shell that routes the request itself acts before anything else); then, unless a
     // listener claimed it, NOTIFICATION_WM_GO_BACK_REQUEST to every node from the root down (dialogs and
-    // pop-ups close themselves on it); then quitting when quit_on_go_back is on. Main thread, between frames.
-    void deliver_go_back_request(SceneTree& tree);
+    // pop-ups close themselves on it); then quitting when quit_on_go_back is on and `may_quit` is true.
+    // A back request that must not leave the application (a game pad's B, which players press freely)
+    // passes false; listeners read it from go_back_may_quit() while it is delivered. Main thread, between
+    // frames.
+    void deliver_go_back_request(SceneTree& tree, bool may_quit = true);
+    // Whether the back request being delivered may quit the application (true outside a delivery).
+    bool go_back_may_quit() const { return _go_back_may_quit; }
     // Called by a listener of go_back_requested that has dealt with the request: the nodes get no notice.
     void claim_go_back_request() { _go_back_claimed = true; }
 
@@ -45,6 +50,7 @@ private:
     bool _quit_on_go_back = true;
     bool _auto_accept_quit = true;
     bool _go_back_claimed = false;
+    bool _go_back_may_quit = true;
 };
 
 }  // namespace khv::platform

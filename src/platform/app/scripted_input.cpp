@@ -159,4 +159,47 @@ void ScriptedInput::type_text(std::string_view utf8) {
     }
 }
 
+namespace {
+
+// The instance id SDL would give the one scripted pad.
+constexpr SDL_JoystickID SCRIPTED_PAD = 0;
+
+Sint16 axis_reading(float raw) {
+    return static_cast<Sint16>(std::clamp(std::lround(raw * 32767.0f), -32768L, 32767L));
+}
+
+}  // namespace
+
+void ScriptedInput::press_pad_button(JoyButton button) { pad_button(button, true); }
+
+void ScriptedInput::release_pad_button(JoyButton button) { pad_button(button, false); }
+
+void ScriptedInput::pad_button(JoyButton button, bool pressed) {
+    SDL_Event ev{};
+    ev.type = pressed ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    ev.cbutton.which = SCRIPTED_PAD;
+    ev.cbutton.button = static_cast<Uint8>(button);
+    ev.cbutton.state = pressed ? SDL_PRESSED : SDL_RELEASED;
+    deliver(ev);
+}
+
+void ScriptedInput::move_pad_stick(JoyAxis stick, Vec2 raw) {
+    const int x = static_cast<int>(stick == JoyAxis::RIGHT_X ? JoyAxis::RIGHT_X : JoyAxis::LEFT_X);
+    for (int i = 0; i < 2; ++i) {
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERAXISMOTION;
+        ev.caxis.which = SCRIPTED_PAD;
+        ev.caxis.axis = static_cast<Uint8>(x + i);
+        ev.caxis.value = axis_reading(i == 0 ? raw.x : raw.y);
+        deliver(ev);
+    }
+}
+
+void ScriptedInput::unplug_pad() {
+    SDL_Event ev{};
+    ev.type = SDL_CONTROLLERDEVICEREMOVED;
+    ev.cdevice.which = SCRIPTED_PAD;
+    deliver(ev);
+}
+
 }  // namespace khv::platform

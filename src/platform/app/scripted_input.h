@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/app/sdl_event_translator.h"
+#include "platform/input/joypad.h"
 #include "platform/input/key.h"
 #include "platform/math/vec2.h"
 
@@ -12,8 +13,8 @@ namespace khv::platform {
 
 class SceneTree;
 
-// A player's mouse and keyboard played from code: every call makes the window system's own events
-// (what SDL delivers for a real mouse and keyboard), turns them into input events through the same
+// A player's mouse, fingers, keyboard and game pad played from code: every call makes the window system's own
+// events (what SDL delivers for a real mouse and keyboard), turns them into input events through the same
 // translator the window uses and hands them over through dispatch_input_event. So whatever is driven
 // through here (the script driver, end-to-end tests) gets exactly what a player's hands give.
 //
@@ -36,11 +37,21 @@ public:
     void release_key(Key key);
     // Text typed after the layout and the input method, as the window's text input delivers it.
     void type_text(std::string_view utf8);
+    // A game pad's button goes down or up, as SDL's game controller reports it; every pad call speaks
+    // for the same pad, which the first call plugs in.
+    void press_pad_button(JoyButton button);
+    void release_pad_button(JoyButton button);
+    // A stick is pushed to `raw` (each component -1 to 1, y down, before the dead zone): one SDL axis
+    // event for x, then one for y, as the hardware reports them. `stick` is LEFT_X or RIGHT_X.
+    void move_pad_stick(JoyAxis stick, Vec2 raw);
+    // The pad is unplugged: it lets go of all it held; the next pad call plugs it in again.
+    void unplug_pad();
 
 private:
     void mouse_button(Vec2 screen_px, bool pressed);
     void key(Key key, bool pressed);
     void deliver(const SDL_Event& event);
+    void pad_button(JoyButton button, bool pressed);
 
     SceneTree& _tree;
     SdlEventTranslator _translator;

@@ -1,5 +1,7 @@
 #include "platform/app/sdl_event_translator.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include "platform/input/input_event.h"
@@ -64,6 +66,69 @@ void SdlEventTranslator::cancel_touches(std::vector<std::unique_ptr<InputEvent>>
         out.push_back(std::move(e));
         _fingers[i] = -1;
     }
+}
+
+int SdlEventTranslator::pad_index(int32_t id, bool allocate) {
+    for (size_t i = 0; i < _pads.size(); ++i)
+        if (_pads[i].id == id) return static_cast<int>(i);
+    if (!allocate || id < 0) return -1;
+    for (size_t i = 0; i < _pads.size(); ++i)
+        if (_pads[i].id == -1) {
+            _pads[i] = Pad{};
+            _pads[i].id = id;
+            return static_cast<int>(i);
+        }
+    _pads.push_back(Pad{});
+    _pads.back().id = id;
+    return static_cast<int>(_pads.size() - 1);
+}
+
+int SdlEventTranslator::pads_known() const {
+    int n = 0;
+    for (const Pad& p : _pads) n += p.id != -1;
+    return n;
+}
+
+void SdlEventTranslator::set_pad_value(int pad, int axis, float value,
+                                       std::vector<std::unique_ptr<InputEvent>>& out) {
+    Pad& p = _pads[static_cast<size_t>(pad)];
+    if (p.value[axis] == value) return;
+    p.value[axis] = value;
+    auto e = std::make_unique<InputEventJoypadMotion>();
+    e->device = pad;
+    e->axis = static_cast<JoyAxis>(axis);
+    e->value = value;
+    out.push_back(std::move(e));
+}
+
+void SdlEventTranslator::pad_axis(int pad, int axis, float raw,
+                                  std::vector<std::unique_ptr<InputEvent>>& out) {
+    Pad& p = _pads[static_cast<size_t>(pad)];
+    p.raw[axis] = raw;
+    if (axis >= static_cast<int>(JoyAxis::TRIGGER_LEFT)) {
+        set_pad_value(pad, axis, JoyDeadZone::trigger(raw), out);
+        return;
+    }
+    // The stick's dead zone is round, so both of its axes follow a move of either.
+    const int x = axis - axis % 2;
+    const Vec2 v = JoyDeadZone::stick({p.raw[x], p.raw[x + 1]});
+    set_pad_value(pad, x, v.x, out);
+    set_pad_value(pad, x + 1, v.y, out);
+}
+
+void SdlEventTranslator::release_pad(int pad, std::vector<std::unique_ptr<InputEvent>>& out) {
+    Pad& p = _pads[static_cast<size_t>(pad)];
+    for (int b = 0; b < JOY_BUTTON_COUNT; ++b) {
+        if ((p.buttons & (1u << b)) == 0) continue;
+        auto e = std::make_unique<InputEventJoypadButton>();
+        e->device = pad;
+        e->button = static_cast<JoyButton>(b);
+        e->pressed = false;
+        out.push_back(std::move(e));
+    }
+    p.buttons = 0;
+    for (int a = 0; a < JOY_AXIS_COUNT; ++a) set_pad_value(pad, a, 0.0f, out);
+    p.id = -1;
 }
 
 void SdlEventTranslator::translate(const SDL_Event& ev, const Viewport& vp, float ratio,
@@ -175,6 +240,40 @@ void SdlEventTranslator::translate(const SDL_Event& ev, const Viewport& vp, floa
             e->cursor = ev.edit.start;
             e->selection_length = ev.edit.length;
             out.push_back(std::move(e));
+            break;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const int b = ev.cbutton.button;
+            if (b < 0 || b >= JOY_BUTTON_COUNT) break;
+            const bool down = ev.type == SDL_CONTROLLERBUTTONDOWN;
+            const int pad = pad_index(ev.cbutton.which, down);
+            if (pad < 0) break;  // a release from a pad we never heard of
+            Pad& p = _pads[static_cast<size_t>(pad)];
+            const uint32_t bit = 1u << b;
+            // A press of a held button (or a release of a free one) says nothing new.
+            if (((p.buttons & bit) != 0) == down) break;
+            p.buttons = down ? (p.buttons | bit) : (p.buttons & ~bit);
+            auto e = std::make_unique<InputEventJoypadButton>();
+            e->device = pad;
+            e->button = static_cast<JoyButton>(b);
+            e->pressed = down;
+            out.push_back(std::move(e));
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            const int axis = ev.caxis.axis;
+            if (axis < 0 || axis >= JOY_AXIS_COUNT) break;
+            const int pad = pad_index(ev.caxis.which, true);
+            if (pad < 0) break;
+            // SDL reports -32768 to 32767; both ends read as full deflection.
+            const float raw = std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f);
+            pad_axis(pad, axis, raw, out);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            const int pad = pad_index(ev.cdevice.which, false);
+            if (pad >= 0) release_pad(pad, out);
             break;
         }
         default:

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/joypad.h"
 #include "platform/input/key.h"
 #include "platform/math/vec2.h"
 
@@ -137,6 +138,34 @@ public:
 
     std::unique_ptr<InputEvent> clone() const override {
         return std::make_unique<InputEventTextComposition>(*this);
+    }
+};
+
+// A game pad's button going down or up. `device` numbers the pads connected now: 0 for the first one
+// that spoke, reused once it is unplugged.
+class InputEventJoypadButton : public InputEvent {
+public:
+    int device = 0;
+    JoyButton button = JoyButton::INVALID;
+    bool pressed = false;
+
+    bool is_pressed() const override { return pressed; }
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventJoypadButton>(*this);
+    }
+};
+
+// A game pad's axis taking a new value, after the dead zones (JoyDeadZone): -1 to 1 for a stick's
+// axes (x to the right, y down), 0 to 1 for a trigger; exactly 0 at rest. A stick that moves sends one
+// event for each of its two axes whose value changed, x first.
+class InputEventJoypadMotion : public InputEvent {
+public:
+    int device = 0;
+    JoyAxis axis = JoyAxis::INVALID;
+    float value = 0.0f;
+
+    std::unique_ptr<InputEvent> clone() const override {
+        return std::make_unique<InputEventJoypadMotion>(*this);
     }
 };
 

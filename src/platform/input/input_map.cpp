@@ -54,6 +54,10 @@ bool InputMap::events_match(const InputEvent& binding, const InputEvent& event) 
         const auto* b = dynamic_cast<const InputEventMouseButton*>(&event);
         return b != nullptr && b->button == bb->button && bb->button != MouseButton::NONE;
     }
+    if (const auto* bj = dynamic_cast<const InputEventJoypadButton*>(&binding)) {
+        const auto* j = dynamic_cast<const InputEventJoypadButton*>(&event);
+        return j != nullptr && j->button == bj->button && bj->button != JoyButton::INVALID;
+    }
     return false;
 }
 
@@ -66,6 +70,13 @@ bool InputMap::event_is_action(const InputEvent& event, std::string_view action)
 std::unique_ptr<InputEventKey> InputMap::key_event(Key key) {
     auto e = std::make_unique<InputEventKey>();
     e->physical_key = key;
+    e->pressed = true;
+    return e;
+}
+
+std::unique_ptr<InputEventJoypadButton> InputMap::joy_button_event(JoyButton button) {
+    auto e = std::make_unique<InputEventJoypadButton>();
+    e->button = button;
     e->pressed = true;
     return e;
 }

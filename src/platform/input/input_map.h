@@ -12,7 +12,7 @@ namespace khv::platform {
 
 // Named input actions ("ability", "pause", ...) and the events bound to each. Key events match by
 // physical key (modifiers and auto-repeat are for the handler to judge); mouse button events match by
-// button. One map serves the whole process.
+// button; game pad button events match by button, on any pad. One map serves the whole process.
 class InputMap {
 public:
     static InputMap& singleton();
@@ -22,7 +22,7 @@ public:
     void erase_action(std::string_view action);
     std::vector<std::string> actions() const;
 
-    // Binds a copy of `event` (a key or mouse button event); an equal binding is not added twice.
+    // Binds a copy of `event` (a key, mouse button or pad button event); an equal binding is not added twice.
     void action_add_event(std::string_view action, const InputEvent& event);
     void action_erase_events(std::string_view action);
     // The bound events in binding order (empty for an unknown action).
@@ -35,6 +35,8 @@ public:
 
     // A key binding event for `key`.
     static std::unique_ptr<InputEventKey> key_event(Key key);
+    // A pad button binding event for `button`.
+    static std::unique_ptr<InputEventJoypadButton> joy_button_event(JoyButton button);
 
 private:
     std::map<std::string, std::vector<std::shared_ptr<const InputEvent>>, std::less<>> _actions;

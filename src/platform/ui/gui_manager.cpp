@@ -141,6 +141,7 @@ void GuiManager::update_layout() {
 void GuiManager::on_frame(double delta) {
     update_layout();
     update_tooltip(delta);
+    repeat_pad(delta);
 }
 
 void GuiManager::on_node_removed(Node* node) {
@@ -357,6 +358,9 @@ Control* GuiManager::intercept(Control* target, InputEvent& event) {
 
 bool GuiManager::handle_input(InputEvent& event) {
     update_layout();
+    if (dynamic_cast<InputEventJoypadButton*>(&event) != nullptr ||
+        dynamic_cast<InputEventJoypadMotion*>(&event) != nullptr)
+        return handle_pad(event);
     if (auto* mouse = dynamic_cast<InputEventMouse*>(&event);
         mouse != nullptr && mouse->emulated_from_touch) {
         // Scroll areas watch finger drags over their children and may take them over.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/input/joypad.h"
+#include "platform/input/key.h"
 #include "platform/math/vec2.h"
 #include "platform/ui/control.h"
 
@@ -17,7 +19,12 @@ class Label;
 class PanelContainer;
 
 // The controls' side of one scene tree: the layout pass, the controls' input pass (hover, press
-// capture, focus, modal windows and pop-ups), keyboard focus navigation and tooltips.
+// capture, focus, modal windows and pop-ups), keyboard and game pad focus navigation and tooltips.
+//
+// A game pad moves the focus as the arrow keys do: its D-pad, or its left stick pushed past half way,
+// steps once and again every PAD_REPEAT_INTERVAL after PAD_REPEAT_DELAY while held; A acts as Enter on
+// the focused control. The first of these while no focus ring shows only shows it (on the focused
+// control, else the first one), so a press never acts on a control the player cannot see chosen.
 //
 // Pointer events go to the topmost control under the pointer (canvas layer, then draw layer, then
 // tree order, last drawn first), or while a button is held to the control that took the press.
@@ -30,6 +37,12 @@ public:
     // Canvas layers at or above this one belong to the toolkit's own pop-ups.
     static constexpr int POPUP_LAYER = 100;
     static constexpr int TOOLTIP_LAYER = 128;
+    // Seconds a held D-pad direction or stick waits before stepping again, and then between steps.
+    static constexpr double PAD_REPEAT_DELAY = 0.45;
+    static constexpr double PAD_REPEAT_INTERVAL = 0.15;
+    // A stick's length (after its dead zone) that counts as pushed, and the one below which it is back.
+    static constexpr float PAD_STICK_PUSH = 0.5f;
+    static constexpr float PAD_STICK_BACK = 0.3f;
 
     // The manager of `tree`, made on first use; it installs itself as the tree's controls pass.
     static GuiManager& of(SceneTree& tree);
@@ -96,6 +109,15 @@ private:
     void hide_tooltip();
     std::vector<Control*> focusable_controls() const;
     bool in_modal_scope(const Control* control) const;
+    // Game pad navigation (gui_manager_pad.cpp).
+    bool handle_pad(InputEvent& event);
+    void repeat_pad(double delta);
+    // One step toward an arrow key's direction; false when nothing can take the focus.
+    bool pad_step(Key arrow, bool echo);
+    // The focused control if it can take keys now (visible, in the modal scope), else nothing.
+    Control* pad_target() const;
+    // Shows the focus ring, on the focused control or else the first focusable one.
+    bool show_pad_focus();
 
     SceneTree& _tree;
     WeakRef<Control> _focused;
@@ -113,6 +135,12 @@ private:
     bool _focus_visible = false;
     Vec2 _pointer;
     double _hover_time = 0.0;
+    Vec2 _pad_stick;
+    Key _pad_held = Key::UNKNOWN;  // the arrow a held D-pad direction or stick repeats
+    bool _pad_held_by_stick = false;
+    int _pad_device = 0;                         // the pad that holds it
+    JoyButton _pad_button = JoyButton::INVALID;  // the D-pad button held, when not the stick
+    double _pad_repeat = 0.0;                    // seconds to the next repeated step
     WeakRef<Node> _tooltip_layer;
     WeakRef<Control> _tooltip_owner;
 };

@@ -37,8 +37,10 @@
 #include "game_app_fixture.h"
 #include "platform/app/display_server.h"
 #include "platform/app/platform_info.h"
+#include "platform/app/scripted_input.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
+#include "platform/input/input.h"
 #include "platform/input/input_event.h"
 #include "platform/input/input_map.h"
 #include "platform/render/canvas_layer.h"
@@ -46,6 +48,7 @@
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/button.h"
 #include "platform/ui/check_button.h"
+#include "platform/ui/gui_manager.h"
 #include "platform/ui/label.h"
 #include "platform/ui/popup_menu.h"
 #include "support/temp_folder.h"
@@ -442,7 +445,7 @@ TEST_F(GameAppTest, LeavingPutsBackTheBindingsTheWindowModeAndQuitOnBack) {
     start(profile_file(), [](GameApp& a) { a.window_modes_available = [] { return true; }; });
     for (std::string_view action : DesktopPreferences::ACTIONS)
         EXPECT_TRUE(input.has_action(action)) << action;
-    EXPECT_EQ(input.action_events("pause").size(), 2u) << "Space and Escape";
+    EXPECT_EQ(input.action_events("pause").size(), 3u) << "Space, Escape and the pad's Start";
     EXPECT_EQ(display.window_mode(), WindowMode::MAXIMIZED) << "not fullscreen by default";
     EXPECT_FALSE(app->window_mode_changed());
 
@@ -713,4 +716,45 @@ TEST_F(GameAppTest, BackOnTheCampaignMenuGoesHomeAndQuitsFromThereOnlyIfThePlatf
 }
 
 }  // namespace
+TEST_F(GameAppTest, APadWalksTheMenusPressesWithAAndStepsBackWithBButNeverOutOfTheGame) {
+    PlatformInfo::main().set_quit_on_go_back(true);
+    start("");
+    platform::ScriptedInput pad(tree);
+    platform::Input::main().reset();
+    const auto press = [&](platform::JoyButton b) {
+        pad.press_pad_button(b);
+        pad.release_pad_button(b);
+        frames(1);
+    };
+    CampaignMenu* menu = app->campaign();
+    ASSERT_NE(menu, nullptr);
+    platform::GuiManager& gui = platform::GuiManager::of(tree);
+    // The D-pad walks down the home page's card until the campaign button has the ring; A opens it.
+    for (int step = 0; step < 10 && gui.focused() != menu->campaign_button(); ++step)
+        press(platform::JoyButton::DPAD_DOWN);
+    ASSERT_EQ(gui.focused(), menu->campaign_button());
+    EXPECT_TRUE(gui.focus_visible());
+    press(platform::JoyButton::A);
+    EXPECT_EQ(menu->page(), "campaign");
+    // B goes home as the back button does; on the home page it stays, where the back button would quit.
+    press(platform::JoyButton::B);
+    EXPECT_EQ(menu->page(), "home");
+    press(platform::JoyButton::B);
+    EXPECT_FALSE(tree.quit_requested());
+    EXPECT_EQ(app->campaign(), menu);
+
+    // In a round B pauses and resumes; the pad's Start does the same.
+    app->start_game(app->selected_cat_id, app->selected_dog_id);
+    frames(2);
+    ASSERT_NE(round(), nullptr);
+    press(platform::JoyButton::B);
+    EXPECT_TRUE(tree.is_paused());
+    press(platform::JoyButton::START);
+    EXPECT_FALSE(tree.is_paused());
+    EXPECT_FALSE(tree.quit_requested());
+    leave();
+    PlatformInfo::main().set_quit_on_go_back(true);
+    platform::Input::main().reset();
+}
+
 }  // namespace khv::game

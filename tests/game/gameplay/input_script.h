@@ -2,6 +2,8 @@
 
 // Real input events for gameplay tests, pushed through the tree's input passes as the platform would.
 
+#include <utility>
+
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 
@@ -54,6 +56,31 @@ inline bool mouse_motion(SceneTree& tree, Vec2 at, bool emulated = false) {
 
 inline bool wheel(SceneTree& tree, bool up, Vec2 at, bool emulated = false) {
     return mouse_button(tree, up ? MouseButton::WHEEL_UP : MouseButton::WHEEL_DOWN, at, true, emulated);
+}
+
+// A pad's left stick at `value` (after the dead zone): the x event, then the y event; whether both
+// were handled.
+inline bool pad_stick(SceneTree& tree, Vec2 value, int device = 0) {
+    bool handled = true;
+    for (const auto& [axis, v] :
+         {std::pair{platform::JoyAxis::LEFT_X, value.x}, std::pair{platform::JoyAxis::LEFT_Y, value.y}}) {
+        platform::InputEventJoypadMotion e;
+        e.device = device;
+        e.axis = axis;
+        e.value = v;
+        tree.push_input(e);
+        handled = handled && e.is_handled();
+    }
+    return handled;
+}
+
+inline bool pad_button(SceneTree& tree, platform::JoyButton button, bool pressed, int device = 0) {
+    platform::InputEventJoypadButton e;
+    e.device = device;
+    e.button = button;
+    e.pressed = pressed;
+    tree.push_input(e);
+    return e.is_handled();
 }
 
 }  // namespace khv::game::testing

@@ -13,6 +13,8 @@
 #include "platform/physics/collision_shape.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/draw_list.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gui_manager.h"
 
 namespace khv::game {
 namespace {
@@ -273,6 +275,136 @@ TEST_F(SlingshotTest, ThePreviewFollowsTheArcTheGravityAndTheCatsOwnWave) {
     const float t = 0.065f * 19;
     expect_near(other->preview_points()[18], Vec2{-50, 0} + Vec2{500, 0} * t + Vec2{0, 980 * t * t / 2},
                 2e-3f);
+}
+
+// --- The game pad's stick ---
+
+using platform::JoyButton;
+
+TEST_F(SlingshotTest, TheStickPullsAsFarAsItLeansAndAThrowsTheOtherWay) {
+    struct Case {
+        Vec2 stick;  // after the dead zone
+        Vec2 pull;   // px
+    };
+    // The stick's share of max_pull (105 px), in its direction; a stick past full is cut.
+    const Case cases[] = {
+        {{-1.0f, 0.0f}, {-105, 0}},
+        {{-0.5f, 0.25f}, {-52.5f, 26.25f}},
+        {{0.6f, -0.8f}, {63, -84}},
+        {{-1.0f, 1.0f}, {-74.246f, 74.246f}},
+    };
+    for (const Case& c : cases) {
+        launched.clear();
+        cat->launches.clear();
+        tensions = 0;
+        slingshot->load_projectile(cat);
+        EXPECT_TRUE(pad_stick(tree, c.stick)) << "the slingshot is the round's stick";
+        ASSERT_TRUE(slingshot->is_dragging());
+        EXPECT_EQ(slingshot->pointer(), Slingshot::PAD_POINTER);
+        EXPECT_TRUE(cat->aiming_now);
+        expect_near(slingshot->pull(), c.pull, 2e-3f);
+        expect_near(cat->global_position(), ORIGIN + c.pull, 2e-3f);
+        EXPECT_TRUE(slingshot->is_preview_shown());
+        EXPECT_EQ(tensions, 1);
+        EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, true));
+        ASSERT_EQ(cat->launches.size(), 1u) << c.stick.x << "," << c.stick.y;
+        expect_near(cat->launches[0], -c.pull * slingshot->launch_speed, 2e-2f);
+        EXPECT_EQ(launched.size(), 1u);
+        EXPECT_FALSE(slingshot->is_dragging());
+        EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, false));
+        pad_stick(tree, {});
+    }
+}
+
+TEST_F(SlingshotTest, AStickLetBackToRestDropsTheAimAndAHeldStickWaitsForRestBeforeAimingAgain) {
+    pad_stick(tree, {-0.8f, 0.2f});
+    pad_stick(tree, {-0.4f, 0.1f});  // easing off pulls less
+    expect_near(slingshot->pull(), Vec2{-0.4f, 0.1f} * slingshot->max_pull, 2e-3f);
+    pad_stick(tree, {});
+    EXPECT_FALSE(slingshot->is_dragging());
+    expect_near(cat->global_position(), ORIGIN);
+    EXPECT_FALSE(cat->aiming_now);
+    EXPECT_TRUE(cat->launches.empty());
+
+    // A throw with the stick still leaning: the next cat stays put until the stick has rested.
+    pad_stick(tree, {-0.8f, 0.2f});
+    pad_button(tree, Slingshot::LAUNCH_BUTTON, true);
+    ASSERT_EQ(cat->launches.size(), 1u);
+    auto* next = tree.root()->create_child<PouchBody>();
+    slingshot->load_projectile(next);
+    pad_stick(tree, {-0.9f, 0.2f});
+    EXPECT_FALSE(slingshot->is_dragging());
+    expect_near(next->global_position(), ORIGIN);
+    pad_stick(tree, {});
+    pad_stick(tree, {-0.9f, 0.2f});
+    EXPECT_TRUE(slingshot->is_dragging());
+
+    // The same after an aim that the window's focus loss dropped.
+    tree.notify_application(platform::NOTIFICATION_WM_WINDOW_FOCUS_OUT);
+    EXPECT_FALSE(slingshot->is_dragging());
+    pad_stick(tree, {-0.7f, 0.3f});
+    EXPECT_FALSE(slingshot->is_dragging());
+
+    // Too short a pull at the throw launches nothing, as with the mouse.
+    pad_stick(tree, {});
+    pad_stick(tree, {-0.05f, 0.0f});
+    ASSERT_TRUE(slingshot->is_dragging());
+    EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, true));
+    EXPECT_FALSE(slingshot->is_dragging());
+    EXPECT_EQ(next->launches.size(), 0u);
+    EXPECT_EQ(tensions, 3) << "the two long aims tensed, the short one did not";
+}
+
+TEST_F(SlingshotTest, OneOwnerAtATime_ThePadTheMouseAFingerOrAnotherPad) {
+    // A mouse drag keeps the cat; the stick is still the slingshot's and moves nothing.
+    mouse_button(tree, MouseButton::LEFT, ORIGIN, true);
+    mouse_motion(tree, ORIGIN + Vec2{-50, 0});
+    EXPECT_TRUE(pad_stick(tree, {-1.0f, 0.5f}));
+    EXPECT_EQ(slingshot->pointer(), Slingshot::MOUSE_POINTER);
+    expect_near(slingshot->pull(), {-50, 0});
+    EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, true)) << "taken, and no throw";
+    EXPECT_TRUE(cat->launches.empty());
+    mouse_button(tree, MouseButton::LEFT, ORIGIN + Vec2{-50, 0}, false);
+    ASSERT_EQ(cat->launches.size(), 1u);
+    pad_stick(tree, {});
+
+    // A pad's aim keeps the cat from a mouse press or a finger, and from a second pad's stick.
+    auto* next = tree.root()->create_child<PouchBody>();
+    slingshot->load_projectile(next);
+    pad_stick(tree, {-0.5f, 0.0f}, 0);
+    EXPECT_FALSE(mouse_button(tree, MouseButton::LEFT, ORIGIN + Vec2{-52.5f, 0}, true));
+    EXPECT_FALSE(touch(tree, 1, ORIGIN + Vec2{-52.5f, 0}, true));
+    pad_stick(tree, {0.0f, 1.0f}, 1);
+    EXPECT_EQ(slingshot->pointer(), Slingshot::PAD_POINTER);
+    expect_near(slingshot->pull(), {-52.5f, 0});
+    // Only the aiming pad's rest drops the aim.
+    pad_stick(tree, {}, 1);
+    EXPECT_TRUE(slingshot->is_dragging());
+    pad_stick(tree, {}, 0);
+    EXPECT_FALSE(slingshot->is_dragging());
+}
+
+TEST_F(SlingshotTest, OutsideAnAimTheLaunchButtonIsAControlsOnlyWhereTheRingShowsIt) {
+    auto* button = tree.root()->create_child<platform::Button>("Пауза");
+    int presses = 0;
+    button->pressed.connect(button, [&presses] { ++presses; });
+    platform::GuiManager& gui = platform::GuiManager::of(tree);
+    // Focused by a mouse click (no ring): A is the slingshot's, and does nothing.
+    gui.set_focus(button, false);
+    EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, true));
+    pad_button(tree, Slingshot::LAUNCH_BUTTON, false);
+    EXPECT_EQ(presses, 0);
+    EXPECT_TRUE(cat->launches.empty());
+    // Shown by the pad's or the keyboard's navigation: A presses it.
+    gui.set_focus(button, true);
+    EXPECT_TRUE(pad_button(tree, Slingshot::LAUNCH_BUTTON, true));
+    pad_button(tree, Slingshot::LAUNCH_BUTTON, false);
+    EXPECT_EQ(presses, 1);
+    // A disabled slingshot (a round that ended) leaves the stick to the menus' navigation.
+    slingshot->set_enabled(false);
+    gui.set_focus(nullptr);
+    EXPECT_FALSE(pad_stick(tree, {-0.2f, 0.1f})) << "under half way the menus take nothing";
+    EXPECT_FALSE(slingshot->is_dragging());
 }
 
 }  // namespace

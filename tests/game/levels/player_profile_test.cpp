@@ -601,12 +601,34 @@ TEST(DesktopPreferences, InstallsTheBindingsIntoTheInputActions) {
         EXPECT_EQ(input.event_is_action(press(c.key), c.action), c.matches)
             << c.action << " " << platform::key_display_name(c.key);
     }
-    EXPECT_EQ(input.action_events("ability").size(), 1u);
-    EXPECT_EQ(input.action_events("pause").size(), 2u);
+    // Each action answers to its pad button too, on any pad; A (the launch) and B (back) stay free.
+    const struct {
+        const char* action;
+        platform::JoyButton button;
+        bool matches;
+    } pad_cases[] = {
+        {"ability", platform::JoyButton::X, true},      {"restart", platform::JoyButton::BACK, true},
+        {"pause", platform::JoyButton::START, true},    {"camera_reset", platform::JoyButton::Y, true},
+        {"ability", platform::JoyButton::A, false},     {"pause", platform::JoyButton::B, false},
+        {"restart", platform::JoyButton::START, false},
+    };
+    for (const auto& c : pad_cases) {
+        platform::InputEventJoypadButton pad;
+        pad.device = 3;
+        pad.button = c.button;
+        pad.pressed = true;
+        EXPECT_EQ(input.event_is_action(pad, c.action), c.matches)
+            << c.action << " " << platform::joy_button_display_name(c.button);
+    }
+    // The key comes first, so the key's name is what the keyboard hints read.
+    EXPECT_NE(dynamic_cast<const platform::InputEventKey*>(input.action_events("ability").front().get()),
+              nullptr);
+    EXPECT_EQ(input.action_events("ability").size(), 2u);
+    EXPECT_EQ(input.action_events("pause").size(), 3u);
 
     // Applying twice changes nothing; rebinding moves the action off its old key.
     desktop.apply_input();
-    EXPECT_EQ(input.action_events("pause").size(), 2u);
+    EXPECT_EQ(input.action_events("pause").size(), 3u);
     ASSERT_EQ(desktop.bind_key(0, static_cast<int>(Key::UP)), ErrorCode::SUCCESS);
     desktop.apply_input();
     EXPECT_FALSE(input.event_is_action(press(Key::E), "ability"));

@@ -12,6 +12,7 @@
 #include "game/ui/character_portrait.h"
 #include "game/ui/result_celebration.h"
 #include "game/ui/result_stars.h"
+#include "platform/input/input.h"
 #include "platform/input/input_map.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -285,6 +286,156 @@ TEST_F(HudTest, ActionKeysEmitInOrderAndModifiedOrRepeatedKeysDoNothing) {
     camera = 0;
     ui.key(Key::HOME);
     EXPECT_EQ(camera, 0);
+}
+
+// --- Game pads ---
+
+void push_pad_button(UiFixture& ui, JoyButton button, bool pressed = true) {
+    InputEventJoypadButton e;
+    e.button = button;
+    e.pressed = pressed;
+    ui.push(e);
+}
+
+TEST_F(HudTest, ThePadsWordingLastsUntilAnotherKindOfInput) {
+    struct Step {
+        const char* what;
+        bool pad_after, touch_after;
+    };
+    const std::vector<Step> steps = {
+        {"pad", true, false},   {"mouse", false, false}, {"rest", false, false}, {"lean", true, false},
+        {"touch", false, true}, {"pad", true, false},    {"key", false, false},
+    };
+    for (const Step& s : steps) {
+        const std::string what = s.what;
+        if (what == "pad") {
+            push_pad_button(ui, JoyButton::DPAD_LEFT);
+            push_pad_button(ui, JoyButton::DPAD_LEFT, false);
+        } else if (what == "rest" || what == "lean") {
+            // A stick reads 0 only at rest: that is no input of the player's.
+            InputEventJoypadMotion m;
+            m.axis = JoyAxis::RIGHT_Y;
+            m.value = what == "lean" ? 0.1f : 0.0f;
+            ui.push(m);
+        } else if (what == "mouse") {
+            ui.click({640, 360}, true);
+            ui.click({640, 360}, false);
+        } else if (what == "touch") {
+            InputEventScreenTouch t;
+            t.position = {640, 360};
+            t.pressed = true;
+            ui.push(t);
+        } else {
+            ui.key(Key::A);
+        }
+        EXPECT_EQ(hud->is_pad_ui(), s.pad_after) << what;
+        EXPECT_EQ(hud->is_touch_ui(), s.touch_after) << what;
+    }
+}
+
+TEST(HudStart, AHudMadeAfterPadInputSpeaksOfThePadFromTheStart) {
+    DesktopPreferences().apply_input();
+    for (const bool pad : {true, false}) {
+        Input::main().reset();
+        InputEventJoypadButton a;
+        a.button = JoyButton::A;
+        a.pressed = true;
+        InputEventKey key;
+        key.physical_key = Key::ENTER;
+        key.pressed = true;
+        Input::main().feed(a);
+        if (!pad) Input::main().feed(key);
+        GameHUD hud;
+        hud.set_loadout(*cat_with_ability(), CharacterCatalog::DOGS().front());
+        EXPECT_EQ(hud.is_pad_ui(), pad);
+        EXPECT_EQ(hud.ability_button()->text(),
+                  cat_with_ability()->ability_action + (pad ? "  ·  X" : "  ·  E"));
+    }
+    Input::main().reset();
+}
+
+TEST_F(HudTest, PadHintsNameTheButtonsThatDoIt) {
+    const CharacterDefinition& hero = *cat_with_ability();
+    hud->set_loadout(hero, dog());
+    hud->update_status("Двор", 3, 2, false);
+    push_pad_button(ui, JoyButton::Y, false);  // a release says nothing of the player's hands
+    ASSERT_FALSE(hud->is_pad_ui());
+    push_pad_button(ui, JoyButton::DPAD_DOWN);
+    ASSERT_TRUE(hud->is_pad_ui());
+
+    const std::string ability = "Способность: X — в полёте, до удара.";
+    EXPECT_EQ(hud->ability_button()->text(), hero.ability_action + "  ·  X");
+    EXPECT_EQ(hud->help_ability_label()->text(), hero.display_name + ": " + ability);
+    EXPECT_EQ(hud->camera_hint_label()->text(), "Y: показать весь двор.");
+    EXPECT_EQ(hud->hint_label()->text(), "Левый стик — натянуть рогатку, A — запустить");
+    const struct {
+        std::string_view message;
+        std::string shown;
+    } lessons[] = {
+        {RoundHud::AIM_GRAB, "Шаг 1/2. Отведи левый стик, чтобы натянуть рогатку."},
+        {RoundHud::AIM_PULL, "Шаг 2/2. Наведи точки стиком на собаку и нажми A."},
+        {GameHUD::ABILITY_STEP, ability},
+        {"Шаг 1/2. Запусти кота в сторону собаки.", "Шаг 1/2. Запусти кота в сторону собаки."},
+    };
+    for (const auto& l : lessons) {
+        hud->set_tutorial_hint(std::string(l.message));
+        EXPECT_EQ(hud->hint_label()->text(), l.shown) << l.message;
+    }
+    // In flight and in a campaign there is no default hint, for the pad neither.
+    hud->set_tutorial_hint("");
+    hud->update_status("Двор", 3, 2, true);
+    EXPECT_EQ(hud->hint_label()->text(), "");
+
+    // Each language fills in the same button names.
+    TranslationServer::singleton().set_locale("en");
+    hud->update_status("Yard", 3, 2, false);
+    hud->set_tutorial_hint(std::string(RoundHud::AIM_PULL));
+    EXPECT_EQ(hud->hint_label()->text(), "Step 2/2. Aim the dots at the dog with the stick and press A.");
+    hud->set_tutorial_hint("");
+    EXPECT_EQ(hud->hint_label()->text(), "Left stick: pull the slingshot back, A: launch");
+    TranslationServer::singleton().set_locale("ru");
+
+    // A key press brings the keyboard's wording back, with the key's name.
+    ui.key(Key::A);
+    hud->set_tutorial_hint(std::string(RoundHud::AIM_GRAB));
+    EXPECT_EQ(hud->ability_button()->text(), hero.ability_action + "  ·  E");
+    EXPECT_EQ(hud->hint_label()->text(), RoundHud::AIM_GRAB);
+    EXPECT_EQ(hud->camera_hint_label()->text(), "Колесо мыши: приблизить или отдалить двор.");
+}
+
+TEST_F(HudTest, PadButtonsAskForTheActionsBoundToThem) {
+    int restart = 0, pause = 0, ability = 0, camera = 0;
+    hud->restart_requested.connect([&] { ++restart; });
+    hud->pause_requested.connect([&] { ++pause; });
+    hud->ability_requested.connect([&] { ++ability; });
+    hud->camera_reset_requested.connect([&] { ++camera; });
+    const struct {
+        JoyButton button;
+        bool pressed;
+        int restart, pause, ability, camera;
+    } cases[] = {
+        {JoyButton::X, true, 0, 0, 1, 0},
+        {JoyButton::START, true, 0, 1, 0, 0},
+        {JoyButton::BACK, true, 1, 0, 0, 0},
+        {JoyButton::Y, true, 0, 0, 0, 1},
+        {JoyButton::X, false, 0, 0, 0, 0},
+        {JoyButton::B, true, 0, 0, 0, 0},
+        {JoyButton::LEFT_SHOULDER, true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        restart = pause = ability = camera = 0;
+        InputEventJoypadButton e;
+        e.device = 2;
+        e.button = c.button;
+        e.pressed = c.pressed;
+        ui.push(e);
+        EXPECT_EQ(e.is_handled(), c.restart + c.pause + c.ability + c.camera > 0)
+            << joy_button_display_name(c.button);
+        EXPECT_EQ(restart, c.restart) << joy_button_display_name(c.button);
+        EXPECT_EQ(pause, c.pause) << joy_button_display_name(c.button);
+        EXPECT_EQ(ability, c.ability) << joy_button_display_name(c.button);
+        EXPECT_EQ(camera, c.camera) << joy_button_display_name(c.button);
+    }
 }
 
 TEST_F(HudTest, ScoreThresholdsAndResultDetailByPar) {
