@@ -24,13 +24,15 @@ using State = NativeFileDialog::State;
 using Kind = NativeFileDialog::Kind;
 
 // What a stand-in program does when run; each leaves a mark that it ran.
-enum class Program { MISSING, CHOOSES, NO_DISPLAY, CANCELS };
+enum class Program { MISSING, CHOOSES, NO_DISPLAY, CANCELS, BROKEN };
 
 void install(const test::TempFolder& folder, const std::string& name, Program behaviour) {
     if (behaviour == Program::MISSING) return;
     const std::string path = folder / name;
     std::ofstream script(path);
-    script << "#!/bin/sh\ntouch '" << (folder / ("ran-" + name)) << "'\n";
+    // A program whose interpreter is missing cannot start at all.
+    script << (behaviour == Program::BROKEN ? "#!/nonexistent/sh\n" : "#!/bin/sh\n");
+    script << "touch '" << (folder / ("ran-" + name)) << "'\n";
     switch (behaviour) {
         case Program::CHOOSES:
             script << "echo /from/" << name << ".khblevel\n";
@@ -91,6 +93,8 @@ TEST(NativeFileDialog, ThePortalComesFirstThenZenityThenKdialogAndOnlyTheirAbsen
          Program::CHOOSES, State::CHOSEN, Kind::KDIALOG, "/from/kdialog.khblevel"},
         {"zenity's cancel is the player's", Bus::NONE, FakePortal::Answer::CHOOSE, "", Program::CANCELS,
          Program::CHOOSES, State::CANCELLED, Kind::ZENITY, ""},
+        {"zenity cannot start", Bus::NONE, FakePortal::Answer::CHOOSE, "", Program::BROKEN, Program::CHOOSES,
+         State::CHOSEN, Kind::KDIALOG, "/from/kdialog.khblevel"},
         {"no zenity", Bus::NONE, FakePortal::Answer::CHOOSE, "", Program::MISSING, Program::CHOOSES,
          State::CHOSEN, Kind::KDIALOG, "/from/kdialog.khblevel"},
         {"nothing shows at all", Bus::EMPTY, FakePortal::Answer::CHOOSE, "", Program::NO_DISPLAY,
