@@ -127,6 +127,7 @@ void BM_EditorFrame(benchmark::State& state) {
         static_cast<double>(editor->draft().block_positions.size() + editor->draft().dog_positions.size() +
                             editor->draft().weight_positions.size());
     state.counters["triangles"] = static_cast<double>(mesh.triangle_count());
+    state.counters["retained"] = static_cast<double>(painter.stats().retained_triangles);
     state.counters["update_ms"] = static_cast<double>(update_us) / n / 1000.0;
     state.counters["build_ms"] = static_cast<double>(build_us) / n / 1000.0;
     state.counters["render_ms"] = static_cast<double>(render_us) / n / 1000.0;
@@ -161,6 +162,7 @@ khv::bench::Figures run_editor() {
     f.emplace_back("editor_drag_fresh_ms", drag.counters.at("fresh_ms"));
     f.emplace_back("editor_drag_append_ms", drag.counters.at("append_ms"));
     f.emplace_back("editor_drag_render_ms", drag.counters.at("render_ms"));
+    f.emplace_back("editor_drag_retained_triangles", drag.counters.at("retained"));
     f.emplace_back("editor_idle_frame_ms", idle.real_ns_per_iteration / 1e6);
     f.emplace_back("editor_drag_over_idle",
                    drag.real_ns_per_iteration / std::max(1.0, idle.real_ns_per_iteration));

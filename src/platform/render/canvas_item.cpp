@@ -46,10 +46,17 @@ void CanvasItem::update_picture() {
     if (!_redraw_queued) return;
     _redraw_queued = false;
     ++_picture_version;
-    _draw_list.clear();
+    // Recorded aside and compared, so that the same picture drawn again keeps its content version.
+    // A thread records one picture at a time: one scratch list per thread serves them all.
+    thread_local DrawList scratch;
+    scratch.clear();
     draw.emit();
-    Canvas canvas(_draw_list, screen_transform());
+    Canvas canvas(scratch, screen_transform());
     _draw(canvas);
+    if (_content_version != 0 && scratch == _draw_list) return;
+    std::swap(scratch, _draw_list);
+    scratch.clear();  // lets go of the old picture's textures
+    ++_content_version;
 }
 
 CanvasItem* CanvasItem::parent_item() const {

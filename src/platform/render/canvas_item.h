@@ -71,9 +71,12 @@ public:
     // Records the picture now if a redraw is queued (the renderer calls this once per frame).
     void update_picture();
     const DrawList& draw_list() const { return _draw_list; }
-    // Grows by one each time the picture is recorded: renderers keep geometry made from the picture
-    // while this stays the same.
+    // Grows by one each time the picture is recorded.
     uint64_t picture_version() const { return _picture_version; }
+    // Grows by one each time a recording differs from the picture before it: renderers keep geometry
+    // made from the picture while this stays the same, so a redraw that draws the same again costs
+    // only the recording.
+    uint64_t content_version() const { return _content_version; }
 
     // --- Transforms ---
     // Item to parent item. A plain canvas item does not move; Node2D and controls override this.
@@ -110,6 +113,7 @@ protected:
 private:
     DrawList _draw_list;
     uint64_t _picture_version = 0;
+    uint64_t _content_version = 0;
     Color _modulate{1, 1, 1, 1};
     Color _self_modulate{1, 1, 1, 1};
     int _z_index = 0;

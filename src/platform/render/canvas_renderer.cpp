@@ -320,14 +320,25 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         _stats.tessellate_ms = _stats.fresh_ms = _stats.append_ms = 0.0;
         _stats.tessellated = 0;
         _stats.replayed = _stats.items - _stats.culled;
+        // Twice the same frame: all of it is retained.
+        if (!_step_digests.empty() && _step_ends.size() == _step_digests.size()) {
+            mesh.retained = {_step_digests.back(), _step_ends.back().indices};
+            _stats.retained_triangles = mesh.retained.index_count / 3;
+        }
         return;
     }
-    mesh.clear();
+    // Whether the mesh is the one the last build filled, untouched since.
+    const bool kept = &mesh == _kept.mesh && mesh.vertices.data() == _kept.vertices &&
+                      mesh.vertices.size() == _kept.vertex_count &&
+                      mesh.indices.size() == _kept.index_count && mesh.batches.size() == _kept.batch_count;
     if (_tessellators.empty()) _tessellators.push_back(std::make_unique<Tessellator>(mesh));
     for (auto& t : _tessellators) t->set_antialiased(_antialiased);
     if (!_caching) {
+        mesh.clear();
         for (const Entry& e : _entries) draw_uncached(e, mesh);
         _caches.clear();
+        _step_digests.clear();
+        _step_ends.clear();
     } else {
         _steps.clear();
         _fresh.clear();
@@ -336,7 +347,22 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
         const auto f0 = Clock::now();
         tessellate_fresh();
         const auto f1 = Clock::now();
-        append_steps(mesh);
+        // The steps that add what they added last time keep their place in a kept mesh; the mesh is
+        // cut back to where they end and the rest is added after them.
+        const size_t stable = stable_steps();
+        const size_t reused = kept && stable <= _step_ends.size() ? stable : 0;
+        if (reused > 0) {
+            const MeshMark& end = _step_ends[reused - 1];
+            mesh.truncate(end.vertices, end.indices, end.batches);
+        } else {
+            mesh.clear();
+        }
+        append_steps(mesh, reused);
+        mesh.retained = {};
+        if (stable > 0) {
+            mesh.retained = {_step_digests[stable - 1], _step_ends[stable - 1].indices};
+            _stats.retained_triangles = _step_ends[stable - 1].indices / 3;
+        }
         _stats.fresh_ms = Ms(f1 - f0).count();
         _stats.append_ms = Ms(Clock::now() - f1).count();
         if (_frame % 64 == 0) {
@@ -364,7 +390,7 @@ uint64_t CanvasRenderer::frame_signature() const {
     mix(&_antialiased, sizeof(_antialiased));
     for (const Entry& e : _entries) {
         const uint64_t id = e.item->instance_id();
-        const uint64_t version = e.item->picture_version();
+        const uint64_t version = e.item->content_version();
         mix(&id, sizeof(id));
         mix(&version, sizeof(version));
         mix(&e.transform, sizeof(e.transform));
@@ -402,7 +428,7 @@ void CanvasRenderer::plan_entry(const Entry& e) {
     ++_stats.items;
     Cache& cache = _caches[e.item->instance_id()];
     cache.seen = _frame;
-    const uint64_t version = e.item->picture_version();
+    const uint64_t version = e.item->content_version();
     if (cache.version != version || !cache.valid) {
         // A new picture: it is measured, judged and (when on screen) tessellated on the pool.
         cache.version = version;
@@ -486,6 +512,11 @@ void CanvasRenderer::tessellate_fresh() {
                 make(tess, *_fresh[k]);
         });
     }
+    // Generations count across every renderer, so that a digest of them names the same triangles
+    // whichever renderer made them.
+    static std::atomic<uint64_t> generations{0};
+    for (Step* step : _fresh)
+        if (step->drawn) step->cache->generation = generations.fetch_add(1, std::memory_order_relaxed) + 1;
     for (const Step* step : _fresh) {
         if (step->drawn)
             ++_stats.tessellated;
@@ -494,13 +525,40 @@ void CanvasRenderer::tessellate_fresh() {
     }
 }
 
-void CanvasRenderer::append_steps(Mesh& mesh) {
+size_t CanvasRenderer::stable_steps() {
+    // FNV-1a over what each drawing step adds: which kept triangles (a fresh tessellation is a new
+    // generation), carried how, clipped to what; each digest covers every step before it too.
+    _step_digests.swap(_previous_digests);
+    _step_digests.clear();
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const Step& step : _steps) {
+        if (!step.drawn) continue;
+        mix(&step.cache->generation, sizeof(step.cache->generation));
+        mix(&step.carry, sizeof(step.carry));
+        const bool clipped = step.entry->clip.has_value();
+        const Rect2 clip = step.entry->clip.value_or(Rect2{});
+        mix(&clipped, sizeof(clipped));
+        mix(&clip, sizeof(clip));
+        _step_digests.push_back(hash == 0 ? 1 : hash);
+    }
+    size_t stable = 0;
+    while (stable < _step_digests.size() && stable < _previous_digests.size() &&
+           _step_digests[stable] == _previous_digests[stable])
+        ++stable;
+    return stable;
+}
+
+void CanvasRenderer::append_steps(Mesh& mesh, size_t first) {
     // Where every item's batches go is settled in drawing order first, so that batches break where
     // they would if each item were appended in turn; the copying is then spread over the threads.
     // A clipped item is cut where it lands, at once: clipping changes how much it adds.
-    size_t vertices = 0, indices = 0;
+    size_t vertices = mesh.vertices.size(), indices = mesh.indices.size(), drawn = 0;
     for (const Step& step : _steps) {
-        if (!step.drawn) continue;
+        if (!step.drawn || drawn++ < first) continue;
         vertices += step.cache->mesh.vertices.size();
         indices += step.cache->mesh.indices.size();
     }
@@ -508,8 +566,10 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
     mesh.indices.reserve(indices);
     std::vector<MeshBatchCopy>& copies = _copies;
     copies.clear();
+    _step_ends.resize(first);
+    drawn = 0;
     for (const Step& step : _steps) {
-        if (!step.drawn) continue;
+        if (!step.drawn || drawn++ < first) continue;
         if (step.entry->clip) {
             const MeshMark mark{mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()};
             append_mesh(mesh, step.cache->mesh, step.carry);
@@ -517,6 +577,7 @@ void CanvasRenderer::append_steps(Mesh& mesh) {
         } else {
             place_mesh(mesh, step.cache->mesh, step.carry, copies);
         }
+        _step_ends.push_back({mesh.vertices.size(), mesh.indices.size(), mesh.batches.size()});
     }
     // Runs of consecutive batches of about equal size, a few per thread.
     ThreadPool* threads = pool();

@@ -20,6 +20,13 @@ class SceneTree;
 class Tessellator;
 class ThreadPool;
 
+// How large a mesh was at some moment.
+struct MeshMark {
+    size_t vertices = 0;
+    size_t indices = 0;
+    size_t batches = 0;
+};
+
 // One batch of a mesh placed at the end of another by place_mesh: where its vertices and indices go
 // and how they change on the way. copy_placed then writes them, at any time and on any thread,
 // as long as both meshes stay as they are.
@@ -50,19 +57,27 @@ struct MeshBatchCopy {
 // Pictures are recorded on the calling thread; the items that need fresh triangles are then
 // tessellated on a thread pool, each into its own kept triangles, and everything is appended in
 // drawing order, so the mesh does not depend on the number of threads.
+//
+// The items at the start of the drawing order that add the very triangles they added to the frame
+// before (the same kept triangles, carried the same way, clipped the same way) are the mesh's
+// retained part (Mesh::retained): a backend may keep its picture of them. Into the mesh the last
+// build filled, and nobody touched since, the retained part is not copied again; only what follows
+// it is. So a screen where one thing moves above a large still picture (an editor dragging one
+// object above everything else) costs about what the moving thing costs.
 class CanvasRenderer {
 public:
     // What the last build did and how long its phases took.
     struct Stats {
-        double walk_ms = 0;        // gathering and ordering the items
-        double record_ms = 0;      // the items' drawing callbacks
-        double tessellate_ms = 0;  // fresh tessellation, replays and clipping
-        double fresh_ms = 0;       // of that, making fresh triangles (on the thread pool)
-        double append_ms = 0;      // of that, adding every item's triangles to the mesh, with clipping
-        size_t items = 0;          // canvas items with a picture
-        size_t culled = 0;         // of those, wholly off screen
-        size_t replayed = 0;       // drawn from kept triangles
-        size_t tessellated = 0;    // tessellated afresh
+        double walk_ms = 0;             // gathering and ordering the items
+        double record_ms = 0;           // the items' drawing callbacks
+        double tessellate_ms = 0;       // fresh tessellation, replays and clipping
+        double fresh_ms = 0;            // of that, making fresh triangles (on the thread pool)
+        double append_ms = 0;           // of that, adding every item's triangles to the mesh, with clipping
+        size_t retained_triangles = 0;  // at the start of the mesh, the same as the frame before
+        size_t items = 0;               // canvas items with a picture
+        size_t culled = 0;              // of those, wholly off screen
+        size_t replayed = 0;            // drawn from kept triangles
+        size_t tessellated = 0;         // tessellated afresh
     };
 
     // Replaces `mesh` with the frame of `tree` (positions in screen pixels of its viewport). A mesh that
@@ -119,6 +134,7 @@ private:
         std::optional<Rect2> bounds;  // the picture's bounds in the item's frame, padded for strokes
         Mesh mesh;                    // screen pixels at `transform`
         uint64_t seen = 0;            // the last build that visited the item
+        uint64_t generation = 0;      // names `mesh`: a new number each time it is made afresh
     };
     // An item to add to the mesh: its kept triangles carried by `carry` to where it is now.
     struct Step {
@@ -137,8 +153,11 @@ private:
     // Whether an item whose picture has these bounds adds nothing to the screen.
     bool culled(const Entry& e, const Rect2& bounds) const;
     void tessellate_fresh();
-    // Adds every step's triangles to the mesh, in drawing order.
-    void append_steps(Mesh& mesh);
+    // Adds the triangles of every step from `first` on to the mesh, in drawing order, and notes where
+    // each step ends.
+    void append_steps(Mesh& mesh, size_t first);
+    // How many steps from the start add what the same steps added to the frame before.
+    size_t stable_steps();
     void draw_uncached(const Entry& e, Mesh& mesh);
     uint64_t frame_signature() const;
     ThreadPool* pool();
@@ -146,6 +165,11 @@ private:
     std::vector<Entry> _entries;
     std::vector<Step> _steps;
     std::vector<Step*> _fresh;  // the steps whose triangles are made this frame
+    // Per step that draws, a digest of what it and every step before it add to the mesh, and where
+    // the mesh ends after it: this build's and the build before's.
+    std::vector<uint64_t> _step_digests;
+    std::vector<uint64_t> _previous_digests;
+    std::vector<MeshMark> _step_ends;
     std::vector<MeshBatchCopy> _copies;
     std::vector<uint32_t> _runs;  // the copies each thread task takes, as starts
     // One per thread, kept: their scratch space stays warm between frames.
@@ -188,13 +212,6 @@ void place_mesh(Mesh& mesh, const Mesh& source, const Transform2D& transform,
                 std::vector<MeshBatchCopy>& out);
 // Writes one placed batch into `mesh`.
 void copy_placed(Mesh& mesh, const MeshBatchCopy& copy);
-
-// How large a mesh was at some moment.
-struct MeshMark {
-    size_t vertices = 0;
-    size_t indices = 0;
-    size_t batches = 0;
-};
 
 // Cuts the triangles added to `mesh` since `mark` to `clip` (screen pixels), interpolating colours
 // and texture coordinates along the cuts.

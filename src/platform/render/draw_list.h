@@ -20,6 +20,8 @@ struct TexturedQuad {
     Rect2 rect;
     Rect2 uv{0, 0, 1, 1};
     Color color{1, 1, 1, 1};
+
+    bool operator==(const TexturedQuad&) const = default;
 };
 
 // The recorded picture of one canvas item: drawing commands with their points, colours, transforms,
@@ -45,9 +47,13 @@ public:
         uint32_t aux = 0;
         float width = 0;
         Color color;
+
+        bool operator==(const Command&) const = default;
     };
 
     void clear();
+    // The same commands with the same data (textures compared by identity).
+    bool operator==(const DrawList&) const = default;
     bool empty() const { return commands.empty(); }
 
     std::vector<Command> commands;

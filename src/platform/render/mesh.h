@@ -37,10 +37,21 @@ public:
     PodVector<uint16_t> indices;  // relative to their batch's vertex_start
     std::vector<MeshBatch> batches;
 
+    // A promise about the mesh's first triangles, from whoever built it: the first
+    // `index_count` / 3 triangles are the same, vertex for vertex and texture for texture, as those of
+    // every earlier mesh that carried the same nonzero `key`. A backend may then keep the picture it
+    // drew of them and draw only the triangles after them. A key of 0 promises nothing.
+    struct Retained {
+        uint64_t key = 0;
+        size_t index_count = 0;
+    };
+    Retained retained;
+
     void clear() {
         vertices.clear();
         indices.clear();
         batches.clear();
+        retained = {};
         _texture = nullptr;
     }
     // Makes room for a primitive of up to `count` vertices drawn with `texture`, starting a new batch
@@ -79,6 +90,7 @@ public:
         vertices.resize(vertex_count);
         indices.resize(index_count);
         batches.resize(batch_count);
+        if (retained.index_count > index_count) retained = {};
         _texture = batches.empty() ? nullptr : batches.back().texture;
     }
 

@@ -52,6 +52,11 @@ int OffscreenRenderer::draw_calls() const {
     return _raster.draw_calls();
 }
 
+bool OffscreenRenderer::reused_retained() const {
+    finish();
+    return _raster.reused_retained();
+}
+
 void OffscreenRenderer::set_threads(int threads) {
     finish();
     _raster.set_threads(threads);

@@ -32,6 +32,8 @@ public:
     Vec2 output_size() const override;
     void render(const Mesh& mesh, Color clear) override;
     int draw_calls() const override;
+    // Whether the last frame drawn started from the kept picture of its retained triangles.
+    bool reused_retained() const;
 
     // Starts drawing `mesh` on the renderer's thread, after the frame submitted before it. The
     // renderer takes the mesh's contents and leaves `mesh` holding an older frame's buffers, for the

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/render/raster_triangles.h"
+#include "platform/render/texture.h"
 #include "platform/render/thread_pool.h"
 
 namespace khv::platform {
@@ -316,10 +317,18 @@ void SoftwareRasterizer::bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first,
 
 void SoftwareRasterizer::draw_band(const Mesh& mesh, int band, uint32_t clear) {
     const int y0 = band * BAND_HEIGHT, y1 = std::min(_height, y0 + BAND_HEIGHT);
-    std::fill(_pixels.begin() + static_cast<ptrdiff_t>(y0) * _width,
-              _pixels.begin() + static_cast<ptrdiff_t>(y1) * _width, clear);
+    const auto rows_begin = static_cast<ptrdiff_t>(y0) * _width,
+               rows_end = static_cast<ptrdiff_t>(y1) * _width;
+    if (_reused)
+        std::copy(_kept.begin() + rows_begin, _kept.begin() + rows_end, _pixels.begin() + rows_begin);
+    else
+        std::fill(_pixels.begin() + rows_begin, _pixels.begin() + rows_end, clear);
     BandPainter painter(_pixels.data(), _width, _height, y0, y1);
-    for (int c = 0; c < _chunks_used; ++c) {
+    for (int c = 0; c <= _chunks_used; ++c) {
+        // The band as the retained triangles leave it is kept before the first chunk after them.
+        if (_keeping && c == _chunks_retained)
+            std::copy(_pixels.begin() + rows_begin, _pixels.begin() + rows_end, _kept.begin() + rows_begin);
+        if (c == _chunks_used) break;
         const Chunk& chunk = *_chunks[static_cast<size_t>(c)];
         // A chunk still being prepared takes a moment: the thread sleeps rather than spins.
         for (uint64_t seen; (seen = chunk.ready.load(std::memory_order_acquire)) != _render;)
@@ -386,9 +395,32 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
     _batch_first[batches] = total;
     total = std::min<size_t>(total, UINT32_MAX);
 
+    // Retained triangles are either drawn from the kept picture (and not looked at at all) or drawn
+    // in chunks of their own, so that the picture can be kept where they end.
+    const size_t retained = std::min(mesh.retained.index_count / 3, total);
+    const uint64_t key = retained > 0 ? retained_key(mesh, retained, clear) : 0;
+    _reused = key != 0 && key == _kept_key;
+    _keeping = key != 0 && !_reused;
+    if (_keeping) {
+        _kept.resize(_pixels.size());
+        _kept_key = 0;
+    }
+    const size_t first = _reused ? retained : 0, split = _keeping ? retained : first;
+    auto chunks_for = [](size_t n) { return (n + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK; };
+    size_t head = chunks_for(split - first), tail = chunks_for(total - split);
+    if (head + tail > static_cast<size_t>(MAX_CHUNKS)) {
+        const size_t h = std::max<size_t>(1, head * MAX_CHUNKS / (head + tail));
+        tail = tail == 0 ? 0 : MAX_CHUNKS - h;
+        head = MAX_CHUNKS - tail;
+    }
+    _chunks_used = static_cast<int>(head + tail);
+    _chunks_retained = static_cast<int>(head);
+    _chunk_first.resize(head + tail + 1);
+    for (size_t c = 0; c < head; ++c) _chunk_first[c] = first + (split - first) * c / head;
+    for (size_t c = 0; c < tail; ++c) _chunk_first[head + c] = split + (total - split) * c / tail;
+    _chunk_first[head + tail] = total;
+
     const int bands = (_height + BAND_HEIGHT - 1) / BAND_HEIGHT;
-    _chunks_used = static_cast<int>(
-        std::min<size_t>(MAX_CHUNKS, (total + TRIANGLES_PER_CHUNK - 1) / TRIANGLES_PER_CHUNK));
     while (_chunks.size() < static_cast<size_t>(_chunks_used)) _chunks.push_back(std::make_unique<Chunk>());
     for (int c = 0; c < _chunks_used; ++c)
         _chunks[static_cast<size_t>(c)]->bins.resize(static_cast<size_t>(bands));
@@ -398,7 +430,8 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
 
     const int chunks = _chunks_used;
     auto bin = [&](int c) {
-        bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], total * c / chunks, total * (c + 1) / chunks);
+        bin_chunk(mesh, *_chunks[static_cast<size_t>(c)], _chunk_first[static_cast<size_t>(c)],
+                  _chunk_first[static_cast<size_t>(c) + 1]);
     };
     if (pool != nullptr && pool->size() > 1) {
         // One job for both steps, so the workers stay awake between them: the pool hands tasks out
@@ -423,6 +456,25 @@ void SoftwareRasterizer::render(const Mesh& mesh, uint32_t clear) {
         for (int band = 0; band < bands; ++band) draw_band(mesh, band, clear);
     }
     count_band_loads(bands);
+    if (_keeping) _kept_key = key;
+}
+
+uint64_t SoftwareRasterizer::retained_key(const Mesh& mesh, size_t triangles, uint32_t clear) const {
+    if (mesh.retained.key == 0) return 0;
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t value) {
+        for (int i = 0; i < 8; ++i, value >>= 8) hash = (hash ^ (value & 0xFF)) * 1099511628211ull;
+    };
+    mix(mesh.retained.key);
+    mix(triangles);
+    mix(clear);
+    // A texture whose texels were written over changes what the same triangles look like.
+    for (size_t b = 0; b < mesh.batches.size() && _batch_first[b] < triangles; ++b) {
+        const Texture* texture = mesh.batches[b].texture;
+        mix(texture != nullptr ? texture->id() : 0);
+        mix(texture != nullptr ? texture->rewrite_version() : 0);
+    }
+    return hash == 0 ? 1 : hash;
 }
 
 }  // namespace khv::platform

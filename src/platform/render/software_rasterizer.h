@@ -19,6 +19,12 @@ class ThreadPool;
 // The picture is cut into horizontal bands drawn in parallel, each band drawing every triangle that
 // reaches it in order; every pixel is worked out the same way whatever the band, so the picture is
 // the same bit for bit for any number of threads.
+//
+// A mesh whose first triangles are retained (Mesh::retained) has the picture of them, over the clear
+// colour, kept aside as it is drawn; a later mesh promising the same triangles (the same key, count,
+// clear colour and versions of the textures they use) starts from that picture and draws only the
+// triangles after them. Pixels are blended one triangle after another either way, so the picture is
+// the same bit for bit as drawing every triangle again.
 class SoftwareRasterizer {
 public:
     // Largest width or height of a picture, in pixels.
@@ -51,6 +57,8 @@ public:
     void render(const Mesh& mesh, uint32_t clear);
     // Batches drawn by the last render.
     int draw_calls() const { return _draw_calls; }
+    // Whether the last render started from the kept picture of its retained triangles.
+    bool reused_retained() const { return _reused; }
 
     // RGBA packed as Color::to_rgba8, rows top to bottom, width() per row.
     const uint32_t* pixels() const { return _pixels.data(); }
@@ -62,6 +70,9 @@ private:
     bool triangle_vertices(const Mesh& mesh, size_t batch, size_t triangle, size_t vertices[3]) const;
     void bin_chunk(const Mesh& mesh, Chunk& chunk, size_t first, size_t last) const;
     void draw_band(const Mesh& mesh, int band, uint32_t clear);
+    // What a mesh's retained triangles look like to the kept picture: its key with the clear colour,
+    // the count and the textures they use; 0 when nothing is retained.
+    uint64_t retained_key(const Mesh& mesh, size_t triangles, uint32_t clear) const;
     // Puts the bands in the order they are handed out: by the last render's triangles per band.
     void order_bands(int bands);
     // Counts the triangles reaching each band, once every chunk is binned.
@@ -76,6 +87,15 @@ private:
     ThreadPool* _pool_in_use = nullptr;  // lent by use_pool
     std::vector<std::unique_ptr<Chunk>> _chunks;
     int _chunks_used = 0;
+    // Chunks whose triangles are retained (drawn before the kept picture is taken), and where each
+    // chunk's triangles start (one more entry at the end).
+    int _chunks_retained = 0;
+    std::vector<size_t> _chunk_first;
+    // The picture of the retained triangles of an earlier render, and what it shows.
+    std::vector<uint32_t> _kept;
+    uint64_t _kept_key = 0;
+    bool _reused = false;
+    bool _keeping = false;  // this render takes the kept picture
     // This render's number among every rasterizer's.
     uint64_t _render = 0;
     // Per batch, the first triangle of the frame's run of all triangles (one more entry at the end),

@@ -24,6 +24,8 @@ struct StyleBox {
     // Room kept free inside the box for its content (left, top, right, bottom); used by the controls.
     float content_margin[4] = {0, 0, 0, 0};
 
+    bool operator==(const StyleBox&) const = default;
+
     void set_corner_radius_all(float r) {
         for (float& c : corner_radius) c = r;
     }

@@ -29,6 +29,7 @@ void Texture::resize(int width, int height) {
     _width = width;
     _height = height;
     ++_version;
+    ++_rewrite_version;
 }
 
 }  // namespace khv::platform

@@ -28,8 +28,11 @@ public:
     int height() const { return _height; }
     // Unique per texture, never reused (the renderer's cache key).
     uint64_t id() const { return _id; }
-    // Bumped by mark_changed; the renderer re-uploads when it differs from what it last uploaded.
+    // Bumped by every change; the renderer re-uploads when it differs from what it last uploaded.
     uint64_t version() const { return _version; }
+    // Bumped by every change that may alter texels a picture already drawn from the texture read:
+    // every change but mark_grown. A renderer that keeps a drawn picture keeps it while this stays.
+    uint64_t rewrite_version() const { return _rewrite_version; }
 
     // Packed as Color::to_rgba8 (bytes R, G, B, A in memory).
     uint32_t* pixels() {
@@ -46,6 +49,14 @@ public:
     void mark_changed() {
         RenderFence::wait();
         ++_version;
+        ++_rewrite_version;
+    }
+    // Instead of mark_changed, after writing only texels that nothing drawn so far reads: those at
+    // least a texel away from every rectangle drawn from (an atlas filling its free space, whose
+    // untouched texels already hold what the new ones are padded with).
+    void mark_grown() {
+        RenderFence::wait();
+        ++_version;
     }
     // Resizes to width x height, keeping the overlapping top-left part (new area transparent).
     void resize(int width, int height);
@@ -56,6 +67,7 @@ public:
         RenderFence::wait();
         _filter = linear;
         ++_version;
+        ++_rewrite_version;
     }
 
     // The normalised texture coordinates of a pixel rectangle.
@@ -69,6 +81,7 @@ private:
     int _height;
     uint64_t _id;
     uint64_t _version = 1;
+    uint64_t _rewrite_version = 1;
     bool _filter = true;
     std::vector<uint32_t> _pixels;
 };

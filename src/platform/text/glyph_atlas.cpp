@@ -24,10 +24,19 @@ void GlyphAtlas::clear() {
     _shelf_x = _shelf_y = _shelf_height = 0;
 }
 
+// A new page holds the padding colour everywhere, so that a glyph added later changes no texel that
+// the glyphs already drawn from the page can sample (their own and the one around them).
+std::shared_ptr<Texture> GlyphAtlas::new_page() {
+    auto page = Texture::create(PAGE_SIZE, PAGE_SIZE);
+    std::fill_n(page->pixels(), static_cast<size_t>(PAGE_SIZE) * PAGE_SIZE, PADDING);
+    page->mark_changed();
+    return page;
+}
+
 bool GlyphAtlas::place(int width, int height, int& x, int& y) {
     if (width > PAGE_SIZE || height > PAGE_SIZE) return false;
     if (_pages.empty()) {
-        _pages.push_back(Texture::create(PAGE_SIZE, PAGE_SIZE));
+        _pages.push_back(new_page());
         _shelf_x = _shelf_y = _shelf_height = 0;
     }
     if (_shelf_x + width > PAGE_SIZE) {
@@ -36,12 +45,8 @@ bool GlyphAtlas::place(int width, int height, int& x, int& y) {
         _shelf_height = 0;
     }
     if (_shelf_y + height > PAGE_SIZE) {
-        if (static_cast<int>(_pages.size()) >= MAX_PAGES) {
-            clear();
-            _pages.push_back(Texture::create(PAGE_SIZE, PAGE_SIZE));
-        } else {
-            _pages.push_back(Texture::create(PAGE_SIZE, PAGE_SIZE));
-        }
+        if (static_cast<int>(_pages.size()) >= MAX_PAGES) clear();
+        _pages.push_back(new_page());
         _shelf_x = _shelf_y = _shelf_height = 0;
     }
     x = _shelf_x;
@@ -73,10 +78,11 @@ const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, f
         for (int row = 0; row < bitmap->height; ++row) {
             for (int col = 0; col < bitmap->width; ++col) {
                 const uint32_t a = bitmap->alpha[static_cast<size_t>(row) * bitmap->width + col];
-                page->set_pixel(x + PAD + col, y + PAD + row, 0x00FFFFFFu | (a << 24));
+                page->set_pixel(x + PAD + col, y + PAD + row, PADDING | (a << 24));
             }
         }
-        page->mark_changed();
+        // Only free space was written, a padding texel away from every glyph placed before.
+        page->mark_grown();
         entry.page = page;
         // The quad covers the padding too, so edges fade out inside the texture.
         entry.uv = page->uv_of(Rect2{static_cast<float>(x), static_cast<float>(y),

@@ -63,6 +63,9 @@ private:
         }
     };
     bool place(int width, int height, int& x, int& y);
+    std::shared_ptr<Texture> new_page();
+    // White at no coverage: a glyph's texels are white at its coverage.
+    static constexpr uint32_t PADDING = 0x00FFFFFFu;
 
     std::unordered_map<Key, Entry, KeyHash> _entries;
     std::vector<std::shared_ptr<Texture>> _pages;

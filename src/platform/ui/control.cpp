@@ -303,31 +303,39 @@ void Control::set_theme(std::shared_ptr<const Theme> theme) {
     propagate_notification(NOTIFICATION_THEME_CHANGED);
 }
 
+// An override set again to the value it has changes nothing: no redraw, no new layout. Controls set
+// their children's looks on every layout pass.
 void Control::add_theme_color_override(std::string_view name, Color color) {
     if (!_overrides) _overrides = std::make_unique<Theme>();
+    if (_overrides->color("", name) == color) return;
     _overrides->set_color("", name, color);
     queue_redraw();
 }
 void Control::add_theme_stylebox_override(std::string_view name, const StyleBox& box) {
     if (!_overrides) _overrides = std::make_unique<Theme>();
+    if (const StyleBox* current = _overrides->stylebox("", name); current != nullptr && *current == box)
+        return;
     _overrides->set_stylebox("", name, box);
     queue_redraw();
     update_minimum_size();
 }
 void Control::add_theme_font_size_override(std::string_view name, int size) {
     if (!_overrides) _overrides = std::make_unique<Theme>();
+    if (_overrides->font_size("", name) == size) return;
     _overrides->set_font_size("", name, size);
     queue_redraw();
     update_minimum_size();
 }
 void Control::add_theme_font_weight_override(std::string_view name, int weight) {
     if (!_overrides) _overrides = std::make_unique<Theme>();
+    if (_overrides->font_weight("", name) == weight) return;
     _overrides->set_font_weight("", name, weight);
     queue_redraw();
     update_minimum_size();
 }
 void Control::add_theme_constant_override(std::string_view name, int value) {
     if (!_overrides) _overrides = std::make_unique<Theme>();
+    if (_overrides->constant("", name) == value) return;
     _overrides->set_constant("", name, value);
     queue_redraw();
     update_minimum_size();

@@ -28,6 +28,10 @@ public:
     explicit Painted(std::function<void(Canvas&)> paint) : _paint(std::move(paint)) {}
     std::optional<Rect2> clip;
     std::optional<Rect2> clip_rect() const override { return clip; }
+    void set_paint(std::function<void(Canvas&)> paint) {
+        _paint = std::move(paint);
+        queue_redraw();
+    }
 
 protected:
     void _draw(Canvas& c) override { _paint(c); }
@@ -178,7 +182,15 @@ TEST_F(CanvasCache, ScaleChangesAndNewPicturesTessellateAfresh) {
          },
          false},
         {"the camera zoomed", [](Painted&, Camera2D& cam) { cam.set_zoom(1.25f); }, false},
-        {"a redraw asked", [](Painted& n, Camera2D&) { n.queue_redraw(); }, false},
+        {"a redraw that draws the same", [](Painted& n, Camera2D&) { n.queue_redraw(); }, true},
+        {"a redraw that draws more",
+         [](Painted& n, Camera2D&) {
+             n.set_paint([](Canvas& c) {
+                 busy_picture(c);
+                 c.draw_circle({0, 0}, 3, RED);
+             });
+         },
+         false},
         {"the modulate changed", [](Painted& n, Camera2D&) { n.set_modulate(Color(1, 1, 1, 0.5f)); }, false},
         {"a scale within the tolerance",
          [](Painted& n, Camera2D&) {
@@ -512,7 +524,8 @@ TEST_F(CanvasCache, TheMeshIsTheSameForAnyNumberOfThreads) {
 TEST_F(CanvasCache, AFrameIsUnchangedOnlyWhenItsMeshIsTheFrameBefore) {
     auto* a = add(tree.root(), busy_picture);
     a->set_position({60, 50});
-    auto* b = add(tree.root(), [](Canvas& c) { c.draw_rect({0, 0, 20, 20}, RED); });
+    Color b_colour = RED;
+    auto* b = add(tree.root(), [&b_colour](Canvas& c) { c.draw_rect({0, 0, 20, 20}, b_colour); });
     b->set_position({120, 40});
     struct Step {
         const char* what;
@@ -529,7 +542,13 @@ TEST_F(CanvasCache, AFrameIsUnchangedOnlyWhenItsMeshIsTheFrameBefore) {
          true},
         {"nothing after a move", [] {}, false},
         {"b turns", [&] { b->set_rotation(0.2f); }, true},
-        {"b asks for a redraw", [&] { b->queue_redraw(); }, true},
+        {"b draws the same picture again", [&] { b->queue_redraw(); }, false},
+        {"b draws another picture",
+         [&] {
+             b_colour = INK;
+             b->queue_redraw();
+         },
+         true},
         {"b fades",
          [&] {
              b->set_modulate({1, 1, 1, 0.5f});

@@ -15,6 +15,7 @@
 #include "platform/render/canvas_renderer.h"
 #include "platform/render/node_2d.h"
 #include "platform/render/offscreen_renderer.h"
+#include "platform/render/texture.h"
 #include "platform/render/viewport.h"
 
 namespace khv::platform {
@@ -218,6 +219,41 @@ TEST_F(CanvasRender, PicturesAreRecordedOnlyWhenARedrawIsAsked) {
     render();
     EXPECT_EQ(n->draws, 2);
     EXPECT_TRUE(is(55, 55, RED));
+}
+
+TEST_F(CanvasRender, APictureRecordedAgainTheSameKeepsItsContentVersion) {
+    float x = 0;
+    auto texture = Texture::create(2, 2);
+    std::shared_ptr<const Texture> shown = texture;
+    auto* n = add(tree.root(), [&](Canvas& c) {
+        c.draw_rect({x, 0, 10, 10}, RED);
+        c.draw_texture_rect(shown, {0, 20, 8, 8});
+    });
+    render();
+    const uint64_t content = n->content_version();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool differs;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"a point", [&] { x = 0.25f; }, true},
+        {"the point back", [&] { x = 0; }, true},
+        {"an equal texture of its own", [&] { shown = Texture::create(2, 2); }, true},
+        {"the first texture again", [&] { shown = texture; }, true},
+    };
+    uint64_t expected = content;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t recorded = n->picture_version();
+        c.change();
+        n->queue_redraw();
+        render();
+        EXPECT_EQ(n->picture_version(), recorded + 1);
+        expected += c.differs ? 1 : 0;
+        EXPECT_EQ(n->content_version(), expected);
+    }
 }
 
 TEST(Viewport, StretchesTheDesignSizeAndTellsWhenTheViewChanges) {

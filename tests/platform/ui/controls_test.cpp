@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/text/translation_server.h"
@@ -361,6 +363,50 @@ TEST(Label, WrapsAndCutsToItsWidth) {
     ui.frames(2);
     EXPECT_EQ(wrap->visible_line_count(), 2);
     EXPECT_TRUE(wrap->is_truncated());
+}
+
+TEST(Button, LayoutPassesThatChangeNothingDrawNothingAgain) {
+    // A button hands its look to its label on every layout pass; a pass that finds everything as it
+    // was must leave both pictures as recorded.
+    UiFixture ui;
+    auto* row = ui.tree.root()->create_child<HBoxContainer>();
+    auto* button = row->create_child<Button>("Сохранить");
+    auto* other = row->create_child<Button>("Копия");
+    auto* label = button->get_node_as<Label>("_Text");
+    ASSERT_NE(label, nullptr);
+    ui.frames(2);
+    button->update_picture();
+    label->update_picture();
+    other->set_text("Копия уровня");  // lays the row out again
+    ui.frames(1);
+    EXPECT_FALSE(button->is_redraw_queued());
+    EXPECT_FALSE(label->is_redraw_queued());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool redraws;
+    };
+    const Case cases[] = {
+        {"a font colour", [&] { button->add_theme_color_override("font_color", Color(1, 1, 1, 1)); }, true},
+        {"the same font colour", [&] { button->add_theme_color_override("font_color", Color(1, 1, 1, 1)); },
+         false},
+        {"another font colour", [&] { button->add_theme_color_override("font_color", Color(1, 0, 0, 1)); },
+         true},
+        {"a font size", [&] { button->add_theme_font_size_override("font_size", 19); }, true},
+        {"the same font size", [&] { button->add_theme_font_size_override("font_size", 19); }, false},
+        {"a weight", [&] { button->add_theme_font_weight_override("font", 300); }, true},
+        {"the same weight", [&] { button->add_theme_font_weight_override("font", 300); }, false},
+        {"a constant", [&] { button->add_theme_constant_override("h_separation", 9); }, true},
+        {"the same constant", [&] { button->add_theme_constant_override("h_separation", 9); }, false},
+        {"a style box", [&] { button->add_theme_stylebox_override("normal", StyleBox{}); }, true},
+        {"an equal style box", [&] { button->add_theme_stylebox_override("normal", StyleBox{}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        button->update_picture();
+        c.change();
+        EXPECT_EQ(button->is_redraw_queued(), c.redraws);
+    }
 }
 
 }  // namespace
