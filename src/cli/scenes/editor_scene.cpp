@@ -1,10 +1,13 @@
 // Screenshot scene "editor": the level editor screen with a draft: the first yard, or --level FILE (a
 // level record, an exchange file or campaign:N); --select KIND:INDEX (dog, block, weight) selects an
-// object; --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
+// object; --drag DX,DY presses at the middle of the selected object and holds what it takes there (the
+// object on top) DX,DY world px away, a drag under way;
+// --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
 // editor's dialogs (import: the exchange dialog holding the draft's code in import mode), and --dialog
 // material the material picker's list; --dialog open-file | save-file shows the game's own file picker
 // over the exchange dialog, listing --folder DIR (the content's levels folder unless given). No file is
 // read or written except the level named.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -41,6 +44,7 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     const std::string dialog = ctx.args.take_value("--dialog").value_or("");
     const std::string folder = ctx.args.take_value("--folder")
                                    .value_or(platform::Files::join(platform::Files::content_dir(), "levels"));
+    const std::string drag = ctx.args.take_value("--drag").value_or("");
     if (const std::string error = ctx.args.error(); !error.empty()) {
         ctx.error = error;
         return false;
@@ -91,6 +95,21 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         }
         editor->canvas()->select(k, index);
     }
+    if (!drag.empty()) {
+        game::LevelCanvas* canvas = editor->canvas();
+        float dx = 0, dy = 0;
+        const int kind = canvas->selected_kind(), index = canvas->selected_index();
+        if (std::sscanf(drag.c_str(), "%f,%f", &dx, &dy) != 2 || kind == game::LevelCanvas::SELECT_NOTHING) {
+            ctx.error = "--drag wants DX,DY and an object chosen with --select, got '" + drag + "'";
+            return false;
+        }
+        const platform::Vec2 at = canvas->object_box(kind, index).center();
+        if (!canvas->press_at_world(at)) {
+            ctx.error = "--drag: nothing to take at the middle of the selected object";
+            return false;
+        }
+        canvas->drag_to_world(at + platform::Vec2{dx, dy}, false);
+    }
     platform::GuiManager::of(ctx.tree).update_layout();
     if (dialog == "rules") editor->rules_dialog()->open();
     if (dialog == "library") editor->library_dialog()->open();
@@ -131,6 +150,6 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
 }  // namespace
 
 KHV_SCREENSHOT_SCENE(editor,
-                     "the level editor with a draft [--level FILE] [--select dog:N] [--dialog "
+                     "the level editor with a draft [--level FILE] [--select dog:N] [--drag DX,DY] [--dialog "
                      "rules|library|confirm|buildings|review|material|open-file|save-file] [--folder DIR]",
                      build_editor_scene);
