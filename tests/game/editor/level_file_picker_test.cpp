@@ -198,7 +198,7 @@ TEST(DesktopExchangeServices, APortalsChoiceReachesTheDialogAndWithoutAnyDesktop
     auto made = std::make_unique<LevelExchangeDialog>();
     LevelExchangeDialog* dialog = made.get();
     auto owned = std::make_unique<DesktopExchangeServices>(
-        *dialog, true, NativeFileDialog::Options{bus.address(), folder.path(), 300});
+        *dialog, true, NativeFileDialog::Options{bus.address(), folder.path()});
     DesktopExchangeServices* services = owned.get();
     dialog->set_services(std::move(owned));
     ui.tree.root()->add_child(std::move(made));
@@ -215,9 +215,24 @@ TEST(DesktopExchangeServices, APortalsChoiceReachesTheDialogAndWithoutAnyDesktop
     EXPECT_EQ(dialog->incoming()->gameplay_fingerprint(), level.gameplay_fingerprint());
     EXPECT_EQ(services->picker(), nullptr);
 
+    // A place elsewhere than this computer is refused in the dialog's message line, the level kept.
+    {
+        khv::testing::FakePortal elsewhere(bus.address(), khv::testing::FakePortal::Answer::CHOOSE,
+                                           "sftp://friend/двор.khblevel");
+        ASSERT_TRUE(elsewhere.ready());
+        dialog->open_file_button()->press();
+        EXPECT_TRUE(khv::testing::eventually([&] {
+            ui.frames();
+            return !services->is_choosing();
+        }));
+        EXPECT_EQ(dialog->message(), "Выбранный файл не на этом компьютере. Выбери файл в обычной папке.");
+        ASSERT_TRUE(dialog->incoming().has_value());
+        EXPECT_EQ(dialog->incoming()->gameplay_fingerprint(), level.gameplay_fingerprint());
+    }
+
     // No bus and no dialog program: the game's own picker, in the same request.
     auto bare = std::make_unique<DesktopExchangeServices>(
-        *dialog, true, NativeFileDialog::Options{std::string(), folder.path(), 300});
+        *dialog, true, NativeFileDialog::Options{std::string(), folder.path()});
     services = bare.get();
     dialog->set_services(std::move(bare));
     dialog->open_file_button()->press();

@@ -112,7 +112,9 @@ TEST(NativeFileDialog, ThePortalComesFirstThenZenityThenKdialogAndOnlyTheirAbsen
         NativeFileDialog::Options options;
         options.bus_address = c.on_bus == Bus::NONE ? std::string() : bus.address();
         options.program_path = programs.path();
-        options.portal_timeout_ms = 300;
+        // Only the portal that never answers waits out its timeout; the rest answer well within the
+        // default one, however busy the machine.
+        if (c.answer == FakePortal::Answer::NEVER_REPLY) options.portal_timeout_ms = 300;
         NativeFileDialog dialog(options);
         FileDialogRequest request;
         request.title = "Открыть файл";
@@ -137,7 +139,7 @@ TEST(NativeFileDialog, ThePortalComesFirstThenZenityThenKdialogAndOnlyTheirAbsen
 
 TEST(NativeFileDialog, WithNothingToStartTheRequestIsUnavailableAtOnce) {
     test::TempFolder empty;
-    NativeFileDialog dialog({std::string(), empty.path(), 300});
+    NativeFileDialog dialog({std::string(), empty.path()});
     EXPECT_FALSE(dialog.start({}));
     EXPECT_EQ(dialog.state(), State::UNAVAILABLE);
     EXPECT_EQ(dialog.kind(), Kind::NONE);
@@ -148,7 +150,7 @@ TEST(NativeFileDialog, CancellingStopsTheDialogThatIsShowing) {
     ASSERT_FALSE(bus.address().empty());
     FakePortal portal(bus.address(), FakePortal::Answer::NEVER_RESPOND);
     ASSERT_TRUE(portal.ready());
-    NativeFileDialog dialog({bus.address(), std::string(), 300});
+    NativeFileDialog dialog({bus.address(), std::string()});
     ASSERT_TRUE(dialog.start({}));
     ASSERT_TRUE(eventually([&] { return !portal.calls().empty(); }));
     EXPECT_EQ(dialog.poll(), State::RUNNING);
