@@ -120,13 +120,25 @@ Vec2 Label::_get_minimum_size() const {
     const auto layout = TextServer::singleton().layout(_text, style_for_width(0));
     if (!layout) return {};
     if (_ellipsis) {
-        // A cut line may shrink to its ellipsis.
-        int lines = _max_lines > 0 ? std::min<int>(_max_lines, static_cast<int>(layout->lines.size()))
-                                   : static_cast<int>(layout->lines.size());
-        const float line_h = layout->lines.empty()
-                                 ? layout->size.y
-                                 : layout->size.y / static_cast<float>(layout->lines.size());
-        return {0, std::ceil(line_h * static_cast<float>(std::max(1, lines)))};
+        // A cut line may shrink to its ellipsis across, but not in height: a line is as tall as the ink
+        // of its glyphs (Nastaliq descenders, marks above Devanagari), and the ellipsis alone has less
+        // of it than the text it stands for, so the height is the taller of the cut and the whole text.
+        TextStyle whole_style = style_for_width(0);
+        whole_style.max_width = 0.0f;
+        whole_style.ellipsis = false;
+        whole_style.wrap = false;
+        const auto whole = TextServer::singleton().layout(_text, whole_style);
+        const auto lines_of = [this](const TextLayout& l) {
+            const int n = static_cast<int>(l.lines.size());
+            return std::max(1, _max_lines > 0 ? std::min(_max_lines, n) : n);
+        };
+        const auto height_of = [&](const TextLayout& l) {
+            const float line_h = l.lines.empty() ? l.size.y : l.size.y / static_cast<float>(l.lines.size());
+            return line_h * static_cast<float>(lines_of(l));
+        };
+        float height = height_of(*layout);
+        if (whole) height = std::max(height, height_of(*whole));
+        return {0, std::ceil(height)};
     }
     return {std::ceil(layout->size.x), std::ceil(layout->size.y)};
 }

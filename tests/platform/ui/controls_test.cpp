@@ -1,7 +1,9 @@
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
 
+#include "platform/text/text_layout.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
 #include "platform/ui/box_container.h"
@@ -406,6 +408,37 @@ TEST(Button, LayoutPassesThatChangeNothingDrawNothingAgain) {
         button->update_picture();
         c.change();
         EXPECT_EQ(button->is_redraw_queued(), c.redraws);
+    }
+}
+
+TEST(Label, ALineThatMayBeCutIsAsTallAsItsWholeTextInEveryScript) {
+    // Nastaliq's descenders and swashes and Devanagari's marks reach further than the ellipsis that a
+    // cut leaves: a label that may be cut still takes its text's full height, so the line under it in
+    // a column starts below that ink instead of over it.
+    struct Case {
+        const char* locale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ur", "زگ زیگ"},         {"ur", "زگ زیگ    ×    محافظ"},    {"ar", "الرمية الأولى"},
+        {"hi", "ज़िगज़ैग  ×  रक्षक"}, {"ru", "Зигзаг    ×    Защитник"},
+    };
+    for (const Case& c : cases) {
+        UiFixture ui;
+        TranslationServer::singleton().set_locale(c.locale);
+        auto* column = ui.tree.root()->create_child<VBoxContainer>();
+        column->set_anchors_preset(LayoutPreset::TOP_LEFT);
+        column->set_offset(Side::RIGHT, 400);
+        auto* cut = column->create_child<Label>(c.text);
+        cut->set_ellipsis(true);
+        auto* under = column->create_child<Label>(c.text);
+        auto* whole = ui.tree.root()->create_child<Label>(c.text);
+        ui.frames(2);
+        EXPECT_FALSE(cut->is_truncated()) << c.locale << " " << c.text;
+        EXPECT_GE(cut->size().y, whole->size().y) << c.locale << " " << c.text;
+        EXPECT_GE(cut->size().y, std::ceil(cut->text_layout()->size.y)) << c.locale << " " << c.text;
+        EXPECT_GE(under->position().y, cut->position().y + cut->text_layout()->size.y)
+            << c.locale << " " << c.text;
     }
 }
 
