@@ -295,7 +295,7 @@ void GameHUD::fit_cat_texts() {
     // The footer is one slim row in the ground band: where a script's lines stand taller than its
     // room (Nastaliq's ink reaches far above and below), both lines step down a size at a time.
     const float room = FOOTER_HEIGHT - 6.0f;  // the card's margins above and below
-    for (int step = 0; step <= 4; ++step) {
+    for (int step = 0; step <= 6; ++step) {
         _now->add_theme_font_size_override("font_size", NOW_FONT_SIZE - step);
         _status->add_theme_font_size_override("font_size", STATUS_FONT_SIZE - step);
         if (_now->minimum_size().y + _status->minimum_size().y <= room) break;
