@@ -105,6 +105,13 @@ struct Context {
     bool locale_rtl;
 };
 
+// Punctuation, arrows and symbols that no script owns: dashes, quotes, bullets, the ellipsis,
+// guillemets, arrows, geometric shapes, stars and check marks.
+bool is_interface_symbol(uint32_t cp) {
+    return (cp >= 0x2010 && cp <= 0x2027) || (cp >= 0x2030 && cp <= 0x205E) ||
+           (cp >= 0x2190 && cp <= 0x21FF) || (cp >= 0x25A0 && cp <= 0x27BF);
+}
+
 void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> forced_rtl) {
     const std::size_t n = p.cps.size();
     hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
@@ -168,7 +175,11 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
             faces[i] = faces[i - 1];
             continue;
         }
-        const auto role = FontLibrary::role_for_script(scripts[i], ctx.language);
+        auto role = FontLibrary::role_for_script(scripts[i], ctx.language);
+        // Nastaliq draws arrows, chevrons, bullets and stars as small calligraphic marks ("›" looks like
+        // a comma): Urdu lines show them in the interface face, as the other scripts do.
+        if (role == FontLibrary::Role::URDU && is_interface_symbol(p.cps[i]))
+            role = FontLibrary::Role::INTERFACE;
         faces[i] = ctx.fonts.face_for_codepoint(p.cps[i], role, ctx.style.weight);
     }
 

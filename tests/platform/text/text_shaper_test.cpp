@@ -158,6 +158,49 @@ TEST_F(TextShaperTest, PicksAFaceForEveryScriptWithoutMissingGlyphs) {
     }
 }
 
+TEST_F(TextShaperTest, UrduLinesShowArrowsStarsAndChevronsInTheInterfaceFace) {
+    // Nastaliq's own chevron is a comma-sized mark: a button's trailing "›" would read as punctuation.
+    struct Case {
+        const char* text;
+        const char* symbol;
+    };
+    const Case cases[] = {
+        {"کھیلیں  ›", "›"},  {"منتخب کریں  →", "→"}, {"★  آواز", "★"},
+        {"ٹیم میں  ✓", "✓"}, {"ابھی  •  تکڑی", "•"},
+    };
+    for (const Case& c : cases) {
+        TextStyle s = style();
+        s.language = "ur";
+        const std::string text = c.text;
+        const TextLayout layout = set(text, s);
+        ASSERT_EQ(layout.lines.size(), 1u) << c.text;
+        const std::size_t at = text.find(c.symbol);
+        bool seen = false;
+        for (const auto& g : layout.glyphs) {
+            ASSERT_NE(g.face, nullptr) << c.text;
+            EXPECT_NE(g.glyph, 0u) << c.text;
+            const bool symbol = g.source == at;
+            seen = seen || symbol;
+            EXPECT_EQ(g.face->path().find("Nastaliq") == std::string::npos, symbol)
+                << c.text << ": byte " << g.source << " in " << g.face->path();
+        }
+        EXPECT_TRUE(seen) << c.text;
+    }
+    // The trailing chevron of a right-to-left line ends it on the left and points that way: the glyph
+    // of "‹" in the same face.
+    TextStyle urdu = style();
+    urdu.language = "ur";
+    const std::string play = "کھیلیں  ›";
+    const TextLayout line = set(play, urdu);
+    const auto visual = visual_sources(line);
+    ASSERT_FALSE(visual.empty());
+    EXPECT_EQ(visual.front(), play.find("›"));
+    const TextLayout left = set("‹", style());
+    ASSERT_EQ(left.glyphs.size(), 1u);
+    EXPECT_EQ(line.glyphs[line.lines[0].first_glyph].glyph, left.glyphs[0].glyph);
+    EXPECT_EQ(line.glyphs[line.lines[0].first_glyph].face, left.glyphs[0].face);
+}
+
 TEST_F(TextShaperTest, WrapsAtWordBreaksWithinTheWidth) {
     const std::vector<std::string> words = {"один", "два", "три", "четыре", "пять", "шесть", "семь"};
     std::string text;
