@@ -101,6 +101,27 @@ GuiManager::GuiManager(SceneTree& tree) : _tree(tree) {
 
 GuiManager::~GuiManager() = default;
 
+namespace {
+
+// The view in the frame of the canvas layer that holds a top-level control: a layer drawn larger (a
+// screen's finger-sized form on a small touch screen) lays its controls out in the room it shows, so a
+// full-screen dialog under it covers the screen and no more.
+Rect2 view_in_layer(const Control& control, const Rect2& view) {
+    for (const Node* p = control.parent(); p != nullptr; p = p->parent()) {
+        if (dynamic_cast<const CanvasItem*>(p) != nullptr) return view;
+        if (const auto* layer = dynamic_cast<const CanvasLayer*>(p)) {
+            const Vec2 s = layer->scale();
+            if (layer->rotation() != 0.0f || s.x <= 0.0f || s.y <= 0.0f || s == Vec2{1, 1}) return view;
+            return Rect2(
+                {(view.position.x - layer->offset().x) / s.x, (view.position.y - layer->offset().y) / s.y},
+                {view.size.x / s.x, view.size.y / s.y});
+        }
+    }
+    return view;
+}
+
+}  // namespace
+
 void GuiManager::update_layout() {
     // The reading direction comes from the locale, which may change under the controls.
     const bool rtl = TranslationServer::singleton().is_layout_rtl();
@@ -132,7 +153,7 @@ void GuiManager::update_layout() {
     for (int pass = 0; pass < 4; ++pass) {
         const uint64_t before = Control::layout_generation();
         for (Control* c : tops)
-            if (c->is_visible()) c->layout(view);
+            if (c->is_visible()) c->layout(view_in_layer(*c, view));
         if (Control::layout_generation() == before) break;
     }
     _laid_out_generation = Control::layout_generation();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/canvas_layer.h"
+#include "platform/render/viewport.h"
 #include "platform/text/text_layout.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/accept_dialog.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/option_button.h"
+#include "platform/ui/panel_container.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/scroll_container.h"
 #include "platform/ui/spin_box.h"
@@ -232,6 +235,54 @@ TEST(AcceptDialog, ACardTallerThanTheViewScrollsItsBodyAndKeepsTitleAndButtons) 
     auto* small_scroll = dynamic_cast<ScrollContainer*>(small->content()->parent()->parent());
     ASSERT_NE(small_scroll, nullptr);
     EXPECT_EQ(small_scroll->max_scroll(), 0.0f);
+}
+
+TEST(AcceptDialog, InALayerDrawnLargerItFitsTheRoomTheLayerShows) {
+    // A small touch screen draws a screen's dialogs 1.3 times larger about the view's centre: a dialog
+    // there lays out in the view divided by that, so a tall card still scrolls its body and keeps its
+    // title and buttons on screen instead of running off the top and bottom.
+    struct Case {
+        float scale;
+        Vec2 view;
+    };
+    for (const Case c : {Case{1.3f, {640, 360}}, Case{1.3f, {1280, 720}}, Case{2.0f, {960, 540}}}) {
+        UiFixture ui;
+        Viewport& view = Viewport::of(ui.tree);
+        view.set_stretched(false);
+        view.set_screen_size(c.view);
+        auto* layer = ui.tree.root()->create_child<CanvasLayer>();
+        layer->set_scale({c.scale, c.scale});
+        layer->set_offset(c.view * 0.5f * (1.0f - c.scale));
+        auto* dialog = layer->create_child<AcceptDialog>();
+        dialog->set_title("Правила двора");
+        dialog->set_text("Много строк");
+        for (int i = 0; i < 8; ++i)
+            dialog->content()->create_child<Button>("Ряд")->set_custom_minimum_size({200, 40});
+        dialog->popup_centered({380, 0});
+        ui.frames(2);
+        const auto on_screen = [&](const Control* control) {
+            const Transform2D t = control->global_transform_with_canvas();
+            const Vec2 a = t.xform({0, 0}), b = t.xform(control->size());
+            return Rect2(a, b - a);
+        };
+        const Rect2 cover = on_screen(dialog);
+        EXPECT_NEAR(cover.position.x, 0.0f, 0.5f) << c.scale << " " << c.view.x;
+        EXPECT_NEAR(cover.position.y, 0.0f, 0.5f) << c.scale << " " << c.view.x;
+        EXPECT_NEAR(cover.end().x, c.view.x, 0.5f) << c.scale << " " << c.view.x;
+        EXPECT_NEAR(cover.end().y, c.view.y, 0.5f) << c.scale << " " << c.view.x;
+        // The card (its title on top) and its button.
+        const Control* card = nullptr;
+        for (Node* n : dialog->children())
+            if (auto* panel = dynamic_cast<PanelContainer*>(n)) card = panel;
+        ASSERT_NE(card, nullptr);
+        for (const Control* part : {card, static_cast<const Control*>(dialog->ok_button())}) {
+            const Rect2 r = on_screen(part);
+            EXPECT_GE(r.position.y, -0.5f) << c.scale << " " << c.view.x;
+            EXPECT_LE(r.end().y, c.view.y + 0.5f) << c.scale << " " << c.view.x;
+            EXPECT_GE(r.position.x, -0.5f) << c.scale << " " << c.view.x;
+            EXPECT_LE(r.end().x, c.view.x + 0.5f) << c.scale << " " << c.view.x;
+        }
+    }
 }
 
 TEST(AcceptDialog, EscapeAndTheBackRequestCloseIt) {
