@@ -380,6 +380,14 @@ void GameRound::_physics_process(double delta) {
         _drive_replay();
         // The replay came back to the pause panel: this update is not run, as it was not in the original.
         if (platform::SceneTree* t = tree(); t != nullptr && t->is_paused()) return;
+    } else {
+        // Where the player holds the cat as this update begins is what the physics sees of a drag.
+        std::optional<Vec2> aim;
+        if (_slingshot->is_dragging() && _slingshot->loaded_projectile() != nullptr) aim = _slingshot->pull();
+        if (aim != _aim) {
+            _recording.aims.push_back({_step, aim});
+            _aim = aim;
+        }
     }
     ++_step;
     // The trail follows the cat launched last until it goes, after a win or a loss too.
@@ -584,8 +592,16 @@ void GameRound::_drive_replay() {
         if (launch.step < _step) continue;  // an input the replay can no longer take (never in step)
         if (last && launch.step == *last) _replay_showing = true;
         _slingshot->set_enabled(true);
-        _slingshot->launch_from_pull(launch.pull);
+        _slingshot->launch_cut_pull(launch.pull);
         _slingshot->set_enabled(false);
+    }
+    // The aim after the launches: a launch ends the drag it came from.
+    while (_replay_aim < r.aims.size() && r.aims[_replay_aim].step <= _step) {
+        const RoundRecording::Aim& aim = r.aims[_replay_aim++];
+        if (aim.step != _step) continue;
+        _slingshot->show_pull(aim.pull);
+        _recording.aims.push_back(aim);
+        _aim = aim.pull;
     }
     while (_replay_ability < r.abilities.size() && r.abilities[_replay_ability] <= _step) {
         if (r.abilities[_replay_ability++] == _step) _activate_ability();

@@ -214,6 +214,9 @@ private:
     bool _replaying = false;
     size_t _replay_launch = 0;
     size_t _replay_ability = 0;
+    size_t _replay_aim = 0;
+    // The aim last recorded (a drag's pull, or none).
+    std::optional<platform::Vec2> _aim;
     int64_t _replay_end = 0;
     bool _replay_showing = false;
     bool _slow_motion = false;

@@ -8,7 +8,7 @@
 
 namespace khv::game {
 
-// What a round needs to be played again exactly: the slingshot pulls and the ability requests of the
+// What a round needs to be played again exactly: the aims, slingshot pulls and ability requests of the
 // player, each at the round's own physics update in which it took effect. A round counts its updates
 // from its building, so pauses and the frame rate leave the counts alone, and the physics of a round
 // depends on nothing else the player does.
@@ -18,6 +18,13 @@ struct RoundRecording {
         platform::Vec2 pull;  // world px, from the slingshot's origin to the cat
     };
     std::vector<Launch> launches;
+    // The player's aim as the physics saw it: from `step` on, the cat in the pouch is held at `pull`
+    // (a drag), or rests in the pouch (none).
+    struct Aim {
+        int64_t step = 0;
+        std::optional<platform::Vec2> pull;
+    };
+    std::vector<Aim> aims;
     // Updates run before each ability that went off at the player's request.
     std::vector<int64_t> abilities;
     // Where a replay of it ends: the updates run when it was asked for, and whether the round was paused

@@ -100,10 +100,11 @@ void Slingshot::cancel_drag() {
     queue_redraw();
 }
 
-bool Slingshot::launch_from_pull(Vec2 pull) {
+bool Slingshot::launch_from_pull(Vec2 pull) { return launch_cut_pull(cut(pull, max_pull)); }
+
+bool Slingshot::launch_cut_pull(Vec2 pull) {
     SlingshotProjectile* cat = _loaded.get();
     if (!_enabled || cat == nullptr) return false;
-    pull = cut(pull, max_pull);
     if (pull.length() < MIN_PULL) {
         cancel_drag();
         return false;
@@ -117,6 +118,27 @@ bool Slingshot::launch_from_pull(Vec2 pull) {
     queue_redraw();
     launched.emit(cat);
     return true;
+}
+
+void Slingshot::show_pull(std::optional<Vec2> pull) {
+    SlingshotProjectile* cat = _loaded.get();
+    if (!pull || cat == nullptr) {
+        if (_dragging) cancel_drag();
+        return;
+    }
+    if (!_dragging) {
+        _dragging = true;
+        _tension_reported = false;
+        _pointer = NO_POINTER;
+        cat->set_aiming(true);
+    }
+    _pull = *pull;
+    cat->set_global_position(global_position() + _pull);
+    if (!_tension_reported && _pull.length() >= MIN_PULL) {
+        _tension_reported = true;
+        tension_started.emit();
+    }
+    queue_redraw();
 }
 
 Vec2 Slingshot::_to_world(Vec2 view_position) const {

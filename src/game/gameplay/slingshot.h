@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "game/actors/slingshot_projectile.h"
@@ -68,6 +69,12 @@ public:
     // Throws the loaded cat for a pull (world px, from the origin to the cat); answers whether it did.
     // Refused while disabled, with no cat, or for a pull shorter than MIN_PULL (which cancels the drag).
     bool launch_from_pull(platform::Vec2 pull);
+    // A replay's launch: `pull` as an earlier launch cut it (last_pull), not cut again, so it throws the
+    // same to the last bit; refused as launch_from_pull refuses.
+    bool launch_cut_pull(platform::Vec2 pull);
+    // A replay's aim: the loaded cat held at `pull` (as pull() read in a drag) with its aiming look and
+    // the preview, or back in the pouch for none. No pointer owns such a drag; works while disabled.
+    void show_pull(std::optional<platform::Vec2> pull);
 
     bool is_dragging() const { return _dragging; }
     int pointer() const { return _pointer; }

@@ -51,8 +51,8 @@ public:
 };
 
 // The bodies of the round after each of its physics updates, as a fingerprint of their exact bits:
-// positions, turns and velocities of every rigid body under "Actors", in child order, but for the cat in
-// the pouch, which the player's drag moves about before a launch.
+// positions, turns and velocities of every rigid body under "Actors" (the cat held in a drag too), in
+// child order.
 uint64_t bodies_fingerprint(const GameRound& round) {
     uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](float v) {
@@ -62,7 +62,6 @@ uint64_t bodies_fingerprint(const GameRound& round) {
     };
     for (Node* n : round.actors()->children()) {
         if (!n->is_kind(Node::KIND_RIGID_BODY) || n->is_queued_for_deletion()) continue;
-        if (n == dynamic_cast<const Node*>(round.slingshot()->loaded_projectile())) continue;
         const auto* body = static_cast<const platform::RigidBody*>(n);
         const Vec2 at = body->global_position();
         const Vec2 v = body->linear_velocity();
@@ -165,7 +164,8 @@ protected:
         return l;
     }
     static constexpr Shot FIRST{{-74.6f, 50.3f}, 40, 15};
-    static constexpr Shot SECOND{{-99.9f, 32.4f}, 97, 16};
+    // Pulled further than the slingshot reaches: cut to its longest pull.
+    static constexpr Shot SECOND{{-140.0f, 45.0f}, 97, 16};
 
     SceneTree tree;
     platform::MainLoop loop{tree};
@@ -197,8 +197,11 @@ TEST_F(RoundReplayTest, AReplayFromTheResultRepeatsTheRoundExactlyAndReportsNoth
     hud()->replay_requested.emit();
     // The slow motion of the last shot changes how fast it plays, not how it ends.
     bool slowed = false;
-    tree.physics_frame_end.connect([this, &slowed, &recorded] {
+    bool aimed = false;
+    tree.physics_frame_end.connect([this, &slowed, &aimed, &recorded] {
         GameRound* r = current();
+        // The player's aim shows as it was, with the aiming dots.
+        if (r->is_replaying() && r->slingshot()->is_preview_shown()) aimed = true;
         if (!slowed && r->is_replaying() && r->step() > recorded.launches[1].step + 5) {
             r->hud()->slow_motion_toggled.emit(true);
             slowed = true;
@@ -206,6 +209,7 @@ TEST_F(RoundReplayTest, AReplayFromTheResultRepeatsTheRoundExactlyAndReportsNoth
     });
     const double fastest = run_replay();
     EXPECT_TRUE(slowed);
+    EXPECT_TRUE(aimed);
     EXPECT_GT(fastest, 1.0) << "the first shot fast-forwarded";
     EXPECT_EQ(tree.time_scale(), 1.0);
 
@@ -228,6 +232,11 @@ TEST_F(RoundReplayTest, AReplayFromTheResultRepeatsTheRoundExactlyAndReportsNoth
         EXPECT_EQ(again->recording().launches[i].pull, recorded.launches[i].pull);
     }
     EXPECT_EQ(again->recording().abilities, recorded.abilities);
+    ASSERT_EQ(again->recording().aims.size(), recorded.aims.size());
+    for (size_t i = 0; i < recorded.aims.size(); ++i) {
+        EXPECT_EQ(again->recording().aims[i].step, recorded.aims[i].step);
+        EXPECT_EQ(again->recording().aims[i].pull, recorded.aims[i].pull);
+    }
     EXPECT_TRUE(again->can_replay());
 }
 

@@ -120,6 +120,57 @@ TEST_F(SlingshotTest, APullIsCutToItsLongestAndThrowsTheOtherWay) {
     expect_near(cat->global_position(), ORIGIN + Vec2{-84, 63});  // launched from where it was pulled to
 }
 
+TEST_F(SlingshotTest, AReplayedPullThrowsToTheLastBitAsTheDragDid) {
+    // Pulls well beyond the longest, dragged or given: a length once cut is not always cut to the same
+    // bits again, so the replay takes the pull as the launch left it.
+    for (int i = 0; i < 64; ++i) {
+        SCOPED_TRACE(i);
+        const float angle = 0.3f + 0.037f * static_cast<float>(i);
+        const float length = 106.0f + 13.7f * static_cast<float>(i % 11);
+        const Vec2 raw{-std::cos(angle) * length, std::sin(angle) * length};
+        slingshot->load_projectile(cat);
+        if (i % 2 == 0) {
+            mouse_button(tree, MouseButton::LEFT, ORIGIN, true);
+            mouse_motion(tree, ORIGIN + raw);
+            mouse_button(tree, MouseButton::LEFT, ORIGIN + raw, false);
+        } else {
+            slingshot->launch_from_pull(raw);  // a pull given by code, as the autopilot gives it
+        }
+        ASSERT_EQ(cat->launches.size(), 1u);
+        const Vec2 thrown = cat->launches.back();
+        const Vec2 from = cat->global_position();
+        const Vec2 pull = slingshot->last_pull();
+        cat->launches.clear();
+
+        slingshot->load_projectile(cat);
+        ASSERT_TRUE(slingshot->launch_cut_pull(pull));
+        ASSERT_EQ(cat->launches.size(), 1u);
+        EXPECT_EQ(cat->launches.back(), thrown);
+        EXPECT_EQ(cat->global_position(), from);
+        cat->launches.clear();
+    }
+}
+
+TEST_F(SlingshotTest, AReplayedAimHoldsTheCatWithItsPreviewAndLetsGo) {
+    slingshot->set_enabled(false);
+    slingshot->show_pull(Vec2{-60, 30});
+    EXPECT_TRUE(slingshot->is_dragging());
+    EXPECT_TRUE(slingshot->is_preview_shown());
+    EXPECT_TRUE(cat->aiming_now);
+    EXPECT_EQ(cat->global_position(), ORIGIN + Vec2(-60, 30));
+    EXPECT_EQ(tensions, 1);
+    EXPECT_EQ(slingshot->pointer(), Slingshot::NO_POINTER);
+    // No pointer owns it: the mouse neither moves nor releases it.
+    mouse_motion(tree, ORIGIN + Vec2{-10, 0});
+    mouse_button(tree, MouseButton::LEFT, ORIGIN + Vec2{-10, 0}, false);
+    EXPECT_EQ(cat->global_position(), ORIGIN + Vec2(-60, 30));
+    EXPECT_TRUE(launched.empty());
+    slingshot->show_pull(std::nullopt);
+    EXPECT_FALSE(slingshot->is_dragging());
+    EXPECT_FALSE(cat->aiming_now);
+    EXPECT_EQ(cat->global_position(), ORIGIN);
+}
+
 TEST_F(SlingshotTest, AShortPullNeitherTensesNorLaunches) {
     struct Case {
         float pull;
