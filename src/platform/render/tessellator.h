@@ -100,6 +100,9 @@ private:
     // nothing decided) when some point repeats its neighbour or is not finite. Sets _pts_ok.
     bool take_polygon_wide(std::span<const Vec2> points);
     bool _pts_ok = false;
+    // The screen box of the polygon take_polygon last took, when its path measured one.
+    bool _box_known = false;
+    Vec2 _box_min, _box_max;
     // The end of both polygon paths: the two turns at the seam (into `close`, the edge from the last
     // point back to the first, and out of it into `first`) count whatever their size; keeps the area
     // and turns and returns whether the area is finite.

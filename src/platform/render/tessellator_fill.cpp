@@ -11,6 +11,43 @@ namespace khv::platform {
 
 using namespace tess;
 
+#ifdef KHV_TESSELLATOR_SSE
+namespace {
+
+// Index runs written eight at a time from the polygon's first vertex. A convex fill's fan, per vertex
+// stride (1 bare, 2 with a fringe): triangles 1 .. 8 of (0, i, i + 1), and what the next eight add.
+struct alignas(16) FanRun {
+    uint16_t first[3][8];
+    uint16_t step[3][8];
+};
+constexpr FanRun fan_run(int stride) {
+    FanRun r{};
+    for (int at = 0; at < 24; ++at) {
+        const int tri = at / 3, corner = at % 3;
+        r.first[at / 8][at % 8] = static_cast<uint16_t>(corner == 0 ? 0 : stride * (tri + corner));
+        r.step[at / 8][at % 8] = static_cast<uint16_t>(corner == 0 ? 0 : 8 * stride);
+    }
+    return r;
+}
+constexpr FanRun FAN_RUNS[2] = {fan_run(1), fan_run(2)};
+
+// Four fringe quads (inner vertex 2i, outer 2i + 1, to the next pair), as fill_screen winds them:
+// [0] for a polygon wound with positive area, [1] flipped.
+struct alignas(16) FringeQuads {
+    uint16_t v[3][8];
+};
+constexpr FringeQuads fringe_quads(bool flip) {
+    constexpr int order[2][6] = {{0, 1, 3, 0, 3, 2}, {0, 3, 1, 0, 2, 3}};
+    FringeQuads q{};
+    for (int at = 0; at < 24; ++at)
+        q.v[at / 8][at % 8] = static_cast<uint16_t>(2 * (at / 6) + order[flip][at % 6]);
+    return q;
+}
+constexpr FringeQuads FRINGE_QUADS[2] = {fringe_quads(false), fringe_quads(true)};
+
+}  // namespace
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Fills
 
@@ -82,6 +119,8 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
     // Lanes j = i .. i + 3 for the points 1 .. n - 2; their previous and next points exist.
     const __m128 same = _mm_set1_ps(SAME_POINT), tol = _mm_set1_ps(25e-6f), zero = _mm_setzero_ps();
     __m128 repeats = zero, lefts = zero, rights = zero, area = zero;
+    // The bounding box on the way (lanes past the end hold the first points again, which belong to it).
+    __m128 min_x = _mm_set1_ps(p[0].x), max_x = min_x, min_y = _mm_set1_ps(p[0].y), max_y = min_y;
     auto soa = [&](int at, __m128& x, __m128& y) {
         const __m128 a = _mm_loadu_ps(&p[at].x), b = _mm_loadu_ps(&p[at + 2].x);
         x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
@@ -108,11 +147,25 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
         lefts = _mm_or_ps(lefts, _mm_and_ps(real, _mm_cmpgt_ps(turn, zero)));
         rights = _mm_or_ps(rights, _mm_and_ps(real, _mm_cmplt_ps(turn, zero)));
         area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x1, y2), _mm_mul_ps(y1, x2))));
+        min_x = _mm_min_ps(min_x, x1);
+        max_x = _mm_max_ps(max_x, x1);
+        min_y = _mm_min_ps(min_y, y1);
+        max_y = _mm_max_ps(max_y, y1);
     }
     const Vec2 close = p[0] - p[n - 1];
     if (_mm_movemask_ps(repeats) != 0 || !(close.length_squared() > SAME_POINT)) return false;
-    alignas(16) float sums[4];
+    alignas(16) float sums[4], box[4][4];
     _mm_store_ps(sums, area);
+    _mm_store_ps(box[0], min_x);
+    _mm_store_ps(box[1], min_y);
+    _mm_store_ps(box[2], max_x);
+    _mm_store_ps(box[3], max_y);
+    _box_min = _box_max = p[n - 1];
+    for (int k = 0; k < 4; ++k) {
+        _box_min = {std::min(_box_min.x, box[0][k]), std::min(_box_min.y, box[1][k])};
+        _box_max = {std::max(_box_max.x, box[2][k]), std::max(_box_max.y, box[3][k])};
+    }
+    _box_known = true;
     const float area2 = sums[0] + sums[1] + sums[2] + sums[3] + p[0].cross(p[1]) + p[n - 1].cross(p[0]);
     _pts_ok = keep_polygon_shape(area2, _mm_movemask_ps(lefts) != 0, _mm_movemask_ps(rights) != 0,
                                  p[n - 1] - p[n - 2], close, p[1] - p[0]);
@@ -121,6 +174,7 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
 #endif
 
 bool Tessellator::take_polygon(std::span<const Vec2> points) {
+    _box_known = false;
 #ifdef KHV_TESSELLATOR_SSE
     if (points.size() >= 8 && take_polygon_wide(points)) return _pts_ok;
 #endif
@@ -451,7 +505,27 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
     _mesh->indices.resize(ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0));
     uint16_t* idx = _mesh->indices.data() + ib;
     if (convex) {
-        for (int i = 1; i + 1 < n; ++i) {
+        int i = 1;
+#ifdef KHV_TESSELLATOR_SSE
+        // Eight triangles of the fan at a time: every third index is the hub, the rest step on.
+        {
+            const FanRun& run = FAN_RUNS[stride - 1];
+            const __m128i at = _mm_set1_epi16(static_cast<short>(base));
+            __m128i fan[3], step[3];
+            for (int v = 0; v < 3; ++v) {
+                fan[v] = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(run.first[v])), at);
+                step[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(run.step[v]));
+            }
+            for (; i + 8 < n; i += 8) {
+                for (int v = 0; v < 3; ++v) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8 * v), fan[v]);
+                    fan[v] = _mm_add_epi16(fan[v], step[v]);
+                }
+                idx += 24;
+            }
+        }
+#endif
+        for (; i + 1 < n; ++i) {
             *idx++ = static_cast<uint16_t>(base);
             *idx++ = static_cast<uint16_t>(base + stride * i);
             *idx++ = static_cast<uint16_t>(base + stride * (i + 1));
@@ -473,7 +547,26 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
     fringe_vertices(n, FEATHER * s, vtx, color, cols);
     // Fringe quads wound like the inside.
     const bool flip = s < 0.0f;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#ifdef KHV_TESSELLATOR_SSE
+    // Four quads at a time; the last one, which closes the ring, is left to the loop below.
+    {
+        const __m128i at = _mm_set1_epi16(static_cast<short>(base));
+        __m128i quads[3];
+        for (int v = 0; v < 3; ++v)
+            quads[v] =
+                _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(FRINGE_QUADS[flip].v[v])), at);
+        const __m128i eight = _mm_set1_epi16(8);
+        for (; i + 4 < n; i += 4) {
+            for (int v = 0; v < 3; ++v) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8 * v), quads[v]);
+                quads[v] = _mm_add_epi16(quads[v], eight);
+            }
+            idx += 24;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
         const int ii = base + 2 * i, jj = i + 1 < n ? ii + 2 : base;
         idx[0] = static_cast<uint16_t>(ii);
         idx[1] = static_cast<uint16_t>(flip ? jj + 1 : ii + 1);

@@ -10,6 +10,27 @@ namespace khv::platform {
 
 using namespace tess;
 
+#ifdef KHV_TESSELLATOR_SSE
+namespace {
+
+// The indices of four consecutive segments of a mitred stroke from its first vertex set: each segment
+// joins set k (vertices 4k .. 4k + 3) to set k + 1 with three quads, as stroke_mitred's `segment` does.
+struct alignas(16) StrokeQuads {
+    uint16_t v[9][8];
+};
+constexpr StrokeQuads stroke_quads() {
+    constexpr int order[18] = {1, 0, 4, 1, 4, 5, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4};
+    StrokeQuads q{};
+    for (int at = 0; at < 72; ++at)
+        q.v[at / 8][at % 8] = static_cast<uint16_t>(4 * (at / 18) + order[at % 18]);
+    return q;
+}
+constexpr StrokeQuads STROKE_QUADS_TABLE = stroke_quads();
+constexpr const uint16_t (&STROKE_QUADS)[9][8] = STROKE_QUADS_TABLE.v;
+
+}  // namespace
+#endif
+
 // ---------------------------------------------------------------------------------------------
 // Strokes
 
@@ -99,7 +120,24 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         idx += 18;
     };
     const uint32_t first = static_cast<uint32_t>(rel);
-    for (int i = 1; i < n; ++i) segment(first + 4 * (i - 1), first + 4 * i);
+    int i = 1;
+#ifdef KHV_TESSELLATOR_SSE
+    // Four segments at a time: the same eighteen indices each, four vertices on from the last.
+    {
+        const __m128i at = _mm_set1_epi16(static_cast<short>(first)), sixteen = _mm_set1_epi16(16);
+        __m128i runs[9];
+        for (int v = 0; v < 9; ++v)
+            runs[v] = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(STROKE_QUADS[v])), at);
+        for (; i + 4 <= n; i += 4) {
+            for (int v = 0; v < 9; ++v) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8 * v), runs[v]);
+                runs[v] = _mm_add_epi16(runs[v], sixteen);
+            }
+            idx += 72;
+        }
+    }
+#endif
+    for (; i < n; ++i) segment(first + 4 * (i - 1), first + 4 * i);
     if (closed) {
         segment(first + 4 * (n - 1), first);
         return true;

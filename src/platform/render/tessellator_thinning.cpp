@@ -44,54 +44,49 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
             inv_seg[k] = s2 > 0.0f ? reciprocal(s2) : 0.0f;
         }
     }
+    // Whether the chord from p[a] to p[j] can stand for every point between them.
+    auto fits = [&](int a, int j) {
+        if (j - a > MAX_SPAN) return false;
+        const Vec2 anchor = p[a], c = p[j] - anchor;
+        const float l2 = c.length_squared();
+        if (!(l2 > SAME_POINT)) return false;
+        const float inv = inv_sqrt(l2);
+        // Within the tolerance of the chord's ends too (along it, in units of its length).
+        const float slack = tol * l2 * inv, hi = l2 + slack, lim = tol2 * l2;
+        float worst = 0.0f;
+        for (int k = a + 1; k < j; ++k) {
+            const Vec2 d = p[k] - anchor;
+            const float along = d.dot(c), cr = c.cross(d);
+            if (!(along >= -slack && along <= hi && cr * cr <= lim)) return false;
+            worst = std::max(worst, std::fabs(cr));
+        }
+        if (inv_seg == nullptr) return true;
+        // Each side of a stroke `reach` away moves off its old place by about reach (1 - cos a), a
+        // the angle between a segment and the chord; sin^2 a bounds it.
+        const float room = (tol - worst * inv) * l2;
+        float turn = 0.0f;
+        for (int k = a + 1; k <= j; ++k) {
+            const float sc = (p[k] - p[k - 1]).cross(c);
+            turn = std::max(turn, sc * sc * inv_seg[k]);
+        }
+        if (!(reach * turn <= room)) return false;
+        // An open end turns with its chord: its corners move by reach sin a.
+        if (!closed && (a == 0 || j == last)) {
+            const int k = a == 0 ? 1 : j;
+            const float sc = (p[k] - p[k - 1]).cross(c);
+            return reach * reach * sc * sc * inv_seg[k] <= lim;
+        }
+        return true;
+    };
     int kept = first;
     int a = first - 1;
-    Vec2 anchor = p[a];
     for (int j = first + 1; j <= last;) {
-        // Whether the chord from the anchor to point j can stand for the points between them.
-        bool ok = j - a <= MAX_SPAN;
-        if (ok) {
-            const Vec2 c = p[j] - anchor;
-            const float l2 = c.length_squared();
-            ok = l2 > SAME_POINT;
-            if (ok) {
-                const float inv = inv_sqrt(l2);
-                // Within the tolerance of the chord's ends too (along it, in units of its length).
-                const float slack = tol * l2 * inv;
-                float worst = 0.0f;
-                for (int k = a + 1; k < j && ok; ++k) {
-                    const Vec2 d = p[k] - anchor;
-                    const float along = d.dot(c), cr = c.cross(d);
-                    ok = along >= -slack && along <= l2 + slack && cr * cr <= tol2 * l2;
-                    worst = std::max(worst, std::fabs(cr));
-                }
-                worst *= inv;
-                if (ok && reach > 0.0f) {
-                    // Each side of a stroke `reach` away moves off its old place by about
-                    // reach (1 - cos a), a the angle between a segment and the chord; sin^2 a bounds it.
-                    const float room = (tol - worst) * l2;
-                    float turn = 0.0f;
-                    for (int k = a + 1; k <= j; ++k) {
-                        const float sc = (p[k] - p[k - 1]).cross(c);
-                        turn = std::max(turn, sc * sc * inv_seg[k]);
-                    }
-                    ok = reach * turn <= room;
-                    // An open end turns with its chord: its corners move by reach sin a.
-                    if (ok && !closed && (a == 0 || j == last)) {
-                        const int k = a == 0 ? 1 : j;
-                        const float sc = (p[k] - p[k - 1]).cross(c);
-                        ok = reach * reach * sc * sc * inv_seg[k] <= tol2 * l2;
-                    }
-                }
-            }
-        }
-        if (ok) {
+        if (fits(a, j)) {
             ++j;
             continue;
         }
         a = j - 1;
-        anchor = p[a];
-        p[kept++] = anchor;
+        p[kept++] = p[a];
         j = a + 2;
     }
     if (!closed) {
@@ -112,16 +107,17 @@ bool Tessellator::wide_enough_to_thin() const {
     // Twice the area over the perimeter is the radius for a disc; below a pixel the fringe's inner
     // side folds over and the ink follows the corners rather than the area. The box's half
     // perimeter stands in for the outline's (never shorter for a convex one).
-    const int n = static_cast<int>(_pts.size());
-    const Vec2* p = _pts.data();
-    float l = p[0].x, r = p[0].x, t = p[0].y, b = p[0].y;
-    for (int i = 1; i < n; ++i) {
-        l = std::min(l, p[i].x);
-        r = std::max(r, p[i].x);
-        t = std::min(t, p[i].y);
-        b = std::max(b, p[i].y);
+    Vec2 lo = _box_min, hi = _box_max;
+    if (!_box_known) {
+        const int n = static_cast<int>(_pts.size());
+        const Vec2* p = _pts.data();
+        lo = hi = p[0];
+        for (int i = 1; i < n; ++i) {
+            lo = {std::min(lo.x, p[i].x), std::min(lo.y, p[i].y)};
+            hi = {std::max(hi.x, p[i].x), std::max(hi.y, p[i].y)};
+        }
     }
-    return std::fabs(_area2) >= 2.0f * (r - l + b - t) * MIN_THIN_RADIUS;
+    return std::fabs(_area2) >= 2.0f * (hi.x - lo.x + hi.y - lo.y) * MIN_THIN_RADIUS;
 }
 
 void Tessellator::widen_to_area(float area2) {
