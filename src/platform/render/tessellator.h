@@ -77,6 +77,13 @@ private:
     // Moves the outline of the convex polygon in _pts out until twice its area is about `area2`
     // again (what it had before thinning); keeps _area2 up to date.
     void widen_to_area(float area2);
+    // widen_to_area for a fill that gets a fringe: leaves the edges' normals in _lanes for
+    // fringe_vertices (_fringe_normals) and the move to it (_widen_out along mitres capped at
+    // _widen_cap, the winding's sign folded in).
+    void widen_with_fringe(float area2, float s);
+    void move_out_now();
+    bool _fringe_normals = false;
+    float _widen_out = 0.0f, _widen_cap = 1.0f;
     // Whether the polygon in _pts is broad enough (twice its area over its perimeter at least
     // MIN_THIN_RADIUS) for thinning to keep its look.
     bool wide_enough_to_thin() const;
@@ -111,7 +118,9 @@ private:
     // The fringe of the polygon in _pts (n points, no closing repeat): per point an inner vertex and
     // an outer, clear one along the mitre of its two edges' unit normals times `feather` (the
     // winding's sign folded in), written to vtx[2i] and vtx[2i + 1].
-    void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols);
+    // `normals_known`: _lanes holds the edges' normals already; `widen`: see widen_with_fringe.
+    void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols,
+                         bool normals_known = false, float widen = 0.0f);
     // A stroke whose joints all mitre (or run straight), written from vertex `rel` of the batch at v0
     // and index `idx`; false (having added nothing) when some joint needs a bevel.
     bool stroke_mitred(bool per_point, bool closed, int n, int segs, Vertex* v0, size_t rel, uint16_t* idx);

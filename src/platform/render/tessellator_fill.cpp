@@ -374,7 +374,8 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     }
 }
 
-void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols) {
+void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols,
+                                  bool normals_known, float widen) {
     // Edge normals first (slot k holds edge k - 1, slot 0 the closing edge), then per point the
     // mitre of its two edges' normals, capped at four fringe widths, gives its inner and outer vertex.
     const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
@@ -388,7 +389,7 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
     Vec2* p = _pts.data();
     for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
     const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), two = _mm_set1_ps(2.0f);
-    for (int i = 0; i < n; i += 4) {
+    for (int i = 0; i < n && !normals_known; i += 4) {
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
         const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
         const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
@@ -402,8 +403,13 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
         _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
         _mm_storeu_ps(ny + i + 1, _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dx, r)));
     }
-    nx[0] = nx[n];
-    ny[0] = ny[n];
+    if (!normals_known) {
+        nx[0] = nx[n];
+        ny[0] = ny[n];
+    }
+    // A thinned outline moves out by `widen` along its mitres capped at _widen_cap (as widen_to_area
+    // moves it) before its fringe goes either way.
+    const __m128 off = _mm_set1_ps(widen), wcap = _mm_set1_ps(_widen_cap);
     const __m128 f = _mm_set1_ps(feather), sixteenth = _mm_set1_ps(1.0f / 16.0f), four = _mm_set1_ps(4.0f),
                  tiny = _mm_set1_ps(1e-6f);
     alignas(16) float in_x[4], in_y[4], out_x[4], out_y[4];
@@ -427,8 +433,19 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
         const __m128 my = _mm_mul_ps(
             f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
-        const __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
-                     py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+               py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        if (widen != 0.0f) {
+            const __m128 short_w = _mm_cmplt_ps(_mm_mul_ps(_mm_mul_ps(d2, wcap), wcap), _mm_set1_ps(1.0f));
+            const __m128 sw =
+                _mm_or_ps(_mm_andnot_ps(short_w, rc), _mm_and_ps(short_w, _mm_mul_ps(wcap, rs)));
+            const __m128 wx =
+                _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, sw)), _mm_and_ps(reversal, bx));
+            const __m128 wy =
+                _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, sw)), _mm_and_ps(reversal, by));
+            px = _mm_add_ps(px, _mm_mul_ps(wx, off));
+            py = _mm_add_ps(py, _mm_mul_ps(wy, off));
+        }
         _mm_store_ps(in_x, _mm_sub_ps(px, mx));
         _mm_store_ps(in_y, _mm_sub_ps(py, my));
         _mm_store_ps(out_x, _mm_add_ps(px, mx));
@@ -442,6 +459,8 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
         }
     }
 #else
+    (void)normals_known;
+    (void)widen;
     const Vec2* p = _pts.data();
     for (int i = 0; i < n; ++i) {
         const Vec2 u = unit_normal(p[i], p[i + 1 < n ? i + 1 : 0], 1.0f);
@@ -460,6 +479,11 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
 }
 
 void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex, bool analysed) {
+    // What a thinned fill's widening left to the fringe holds for this polygon only.
+    const bool normals_known = _fringe_normals;
+    const float widen = _widen_out;
+    _fringe_normals = false;
+    _widen_out = 0.0f;
     int n = static_cast<int>(_pts.size());
     if (!analysed) {
         while (n > 1 && (_pts[n - 1] - _pts[0]).length_squared() <= SAME_POINT) --n;  // closing repeat
@@ -534,6 +558,13 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
         for (size_t i = 0; i < _tri.size(); ++i) *idx++ = static_cast<uint16_t>(base + stride * _tri[i]);
     }
     if (!_aa) {
+#ifdef KHV_TESSELLATOR_SSE
+        if (widen != 0.0f) {
+            _widen_out = widen;
+            move_out_now();
+            _widen_out = 0.0f;
+        }
+#endif
         _mesh->vertices.resize(vstart + n);
         Vertex* vtx = _mesh->vertices.data() + vstart;
         for (int i = 0; i < n; ++i) vtx[i] = {_pts[i], cols ? cols[i] : color, {}};
@@ -544,7 +575,7 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
     // outward normals, capped at four fringe widths.
     _mesh->vertices.resize(vstart + 2 * n);
     Vertex* vtx = _mesh->vertices.data() + vstart;
-    fringe_vertices(n, FEATHER * s, vtx, color, cols);
+    fringe_vertices(n, FEATHER * s, vtx, color, cols, normals_known, widen);
     // Fringe quads wound like the inside.
     const bool flip = s < 0.0f;
     int i = 0;

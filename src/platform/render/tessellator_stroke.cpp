@@ -74,40 +74,47 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
     const uint32_t* cols = _cols.data();
     Vertex* __restrict v = v0 + rel;
     const float min_mitre = 2.0f / (MITER_LIMIT * MITER_LIMIT);
-    for (int i = 0; i < n; ++i) {
-        const Vec2 p = pts[i];
-        const uint32_t c = per_point ? cols[i] : cols[0];
-        Vec2 core, fringe;
-        if (!closed && (i == 0 || i == n - 1)) {
-            const Vec2 e = nrm[i == 0 ? 0 : i - 1];
-            core = e * (h - aa);
-            fringe = e * (h + aa);
-        } else {
-            const Vec2 n0 = nrm[i > 0 ? i - 1 : segs - 1], n1 = nrm[i < segs ? i : 0];
-            const float dt = n0.dot(n1);
-            if (dt > 0.9999f) {
-                const Vec2 e = (n0 + n1).normalized();
-                const float hh = 0.5f * (h + h);
-                core = e * (hh - aa);
-                fringe = e * (hh + aa);
-            } else {
-                if (!(1.0f + dt >= min_mitre) || !(dt > -0.9999f)) return false;
-                const float inv = reciprocal(1.0f + dt);
-                const Vec2 m = (n0 + n1) * inv;
-                const Vec2 a = m * h;
-                const float along = h * std::fabs(n0.cross(n1)) * inv;
-                if (!(along <= len[i > 0 ? i - 1 : segs - 1] && along <= len[i < segs ? i : 0])) return false;
-                core = a - m * aa;
-                fringe = a + m * aa;
-            }
-        }
+    const size_t col_step = per_point ? 1 : 0;
+    auto put = [&](Vec2 p, Vec2 core, Vec2 fringe, uint32_t c) {
         const uint32_t clear = transparent(c);
         v[0] = {p + core, c, {}};
         v[1] = {p + fringe, clear, {}};
         v[2] = {p - core, c, {}};
         v[3] = {p - fringe, clear, {}};
         v += 4;
-    }
+    };
+    // An open end: both sides along its segment's normal.
+    auto end = [&](int i, Vec2 e) { put(pts[i], e * (h - aa), e * (h + aa), cols[i * col_step]); };
+    // A joint between segments with normals n0, n1 and lengths l0, l1; false when it needs a bevel.
+    auto joint = [&](int i, Vec2 n0, Vec2 n1, float l0, float l1) {
+        const float dt = n0.dot(n1);
+        if (dt > 0.9999f) {
+            const Vec2 e = (n0 + n1).normalized();
+            const float hh = 0.5f * (h + h);
+            put(pts[i], e * (hh - aa), e * (hh + aa), cols[i * col_step]);
+            return true;
+        }
+        if (!(1.0f + dt >= min_mitre) || !(dt > -0.9999f)) return false;
+        const float inv = reciprocal(1.0f + dt);
+        const Vec2 m = (n0 + n1) * inv;
+        const Vec2 a = m * h;
+        const float along = h * std::fabs(n0.cross(n1)) * inv;
+        if (!(along <= l0 && along <= l1)) return false;
+        put(pts[i], a - m * aa, a + m * aa, cols[i * col_step]);
+        return true;
+    };
+    // A ring's first point joins its closing segment to its first one; a ring's last point is a joint
+    // like those between.
+    if (!closed)
+        end(0, nrm[0]);
+    else if (!joint(0, nrm[segs - 1], nrm[0], len[segs - 1], len[0]))
+        return false;
+    for (int i = 1; i + 1 < n; ++i)
+        if (!joint(i, nrm[i - 1], nrm[i], len[i - 1], len[i])) return false;
+    if (!closed)
+        end(n - 1, nrm[n - 2]);
+    else if (!joint(n - 1, nrm[n - 2], nrm[n - 1], len[n - 2], len[n - 1]))
+        return false;
     // Sets hold, in slot order (fringe +, core +, core -, fringe -), vertices 1, 0, 2, 3 of a point.
     auto segment = [&](uint32_t s, uint32_t e) {
         const uint16_t s0 = static_cast<uint16_t>(s + 1), s1 = static_cast<uint16_t>(s),

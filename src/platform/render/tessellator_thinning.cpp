@@ -126,8 +126,16 @@ void Tessellator::widen_to_area(float area2) {
     // then lies within the tolerance inside its curve and the rest as far outside, where scaling
     // about a centre would push the far ends of long shapes out the most.
     const int n = static_cast<int>(_pts.size());
-    Vec2* p = _pts.data();
     const float s = area2 > 0.0f ? 1.0f : -1.0f;
+#ifdef KHV_TESSELLATOR_SSE
+    // With a fringe to come the edges' normals are found once, four at a time, in the fringe's own
+    // layout, and the move itself is left to the fringe, which makes it on the way.
+    if (_aa && 2 * static_cast<size_t>(n) <= Mesh::MAX_BATCH_VERTICES) {
+        widen_with_fringe(area2, s);
+        return;
+    }
+#endif
+    Vec2* p = _pts.data();
     float a2 = 0.0f, perimeter = 0.0f;
     _normals.resize(static_cast<size_t>(n));
     for (int i = 0, j = n - 1; i < n; j = i++) {
@@ -158,6 +166,81 @@ void Tessellator::widen_to_area(float area2) {
     }
     _area2 = area2;
 }
+
+#ifdef KHV_TESSELLATOR_SSE
+void Tessellator::widen_with_fringe(float area2, float s) {
+    const int n = static_cast<int>(_pts.size());
+    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    _lanes.resize(2 * stride);
+    float* nx = _lanes.data();
+    float* ny = nx + stride;
+    _pts.reserve(static_cast<size_t>(n) + 5);
+    Vec2* p = _pts.data();
+    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
+    // Slot k + 1 holds edge k (point k to k + 1), slot 0 the closing edge; normals without the
+    // winding's sign, as fringe_vertices keeps them.
+    const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    __m128 area = zero, perimeter = zero;
+    for (int i = 0; i < n; i += 4) {
+        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+        const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
+        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
+                     y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                     y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
+        const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+        __m128 r = _mm_rsqrt_ps(l2);
+        r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, l2), _mm_mul_ps(r, r))));
+        const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(n - i)));
+        area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x0, y1), _mm_mul_ps(y0, x1))));
+        perimeter = _mm_add_ps(perimeter, _mm_and_ps(live, _mm_mul_ps(l2, r)));
+        _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
+        _mm_storeu_ps(ny + i + 1, _mm_sub_ps(zero, _mm_mul_ps(dx, r)));
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    alignas(16) float sums[2][4];
+    _mm_store_ps(sums[0], area);
+    _mm_store_ps(sums[1], perimeter);
+    const float a2 = sums[0][0] + sums[0][1] + sums[0][2] + sums[0][3];
+    const float around = sums[1][0] + sums[1][1] + sums[1][2] + sums[1][3];
+    _area2 = a2;
+    _fringe_normals = true;
+    if (!(a2 * area2 > 0.0f)) return;
+    // Moved out by d, a convex polygon gains P d + d^2 (the sum of tan(turn / 2) over its corners).
+    const __m128 one = _mm_set1_ps(1.0f), least = _mm_set1_ps(1e-3f), sign = _mm_set1_ps(-0.0f);
+    __m128 corner_sum = zero;
+    for (int i = 0; i < n; i += 4) {
+        const __m128 ax = _mm_loadu_ps(nx + i), ay = _mm_loadu_ps(ny + i);
+        const __m128 bx = _mm_loadu_ps(nx + i + 1), by = _mm_loadu_ps(ny + i + 1);
+        const __m128 cross = _mm_andnot_ps(sign, _mm_sub_ps(_mm_mul_ps(ax, by), _mm_mul_ps(ay, bx)));
+        const __m128 dot = _mm_add_ps(one, _mm_add_ps(_mm_mul_ps(ax, bx), _mm_mul_ps(ay, by)));
+        const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(n - i)));
+        corner_sum = _mm_add_ps(corner_sum, _mm_and_ps(live, _mm_div_ps(cross, _mm_max_ps(dot, least))));
+    }
+    alignas(16) float cs[4];
+    _mm_store_ps(cs, corner_sum);
+    const float corners = cs[0] + cs[1] + cs[2] + cs[3];
+    const float lost = 0.5f * (std::fabs(area2) - std::fabs(a2));
+    const float out = 2.0f * lost / (around + std::sqrt(around * around + 4.0f * corners * lost));
+    if (!(out > 0.0f) || !(out <= THIN_TOLERANCE)) return;
+    _widen_out = out * s;
+    _widen_cap = std::clamp(THIN_TOLERANCE / out, 1.0f, 4.0f);
+    _area2 = area2;
+}
+
+void Tessellator::move_out_now() {
+    // The move widen_with_fringe left to a fringe that is not drawn after all.
+    const int n = static_cast<int>(_pts.size());
+    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    const float* nx = _lanes.data();
+    const float* ny = nx + stride;
+    for (int i = 0; i < n; ++i)
+        _pts[i] = _pts[i] + miter({nx[i], ny[i]}, {nx[i + 1], ny[i + 1]}, _widen_cap) * _widen_out;
+}
+#endif
 
 bool Tessellator::keep_polygon_shape(float area2, bool left, bool right, Vec2 edge, Vec2 close, Vec2 first) {
     for (const float turn : {edge.cross(close), close.cross(first)}) {
