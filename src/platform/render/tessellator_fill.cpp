@@ -413,6 +413,10 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
     const __m128 f = _mm_set1_ps(feather), sixteenth = _mm_set1_ps(1.0f / 16.0f), four = _mm_set1_ps(4.0f),
                  tiny = _mm_set1_ps(1e-6f);
     alignas(16) float in_x[4], in_y[4], out_x[4], out_y[4];
+    // The colour, a zero u, the clear colour and a zero v, as the lanes of a vertex pair hold them.
+    const __m128 paint =
+        _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(color), 0, static_cast<int>(clear), 0));
+    const __m128 zero_pair = _mm_setzero_ps();
     for (int i = 0; i < n; i += 4) {
         const __m128 ax = _mm_loadu_ps(nx + i), ay = _mm_loadu_ps(ny + i);
         const __m128 bx = _mm_loadu_ps(nx + i + 1), by = _mm_loadu_ps(ny + i + 1);
@@ -446,12 +450,33 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
             px = _mm_add_ps(px, _mm_mul_ps(wx, off));
             py = _mm_add_ps(py, _mm_mul_ps(wy, off));
         }
-        _mm_store_ps(in_x, _mm_sub_ps(px, mx));
-        _mm_store_ps(in_y, _mm_sub_ps(py, my));
-        _mm_store_ps(out_x, _mm_add_ps(px, mx));
-        _mm_store_ps(out_y, _mm_add_ps(py, my));
-        const int lanes = std::min(4, n - i);
+        const __m128 ix = _mm_sub_ps(px, mx), iy = _mm_sub_ps(py, my), ox = _mm_add_ps(px, mx),
+                     oy = _mm_add_ps(py, my);
         Vertex* v = vtx + 2 * i;
+        if (cols == nullptr && i + 4 <= n) {
+            // Four points' vertex pairs straight from the lanes: per point (x, y, colour, u) and
+            // (v, x, y, clear) for its inner and outer vertex, then the outer one's (u, v).
+            const __m128 in01 = _mm_unpacklo_ps(ix, iy), in23 = _mm_unpackhi_ps(ix, iy);
+            const __m128 out01 = _mm_unpacklo_ps(ox, oy), out23 = _mm_unpackhi_ps(ox, oy);
+            float* dst = &v[0].position.x;
+            auto pair = [&](__m128 inner, __m128 outer, float* at) {
+                _mm_storeu_ps(at, inner);
+                _mm_storeu_ps(at + 4, _mm_shuffle_ps(outer, outer, _MM_SHUFFLE(2, 1, 0, 3)));
+                _mm_storel_pi(reinterpret_cast<__m64*>(at + 8), zero_pair);
+            };
+            pair(_mm_movelh_ps(in01, paint), _mm_shuffle_ps(out01, paint, _MM_SHUFFLE(3, 2, 1, 0)), dst);
+            pair(_mm_shuffle_ps(in01, paint, _MM_SHUFFLE(1, 0, 3, 2)),
+                 _mm_shuffle_ps(out01, paint, _MM_SHUFFLE(3, 2, 3, 2)), dst + 10);
+            pair(_mm_movelh_ps(in23, paint), _mm_shuffle_ps(out23, paint, _MM_SHUFFLE(3, 2, 1, 0)), dst + 20);
+            pair(_mm_shuffle_ps(in23, paint, _MM_SHUFFLE(1, 0, 3, 2)),
+                 _mm_shuffle_ps(out23, paint, _MM_SHUFFLE(3, 2, 3, 2)), dst + 30);
+            continue;
+        }
+        _mm_store_ps(in_x, ix);
+        _mm_store_ps(in_y, iy);
+        _mm_store_ps(out_x, ox);
+        _mm_store_ps(out_y, oy);
+        const int lanes = std::min(4, n - i);
         for (int k = 0; k < lanes; ++k) {
             const uint32_t c = cols ? cols[i + k] : color;
             v[2 * k] = {{in_x[k], in_y[k]}, c, {}};
