@@ -109,7 +109,79 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         end(0, nrm[0]);
     else if (!joint(0, nrm[segs - 1], nrm[0], len[segs - 1], len[0]))
         return false;
-    for (int i = 1; i + 1 < n; ++i)
+    int i = 1;
+#ifdef KHV_TESSELLATOR_SSE
+    if (!per_point) {
+        // Four joints at a time with the same arithmetic; a block with a straight joint in it goes
+        // one by one.
+        const __m128 hv = _mm_set1_ps(h), aav = _mm_set1_ps(aa), one = _mm_set1_ps(1.0f),
+                     two = _mm_set1_ps(2.0f);
+        const __m128 straight_dot = _mm_set1_ps(0.9999f), reversed = _mm_set1_ps(-0.9999f),
+                     least = _mm_set1_ps(min_mitre), sign = _mm_set1_ps(-0.0f), zero = _mm_setzero_ps();
+        const __m128 paint = _mm_castsi128_ps(
+            _mm_setr_epi32(static_cast<int>(cols[0]), 0, static_cast<int>(transparent(cols[0])), 0));
+        const __m128 paint_hi = _mm_movehl_ps(paint, paint);
+        // One point's four vertices (x, y, colour, u, v each): core +, fringe +, core -, fringe -.
+        auto put4 = [&](__m128 plus, __m128 minus) {
+            float* at = &v[0].position.x;
+            _mm_storeu_ps(at, _mm_movelh_ps(plus, paint));
+            const __m128 t = _mm_shuffle_ps(plus, paint, _MM_SHUFFLE(3, 2, 3, 2));
+            _mm_storeu_ps(at + 4, _mm_shuffle_ps(t, t, _MM_SHUFFLE(2, 1, 0, 3)));
+            _mm_storeu_ps(at + 8, _mm_movelh_ps(zero, minus));
+            const __m128 u = _mm_unpackhi_ps(minus, zero);
+            _mm_storeu_ps(at + 12, _mm_shuffle_ps(paint, u, _MM_SHUFFLE(0, 1, 1, 0)));
+            _mm_storeu_ps(at + 16, _mm_unpacklo_ps(_mm_movehl_ps(u, u), paint_hi));
+            v += 4;
+        };
+        for (; i + 4 < n; i += 4) {
+            const __m128 a0 = _mm_loadu_ps(&nrm[i - 1].x), a1 = _mm_loadu_ps(&nrm[i + 1].x);
+            const __m128 b0 = _mm_loadu_ps(&nrm[i].x), b1 = _mm_loadu_ps(&nrm[i + 2].x);
+            const __m128 n0x = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)),
+                         n0y = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 n1x = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0)),
+                         n1y = _mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 dt = _mm_add_ps(_mm_mul_ps(n0x, n1x), _mm_mul_ps(n0y, n1y));
+            if (_mm_movemask_ps(_mm_cmpgt_ps(dt, straight_dot)) != 0) {
+                for (int k = i; k < i + 4; ++k)
+                    if (!joint(k, nrm[k - 1], nrm[k], len[k - 1], len[k])) return false;
+                continue;
+            }
+            const __m128 dt1 = _mm_add_ps(one, dt);
+            if (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(dt1, least), _mm_cmpgt_ps(dt, reversed))) != 0xF)
+                return false;
+            __m128 inv = _mm_rcp_ps(dt1);
+            inv = _mm_mul_ps(inv, _mm_sub_ps(two, _mm_mul_ps(dt1, inv)));
+            const __m128 mx = _mm_mul_ps(_mm_add_ps(n0x, n1x), inv),
+                         my = _mm_mul_ps(_mm_add_ps(n0y, n1y), inv);
+            const __m128 cross = _mm_sub_ps(_mm_mul_ps(n0x, n1y), _mm_mul_ps(n0y, n1x));
+            const __m128 along = _mm_mul_ps(_mm_mul_ps(hv, _mm_andnot_ps(sign, cross)), inv);
+            const __m128 l0 = _mm_loadu_ps(len + i - 1), l1 = _mm_loadu_ps(len + i);
+            if (_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(along, l0), _mm_cmple_ps(along, l1))) != 0xF)
+                return false;
+            const __m128 ax = _mm_mul_ps(mx, hv), ay = _mm_mul_ps(my, hv);
+            const __m128 ex = _mm_mul_ps(mx, aav), ey = _mm_mul_ps(my, aav);
+            const __m128 cx = _mm_sub_ps(ax, ex), cy = _mm_sub_ps(ay, ey);  // core
+            const __m128 fx = _mm_add_ps(ax, ex), fy = _mm_add_ps(ay, ey);  // fringe
+            const __m128 q0 = _mm_loadu_ps(&pts[i].x), q1 = _mm_loadu_ps(&pts[i + 2].x);
+            const __m128 px = _mm_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0)),
+                         py = _mm_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
+            // Per point (x, y) of core +, fringe +, core -, fringe -, two points to a register.
+            const __m128 c_lo = _mm_unpacklo_ps(_mm_add_ps(px, cx), _mm_add_ps(py, cy)),
+                         c_hi = _mm_unpackhi_ps(_mm_add_ps(px, cx), _mm_add_ps(py, cy));
+            const __m128 f_lo = _mm_unpacklo_ps(_mm_add_ps(px, fx), _mm_add_ps(py, fy)),
+                         f_hi = _mm_unpackhi_ps(_mm_add_ps(px, fx), _mm_add_ps(py, fy));
+            const __m128 d_lo = _mm_unpacklo_ps(_mm_sub_ps(px, cx), _mm_sub_ps(py, cy)),
+                         d_hi = _mm_unpackhi_ps(_mm_sub_ps(px, cx), _mm_sub_ps(py, cy));
+            const __m128 g_lo = _mm_unpacklo_ps(_mm_sub_ps(px, fx), _mm_sub_ps(py, fy)),
+                         g_hi = _mm_unpackhi_ps(_mm_sub_ps(px, fx), _mm_sub_ps(py, fy));
+            put4(_mm_movelh_ps(c_lo, f_lo), _mm_movelh_ps(d_lo, g_lo));
+            put4(_mm_movehl_ps(f_lo, c_lo), _mm_movehl_ps(g_lo, d_lo));
+            put4(_mm_movelh_ps(c_hi, f_hi), _mm_movelh_ps(d_hi, g_hi));
+            put4(_mm_movehl_ps(f_hi, c_hi), _mm_movehl_ps(g_hi, d_hi));
+        }
+    }
+#endif
+    for (; i + 1 < n; ++i)
         if (!joint(i, nrm[i - 1], nrm[i], len[i - 1], len[i])) return false;
     if (!closed)
         end(n - 1, nrm[n - 2]);
@@ -127,7 +199,7 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         idx += 18;
     };
     const uint32_t first = static_cast<uint32_t>(rel);
-    int i = 1;
+    i = 1;
 #ifdef KHV_TESSELLATOR_SSE
     // Four segments at a time: the same eighteen indices each, four vertices on from the last.
     {
