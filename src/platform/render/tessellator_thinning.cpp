@@ -50,17 +50,25 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
         const Vec2 anchor = p[a], c = p[j] - anchor;
         const float l2 = c.length_squared();
         if (!(l2 > SAME_POINT)) return false;
-        const float inv = inv_sqrt(l2);
-        // Within the tolerance of the chord's ends too (along it, in units of its length).
-        const float slack = tol * l2 * inv, hi = l2 + slack, lim = tol2 * l2;
+        const float lim = tol2 * l2;
+        // The chord's length is only needed for a point that lies past one of its ends, or for a
+        // stroke's sides: most chords that fail never take a square root.
+        float inv = -1.0f;
         float worst = 0.0f;
         for (int k = a + 1; k < j; ++k) {
             const Vec2 d = p[k] - anchor;
             const float along = d.dot(c), cr = c.cross(d);
-            if (!(along >= -slack && along <= hi && cr * cr <= lim)) return false;
+            if (!(cr * cr <= lim)) return false;
+            if (!(along >= 0.0f && along <= l2)) {
+                // Within the tolerance of the chord's ends too (along it, in units of its length).
+                if (inv < 0.0f) inv = inv_sqrt(l2);
+                const float slack = tol * l2 * inv;
+                if (!(along >= -slack && along <= l2 + slack)) return false;
+            }
             worst = std::max(worst, std::fabs(cr));
         }
         if (inv_seg == nullptr) return true;
+        if (inv < 0.0f) inv = inv_sqrt(l2);
         // Each side of a stroke `reach` away moves off its old place by about reach (1 - cos a), a
         // the angle between a segment and the chord; sin^2 a bounds it.
         const float room = (tol - worst * inv) * l2;
