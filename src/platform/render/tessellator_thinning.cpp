@@ -27,6 +27,26 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     // A point can only go when it lies near the chord of its two neighbours: up to the first such
     // point everything stays where it is, and outlines as fine as the tolerance cost one pass.
     int first = 1;
+#ifdef KHV_TESSELLATOR_SSE
+    // Four points at a time while none of them does.
+    {
+        const __m128 lim = _mm_set1_ps(tol2);
+        for (; first + 4 <= last; first += 4) {
+            const __m128 a0 = _mm_loadu_ps(&p[first - 1].x), a1 = _mm_loadu_ps(&p[first + 1].x);
+            const __m128 b0 = _mm_loadu_ps(&p[first].x), b1 = _mm_loadu_ps(&p[first + 2].x);
+            const __m128 c0 = _mm_loadu_ps(&p[first + 1].x), c1 = _mm_loadu_ps(&p[first + 3].x);
+            const __m128 ax = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)),
+                         ay = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(3, 1, 3, 1));
+            const __m128 cx = _mm_sub_ps(_mm_shuffle_ps(c0, c1, _MM_SHUFFLE(2, 0, 2, 0)), ax),
+                         cy = _mm_sub_ps(_mm_shuffle_ps(c0, c1, _MM_SHUFFLE(3, 1, 3, 1)), ay);
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(2, 0, 2, 0)), ax),
+                         dy = _mm_sub_ps(_mm_shuffle_ps(b0, b1, _MM_SHUFFLE(3, 1, 3, 1)), ay);
+            const __m128 cr = _mm_sub_ps(_mm_mul_ps(cx, dy), _mm_mul_ps(cy, dx));
+            const __m128 l2 = _mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy));
+            if (_mm_movemask_ps(_mm_cmple_ps(_mm_mul_ps(cr, cr), _mm_mul_ps(lim, l2))) != 0) break;
+        }
+    }
+#endif
     for (; first < last; ++first) {
         const Vec2 c = p[first + 1] - p[first - 1], d = p[first] - p[first - 1];
         const float cr = c.cross(d);
