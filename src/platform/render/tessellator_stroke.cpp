@@ -470,7 +470,8 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         const int si = cr > 0.0f ? +1 : -1, so = -si;
         const float fs = static_cast<float>(si), fo = static_cast<float>(so);
         Set in{}, out{};
-        const int centre = vert(p, c);
+        // The joint's own point, for a thin line's shared core or a wedge with no inner mitre point.
+        const int centre = thin || !inner_ok ? vert(p, c) : -1;
         if (inner_ok) {
             emit_side(in, si, p, (A - m * aa) * fs, (A + m * aa) * fs, c);
             const int cs = si > 0 ? 1 : 2, fsl = si > 0 ? 0 : 3;

@@ -790,6 +790,86 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
     }
 }
 
+// Fills and mitred strokes of one colour are worked out several points at a time; the same shapes with
+// a colour given per point go one point at a time. Unthinned, both must make the same mesh to the bit,
+// whatever the count of points (whole runs of four or eight and what is left over), the winding, a
+// straight run or a corner sharp enough for a bevel anywhere along the line.
+TEST(Tessellator, OneColourShapesMatchTheSameShapesWithAColourPerPoint) {
+    struct Case {
+        std::string name;
+        std::vector<Vec2> points;
+        enum { FILL, LINE, RING } kind;
+        float width;
+    };
+    auto ellipse = [](int n, float rx, float ry, bool clockwise) {
+        std::vector<Vec2> p;
+        for (int i = 0; i < n; ++i) {
+            const float t = 2 * PI * i / n * (clockwise ? 1.0f : -1.0f);
+            p.push_back(Vec2{300, 200} + Vec2{std::cos(t) * rx, std::sin(t) * ry});
+        }
+        return p;
+    };
+    auto wave = [](int n) {
+        std::vector<Vec2> p;
+        for (int i = 0; i < n; ++i) p.push_back({40.0f + 9.0f * i, 100.0f + 14.0f * std::sin(0.7f * i)});
+        return p;
+    };
+    std::vector<Case> cases;
+    for (const int n : {3, 5, 8, 9, 10, 12, 17, 40})
+        for (const bool cw : {true, false})
+            cases.push_back({"fill of " + std::to_string(n) + (cw ? " clockwise" : " anticlockwise"),
+                             ellipse(n, 60, 35, cw), Case::FILL, 0});
+    std::vector<Vec2> star;
+    for (int i = 0; i < 14; ++i)
+        star.push_back(Vec2{200, 200} + Vec2::from_angle(PI * i / 7) * (i % 2 ? 20.0f : 50.0f));
+    cases.push_back({"concave star", star, Case::FILL, 0});
+    for (const int n : {2, 3, 4, 5, 6, 8, 9, 13, 30})
+        cases.push_back({"line of " + std::to_string(n), wave(n), Case::LINE, 3.5f});
+    for (const int n : {4, 8, 13, 40})
+        cases.push_back({"ring of " + std::to_string(n), ellipse(n, 80, 50, true), Case::RING, 2.0f});
+    std::vector<Vec2> straight = wave(20);
+    for (int i = 5; i < 10; ++i) straight[i] = {straight[5].x + 9.0f * (i - 5), straight[5].y};
+    cases.push_back({"line with a straight run", straight, Case::LINE, 3.0f});
+    for (const int at : {2, 6, 11, 17}) {
+        std::vector<Vec2> sharp = wave(20);
+        sharp[at] = sharp[at] + Vec2{0, -60};
+        cases.push_back({"line bevelled at " + std::to_string(at), sharp, Case::LINE, 4.0f});
+    }
+    const Color ink = Color::hex("3a6f5c");
+    for (const Case& c : cases) {
+        const std::vector<Color> inks(c.points.size(), ink);
+        Mesh one, each;
+        Tessellator a(one), b(each);
+        a.set_thinning(false);
+        b.set_thinning(false);
+        if (c.kind == Case::FILL) {
+            a.fill_polygon(c.points, ink);
+            b.fill_polygon(c.points, inks);
+        } else {
+            a.stroke_polyline(c.points, ink, c.width, c.kind == Case::RING);
+            b.stroke_polyline(c.points, inks, c.width, c.kind == Case::RING);
+        }
+        ASSERT_GT(one.vertices.size(), 0u) << c.name;
+        ASSERT_EQ(one.vertices.size(), each.vertices.size()) << c.name;
+        for (size_t i = 0; i < one.vertices.size(); ++i) {
+            const Vertex &u = one.vertices[i], &v = each.vertices[i];
+            ASSERT_TRUE(u.position == v.position && u.color == v.color && u.uv == v.uv)
+                << c.name << ", vertex " << i << ": (" << u.position.x << ", " << u.position.y
+                << ") against (" << v.position.x << ", " << v.position.y << ")";
+        }
+        // Every vertex is a corner of some triangle, and every triangle's corners are vertices.
+        std::vector<int> used(one.vertices.size(), 0);
+        for (const uint16_t i : one.indices) {
+            ASSERT_LT(i, one.vertices.size()) << c.name;
+            used[i] = 1;
+        }
+        for (size_t i = 0; i < used.size(); ++i) EXPECT_EQ(used[i], 1) << c.name << ", vertex " << i;
+        ASSERT_EQ(one.indices.size(), each.indices.size()) << c.name;
+        for (size_t i = 0; i < one.indices.size(); ++i)
+            ASSERT_EQ(one.indices[i], each.indices[i]) << c.name << ", index " << i;
+    }
+}
+
 TEST(Tessellator, ThinLinesFadeInsteadOfVanishing) {
     struct Case {
         float width, scale;
