@@ -1,5 +1,6 @@
 // Screenshot scene "hud": the round's overlay over a plain yard, in one of its states
-// (--state flying | paused | won | lost | help | replay), with the texts of the active locale (--locale).
+// (--state flying | paused | won | lost | help | replay), with the texts of the active locale (--locale),
+// its hints worded for the last kind of input (--input keys | touch | pad).
 // Run with --frames 60 or more to see the victory celebration under way.
 #include "cli/screenshot_scene.h"
 #include "game/data/character_catalog.h"
@@ -34,6 +35,7 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
     SceneTree& tree = context.tree;
     GameLocalization::apply_locale(context.args.take_value("--locale").value_or("ru"));
     const std::string state = context.args.take_value("--state").value_or("flying");
+    const std::string input = context.args.take_value("--input").value_or("keys");
     std::string error;
     if (!TextServer::singleton().load_fonts(&error)) {
         context.error = error;
@@ -44,10 +46,15 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
         context.error = "unknown --state " + state + " (flying, paused, won, lost, help, replay)";
         return false;
     }
+    if (input != "keys" && input != "touch" && input != "pad") {
+        context.error = "unknown --input " + input + " (keys, touch, pad)";
+        return false;
+    }
     DesktopPreferences().apply_input();
     tree.root()->create_child<PlainYard>();
     auto* hud = tree.root()->add_child(std::make_unique<GameHUD>());
-    hud->set_touch_ui(false);
+    hud->set_touch_ui(input == "touch");
+    if (input == "pad") hud->set_pad_ui(true);
     const auto& cats = CharacterCatalog::CATS();
     hud->set_editor_preview(false);
     hud->set_campaign(true, true, 2);
@@ -77,5 +84,7 @@ bool build_hud_scene(khv::cli::ScreenshotContext& context) {
 
 }  // namespace
 
-KHV_SCREENSHOT_SCENE(hud, "the round's overlay in a state (--state flying, paused, won, lost, help, replay)",
+KHV_SCREENSHOT_SCENE(hud,
+                     "the round's overlay in a state (--state flying, paused, won, lost, help, replay), "
+                     "worded for --input keys, touch or pad",
                      build_hud_scene);
