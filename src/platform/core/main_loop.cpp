@@ -57,7 +57,9 @@ int MainLoop::_begin(double frame_seconds, bool open) {
             _tree.physics_step(step);
         }
     }
-    _frame = frame;
+    // The frame update runs on the same scaled clock, so what effects time by frames keeps pace with
+    // the bodies: a burst of an impact in slow motion fades as slowly as the bodies move.
+    _frame = frame * scale;
     _stepped = steps > 0;
     return steps;
 }

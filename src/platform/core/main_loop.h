@@ -12,8 +12,9 @@ class SceneTree;
 // In fixed-step mode every frame is exactly 1/60 s with exactly one physics step, whatever the wall
 // clock says, so every run is deterministic (tests, tools, screenshots, simulations).
 //
-// The tree's time scale multiplies the physics time a frame owes (slow motion, fast-forward); in
-// fixed-step mode it is counted in whole steps, so a scaled run stays deterministic too.
+// The tree's time scale multiplies the time a frame owes the physics and gives the frame update
+// (slow motion, fast-forward); in fixed-step mode the physics counts it in whole steps, so a scaled run
+// stays deterministic too.
 class MainLoop {
 public:
     static constexpr int DEFAULT_MAX_STEPS_PER_FRAME = 8;

@@ -35,8 +35,8 @@ public:
 
     // --- Time scale. ---
     // How many physics steps the main loop runs per 1/60 s of frame time: 1 normally, below 1 for slow
-    // motion (0.25 steps once every four 1/60 s frames), above 1 to fast-forward. Frame updates keep
-    // the wall clock. Values are clamped to [MIN_TIME_SCALE, MAX_TIME_SCALE].
+    // motion (0.25 steps once every four 1/60 s frames), above 1 to fast-forward. Frame updates get
+    // the frame's time scaled the same. Values are clamped to [MIN_TIME_SCALE, MAX_TIME_SCALE].
     static constexpr double MIN_TIME_SCALE = 0.05;
     static constexpr double MAX_TIME_SCALE = 32.0;
     void set_time_scale(double scale);

@@ -46,7 +46,7 @@ TEST(MainLoop, FixedStepModeTakesExactlyOneStepPerFrameWhateverTheClock) {
     EXPECT_NEAR(tree.elapsed_seconds(), 4.0 / 60.0, 1e-12);
 }
 
-TEST(MainLoop, TheTreesTimeScaleSpeedsOrSlowsThePhysicsAndNotTheFrames) {
+TEST(MainLoop, TheTreesTimeScaleSpeedsOrSlowsThePhysicsAndTheFrameUpdates) {
     struct Case {
         bool fixed;
         double scale;
@@ -73,10 +73,10 @@ TEST(MainLoop, TheTreesTimeScaleSpeedsOrSlowsThePhysicsAndNotTheFrames) {
         double frame_time = 0.0;
         for (double f : c.frames) {
             steps.push_back(loop.iterate(f));
-            frame_time += c.fixed ? 1.0 / 60 : f;
+            frame_time += (c.fixed ? 1.0 / 60 : f) * c.scale;
         }
         EXPECT_EQ(steps, c.steps) << c.scale;
-        EXPECT_NEAR(tree.elapsed_seconds(), frame_time, 1e-12) << "frames keep the clock";
+        EXPECT_NEAR(tree.elapsed_seconds(), frame_time, 1e-12) << "frame updates on the scaled clock";
     }
     SceneTree tree;
     for (const double wrong : {0.0, -2.0, std::nan("")}) {
