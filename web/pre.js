@@ -96,6 +96,85 @@ Module["preRun"].push(function () {
     return parseFloat([style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side]) || 0;
   };
 
+  // What the program asks of the page that the browser answers later (the clipboard, the file chooser):
+  // each request has a number, which the program polls until the answer is there (WebPage in
+  // src/platform/app/web_page.h). States: 0 pending, 1 done, 2 refused, 3 cancelled.
+  var requests = {}, nextRequest = 1;
+  var PENDING = 0, DONE = 1, REFUSED = 2, CANCELLED = 3;
+  Module["pageRequests"] = requests;
+  function begin() {
+    var id = nextRequest++;
+    requests[id] = { state: PENDING, bytes: null };
+    return id;
+  }
+  function answer(id, state, bytes) {
+    var request = requests[id];
+    if (request && request.state === PENDING) {
+      request.state = state;
+      request.bytes = bytes || null;
+    }
+  }
+  Module["writeClipboard"] = function (text) {
+    var id = begin();
+    if (!navigator.clipboard || !navigator.clipboard.writeText) answer(id, REFUSED);
+    else navigator.clipboard.writeText(text).then(function () { answer(id, DONE); }, function () { answer(id, REFUSED); });
+    return id;
+  };
+  Module["readClipboard"] = function (maxChars) {
+    var id = begin();
+    if (!navigator.clipboard || !navigator.clipboard.readText) answer(id, REFUSED);
+    else navigator.clipboard.readText().then(function (text) {
+      // A text longer than any the program takes is cut just past its limit: it still reads as too long.
+      if (text.length > maxChars + 1) text = text.slice(0, maxChars + 1);
+      answer(id, DONE, new TextEncoder().encode(text));
+    }, function () { answer(id, REFUSED); });
+    return id;
+  };
+  Module["chooseFile"] = function (accept, maxBytes) {
+    var id = begin();
+    // Without a recent tap or key the browser shows no chooser, and nothing would ever answer.
+    if (navigator.userActivation && !navigator.userActivation.isActive) {
+      answer(id, REFUSED);
+      return id;
+    }
+    var input = document.createElement("input");
+    input.type = "file";
+    input.accept = accept;
+    input.style.display = "none";
+    document.body.appendChild(input);
+    function done(state, bytes) {
+      answer(id, state, bytes);
+      input.remove();
+    }
+    input.addEventListener("cancel", function () { done(CANCELLED); });
+    input.addEventListener("change", function () {
+      var file = input.files && input.files[0];
+      if (!file) { done(CANCELLED); return; }
+      // Only the first bytes past the limit are read: a larger file is refused without being read whole.
+      file.slice(0, maxBytes + 1).arrayBuffer().then(function (buffer) { done(DONE, new Uint8Array(buffer)); },
+                                                     function () { done(REFUSED); });
+    });
+    input.click();
+    return id;
+  };
+  Module["download"] = function (name, type, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: type }));
+    var anchor = document.createElement("a");
+    anchor.href = url;
+    anchor.download = name;
+    anchor.style.display = "none";
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    // The browser has taken the file by then; the address is given back later, never while it reads.
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    return true;
+  };
+  // The program's visible controls (class, text, state, screen pixels), for checks that find what to press.
+  Module["controls"] = function () {
+    return JSON.parse(UTF8ToString(Module["_khv_page_controls"]()));
+  };
+
   // Frames the program has run, and when the first one ran (ms since the page began to load).
   Module["frames"] = 0;
   var request = window.requestAnimationFrame.bind(window);

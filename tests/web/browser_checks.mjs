@@ -31,7 +31,7 @@ const failures = [];
 // A context and page that collect console errors and uncaught exceptions.
 async function open({ locale = "ru-RU", viewport = { width: 1280, height: 720 }, touch = false, scale = 1 } = {}) {
   const context = await browser.newContext({
-    locale, viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch,
+    locale, viewport, deviceScaleFactor: scale, hasTouch: touch, isMobile: touch, acceptDownloads: true,
   });
   const page = await context.newPage();
   page.errors = [];
@@ -73,7 +73,39 @@ async function pixels(png, other = null, region = null) {
   }, { a: png.toString("base64"), b: other ? other.toString("base64") : null, region });
 }
 
+// The program's visible controls (Module.controls(): class, text, state, rect and visible part in screen
+// pixels) and presses on them by their text, as a player would find them.
+async function controls(page) {
+  return page.evaluate(() => Module.controls());
+}
+function shown(entry) {
+  return entry.visible[2] > 0 && entry.visible[3] > 0;
+}
+async function waitForControl(page, test, what, timeout = 15000) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const found = (await controls(page)).filter((e) => shown(e) && test(e));
+    if (found.length) return found;
+    if (Date.now() > until) throw new Error("nothing on screen shows " + what);
+    await page.waitForTimeout(100);
+  }
+}
+// Clicks the one visible control showing `text` (the control itself, or the label inside a button).
+async function press(page, text) {
+  const found = await waitForControl(page, (e) => e.text === text && !e.disabled, `"${text}"`);
+  expect(found.length === 1, `${found.length} controls show "${text}"`);
+  const [x, y, w, h] = found[0].visible;
+  const ratio = await page.evaluate(() => devicePixelRatio);
+  await page.mouse.click((x + w / 2) / ratio, (y + h / 2) / ratio);
+}
+async function waitForText(page, text, timeout) {
+  return waitForControl(page, (e) => e.text === text, `"${text}"`, timeout);
+}
+
+// KHV_WEB_ONLY=PATTERN runs only the checks whose names match it (while working on one).
+const ONLY = process.env.KHV_WEB_ONLY ? new RegExp(process.env.KHV_WEB_ONLY) : null;
 async function check(name, body) {
+  if (ONLY && !ONLY.test(name)) return;
   try {
     await body();
     console.log(`ok    ${name}`);
@@ -260,6 +292,101 @@ await check("the browser's back button is the game's back request and keeps the 
   await page.waitForTimeout(300);
   expect(await page.evaluate(() => Module.frames) > frames, "the program stopped after back");
   expect((await pixels(b, a)).changed > 0.1, "back changed nothing on the screen");
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+// The editor's exchange in the browser: the code through the async clipboard, the file as a download
+// and back through the page's file input, bounded like the desktop's reader.
+const COPIED = "Код скопирован. Отправь его другу в сообщении.";
+const COPY_REFUSED = "Браузер не дал скопировать код. Сохрани уровень в файл и отправь его.";
+const PASTE_REFUSED = "Браузер не дал прочитать буфер обмена. Открой уровень из файла.";
+const BAD_FILE = "Не удалось открыть уровень. Файл отсутствует или содержит ошибки.";
+const MAX_FILE_BYTES = 131072;
+async function openExchange(page) {
+  await page.goto(URL_BASE);
+  await waitInteractive(page);
+  await press(page, "Редактор");
+  await press(page, "Обмен");
+  await waitForText(page, "Обмен уровнями");
+}
+// Opens a file through the exchange dialog's "Открыть файл", as the player picks it in the browser.
+async function openFile(page, file) {
+  const chooser = page.waitForEvent("filechooser", { timeout: 10000 });
+  await press(page, "Открыть файл");
+  await (await chooser).setFiles(file);
+}
+
+await check("the editor's exchange copies the code, downloads the file and opens files within the limit", async () => {
+  const { context, page } = await open();
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: URL_BASE });
+  await openExchange(page);
+  await press(page, "Копировать код");
+  await waitForText(page, COPIED);
+  const code = (await controls(page)).find((e) => e.class === "TextEdit").text;
+  expect(code.startsWith("KHB1:"), "the code field holds no code: " + code.slice(0, 40));
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  expect(copied === code, "the clipboard holds something else than the code: " + copied.slice(0, 40));
+
+  const download = page.waitForEvent("download", { timeout: 10000 });
+  await press(page, "Сохранить файл");
+  const file = await download;
+  await waitForText(page, "Файл готов. Отправь его другу.");
+  expect(file.suggestedFilename() === "level.khblevel", "the download is named " + file.suggestedFilename());
+  const saved = fs.readFileSync(await file.path(), "utf8");
+  const doc = JSON.parse(saved);
+  expect(doc.format === "khvostoboi-level" && doc.version === 1 && Object.keys(doc).length === 3,
+    "the downloaded file is no exchange document: " + saved.slice(0, 80));
+  expect(Buffer.from(code.slice(5), "base64").toString("utf8") === saved, "the file and the code hold other documents");
+
+  // A friend's file comes back in through the file input; one byte over the limit is refused unread.
+  const folder = fs.mkdtempSync("/tmp/khv-web-exchange-");
+  doc.level.title = "Двор из файла";
+  const friend = JSON.stringify(doc);
+  const padded = (bytes) => friend + " ".repeat(bytes - Buffer.byteLength(friend));
+  const files = { friend: friend, limit: padded(MAX_FILE_BYTES), over: padded(MAX_FILE_BYTES + 1) };
+  for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(folder, name + ".khblevel"), text);
+  await press(page, "Импортировать");
+  await openFile(page, path.join(folder, "over.khblevel"));
+  await waitForText(page, BAD_FILE);
+  await openFile(page, path.join(folder, "limit.khblevel"));
+  await waitForControl(page, (e) => e.text.startsWith("Двор из файла · собак: "), "the summary of the file at the limit");
+  await openFile(page, path.join(folder, "friend.khblevel"));
+  await waitForControl(page, (e) => e.text.startsWith("Двор из файла · собак: "), "the summary of the opened file");
+  await press(page, "Добавить в мои уровни");
+  await waitForControl(page, (e) => e.class === "LineEdit" && e.text === "Двор из файла", "the imported level as the draft");
+  const library = await page.evaluate((dir) => FS.readdir(dir + "/levels").filter((n) => n !== "." && n !== "..")
+    .map((n) => FS.readFile(dir + "/levels/" + n, { encoding: "utf8" })), DATA_DIR);
+  expect(library.some((t) => t.includes("Двор из файла")), "the library holds no imported level");
+
+  // A code put on the clipboard elsewhere is pasted in.
+  await press(page, "Обмен");
+  await press(page, "Импортировать");
+  await page.evaluate((c) => navigator.clipboard.writeText(c), code);
+  await press(page, "Вставить код");
+  await waitForControl(page, (e) => e.text.startsWith("Первый двор · собак: "), "the summary of the pasted code");
+  fs.rmSync(folder, { recursive: true, force: true });
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("a browser that refuses the clipboard gets a clear word in the exchange dialog", async () => {
+  const { context, page } = await open();
+  // The player said no to the clipboard in this browser (the context's own permissions, not the browser's).
+  const cdp = await context.newCDPSession(page);
+  const { targetInfo } = await cdp.send("Target.getTargetInfo");
+  const origin = new URL(URL_BASE).origin;
+  for (const name of ["clipboard-read", "clipboard-write"]) {
+    await cdp.send("Browser.setPermission",
+      { permission: { name }, setting: "denied", origin, browserContextId: targetInfo.browserContextId });
+  }
+  await openExchange(page);
+  await press(page, "Копировать код");
+  await waitForText(page, COPY_REFUSED);
+  await press(page, "Импортировать");
+  await press(page, "Вставить код");
+  await waitForText(page, PASTE_REFUSED);
+  await keep(page, "clipboard_refused");
   expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await context.close();
 });

@@ -104,7 +104,7 @@ void LevelExchangeDialog::set_services(std::unique_ptr<LevelExchangeServices> se
 }
 
 LevelExchangeServices& LevelExchangeDialog::services() {
-    if (!_services) _services = std::make_unique<DesktopExchangeServices>(*this);
+    if (!_services) _services = platform_exchange_services(*this);
     return *_services;
 }
 
@@ -204,16 +204,33 @@ void LevelExchangeDialog::set_message(const std::string& text) { _message->set_t
 std::string LevelExchangeDialog::message() const { return _message->text(); }
 
 void LevelExchangeDialog::copy_code() {
-    if (!_sharing || _copy->is_disabled()) return;
-    services().set_clipboard_text(_code->text());
-    set_message(tr("Код скопирован. Отправь его другу в сообщении."));
+    if (!_sharing || _copy->is_disabled() || _copying) return;
+    _copying = true;
+    set_process(true);
+    services().write_clipboard(_code->text(), [this](bool written) {
+        _copying = false;
+        // A browser may refuse the clipboard; the file still carries the level.
+        set_message(written ? tr("Код скопирован. Отправь его другу в сообщении.")
+                            : tr("Браузер не дал скопировать код. Сохрани уровень в файл и отправь его."));
+    });
 }
 
 void LevelExchangeDialog::paste_code() {
-    if (_sharing || _paste->is_disabled()) return;
-    // An empty or missing clipboard leaves an empty field, which is no code and no error.
-    set_code(services().clipboard_text().value_or(std::string()));
-    validate_code();
+    if (_sharing || _paste->is_disabled() || _pasting) return;
+    _pasting = true;
+    set_process(true);
+    services().read_clipboard([this](LevelExchangeServices::ClipboardRead read) {
+        _pasting = false;
+        // The player may have switched to sharing meanwhile: the code field is not theirs to fill then.
+        if (_sharing) return;
+        if (read.refused) {
+            set_message(tr("Браузер не дал прочитать буфер обмена. Открой уровень из файла."));
+            return;
+        }
+        // An empty clipboard leaves an empty field, which is no code and no error.
+        set_code(read.text);
+        validate_code();
+    });
 }
 
 void LevelExchangeDialog::save_file() {
@@ -233,7 +250,8 @@ void LevelExchangeDialog::on_file_saved(const FileChoice& choice) {
     // A cancelled dialog changes nothing.
     if (choice.outcome == FileChoice::Outcome::CANCELLED) return;
     if (choice.outcome == FileChoice::Outcome::REFUSED) return set_message(tr(NOT_LOCAL));
-    const bool saved = LevelExchange::write_file(_source, choice.path) == ErrorCode::SUCCESS;
+    const bool saved = LevelExchange::write_file(_source, choice.path) == ErrorCode::SUCCESS &&
+                       services().file_written(choice.path);
     set_message(saved ? tr("Файл готов. Отправь его другу.")
                       : tr("Не удалось сохранить файл. Выбери другую папку."));
 }
@@ -264,7 +282,7 @@ void LevelExchangeDialog::_process(double delta) {
     AcceptDialog::_process(delta);
     if (!_services) return;
     _services->poll();
-    if (!_services->is_choosing()) set_process(false);
+    if (!_services->is_waiting()) set_process(false);
 }
 
 }  // namespace khv::game

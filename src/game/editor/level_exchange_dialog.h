@@ -49,7 +49,8 @@ public:
     // The code field's text changed (typing, pasting, opening a file): decodes it in import mode.
     void validate_code();
 
-    // The buttons' actions (each does nothing while its button is disabled or hidden).
+    // The buttons' actions (each does nothing while its button is disabled or hidden, and copying or
+    // pasting nothing while the clipboard has not answered the one before).
     void copy_code();
     void paste_code();
     void save_file();
@@ -90,6 +91,8 @@ private:
     std::optional<LevelDefinition> _incoming;
     bool _sharing = true;
     bool _setting_code = false;
+    bool _copying = false;  // a clipboard write is waiting for its answer
+    bool _pasting = false;  // a clipboard read is waiting for its answer
 
     platform::Button* _share_mode = nullptr;
     platform::Button* _import_mode = nullptr;

@@ -1,14 +1,22 @@
 #include "game/editor/level_exchange_services.h"
 
 #include <memory>
+#include <utility>
 
 #include "game/editor/level_file_picker.h"
+#include "game/editor/web_exchange_services.h"
 #include "platform/app/display_server.h"
+#include "platform/app/web_page.h"
 #include "platform/ui/control.h"
 
 namespace khv::game {
 
 using namespace platform;
+
+std::unique_ptr<LevelExchangeServices> platform_exchange_services(Control& host) {
+    if (WebPage::is_available()) return std::make_unique<WebExchangeServices>(host);
+    return std::make_unique<DesktopExchangeServices>(host);
+}
 
 DesktopExchangeServices::DesktopExchangeServices(Control& host)
     : DesktopExchangeServices(host, !DisplayServer::main().is_headless(), {}) {}
@@ -27,14 +35,17 @@ DesktopExchangeServices::~DesktopExchangeServices() {
 
 bool DesktopExchangeServices::has_clipboard() const { return DisplayServer::main().has_clipboard(); }
 
-std::optional<std::string> DesktopExchangeServices::clipboard_text() const {
+void DesktopExchangeServices::read_clipboard(ClipboardTextRead done) {
     const DisplayServer& display = DisplayServer::main();
-    if (!display.has_clipboard() || !display.clipboard_has()) return std::nullopt;
-    return display.clipboard_get();
+    ClipboardRead read;
+    if (display.has_clipboard() && display.clipboard_has()) read.text = display.clipboard_get();
+    done(std::move(read));
 }
 
-void DesktopExchangeServices::set_clipboard_text(const std::string& text) {
-    DisplayServer::main().clipboard_set(text);
+void DesktopExchangeServices::write_clipboard(const std::string& text, ClipboardWritten done) {
+    DisplayServer& display = DisplayServer::main();
+    display.clipboard_set(text);
+    done(display.has_clipboard());
 }
 
 void DesktopExchangeServices::choose_file(const FileDialogRequest& request, FileChosen done) {

@@ -30,24 +30,43 @@ struct FileChoice {
 };
 
 // What the exchange dialog needs from the platform: the clipboard and a file dialog. The desktop gets
-// `DesktopExchangeServices`; a web build gives its own (the async clipboard, a download and a file input);
-// tests give a scripted one.
+// `DesktopExchangeServices`, the browser `WebExchangeServices` (the async clipboard, a download and a
+// file input); tests give a scripted one. Answers may come in a later frame, from `poll`.
 class LevelExchangeServices {
 public:
     using FileChosen = std::function<void(const FileChoice&)>;
+    // What reading the clipboard came to: its text (empty when it holds none), or a refusal (a browser
+    // that was not allowed to read it).
+    struct ClipboardRead {
+        bool refused = false;
+        std::string text;
+    };
+    using ClipboardTextRead = std::function<void(ClipboardRead)>;
+    // Called with whether the text is on the clipboard now.
+    using ClipboardWritten = std::function<void(bool written)>;
 
     virtual ~LevelExchangeServices() = default;
     virtual bool has_clipboard() const = 0;
-    // The clipboard's text; nothing when there is no clipboard or no text on it.
-    virtual std::optional<std::string> clipboard_text() const = 0;
-    virtual void set_clipboard_text(const std::string& text) = 0;
+    // Reads the clipboard's text; `done` runs at once or in a later frame (from `poll`), exactly once.
+    virtual void read_clipboard(ClipboardTextRead done) = 0;
+    // Puts `text` on the clipboard; `done` runs at once or in a later frame (from `poll`), exactly once.
+    virtual void write_clipboard(const std::string& text, ClipboardWritten done) = 0;
     // Asks the player for a file; `done` runs at once or in a later frame (from `poll`), exactly once.
     virtual void choose_file(const platform::FileDialogRequest& request, FileChosen done) = 0;
-    // Once a frame while a choice is pending.
+    // The dialog has written the file chosen for saving at `path`: a browser hands it to the player as a
+    // download. False when the player cannot get the file after all.
+    virtual bool file_written(const std::string& path) {
+        (void)path;
+        return true;
+    }
+    // Once a frame while an answer is pending.
     virtual void poll() {}
-    // Whether a choice is pending.
-    virtual bool is_choosing() const { return false; }
+    // Whether an answer (a file choice, a clipboard read or write) is pending.
+    virtual bool is_waiting() const { return false; }
 };
+
+// The services of the platform the game runs on, showing any picker of its own over `host`.
+std::unique_ptr<LevelExchangeServices> platform_exchange_services(platform::Control& host);
 
 // The desktop's clipboard (the display server's) and its own file dialog (the portal, zenity or kdialog,
 // whichever answers first), else the game's own file picker, shown over `host` — always so on a machine
@@ -61,11 +80,11 @@ public:
     ~DesktopExchangeServices() override;
 
     bool has_clipboard() const override;
-    std::optional<std::string> clipboard_text() const override;
-    void set_clipboard_text(const std::string& text) override;
+    void read_clipboard(ClipboardTextRead done) override;
+    void write_clipboard(const std::string& text, ClipboardWritten done) override;
     void choose_file(const platform::FileDialogRequest& request, FileChosen done) override;
     void poll() override;
-    bool is_choosing() const override { return static_cast<bool>(_done); }
+    bool is_waiting() const override { return static_cast<bool>(_done); }
 
     LevelFilePicker* picker() const { return _picker; }
     // The desktop's dialog, for telling which of its choices answered.

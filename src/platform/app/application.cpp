@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #if defined(__EMSCRIPTEN__)
+#include <cstdio>
+
 #include <emscripten.h>
 #endif
 
@@ -13,6 +15,7 @@
 #include "platform/app/platform_info.h"
 #include "platform/app/sdl_event_translator.h"
 #include "platform/app/sdl_gamepads.h"
+#include "platform/app/web_page.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
 #include "platform/input/input.h"
@@ -169,13 +172,41 @@ struct Application::WindowedLoop {
         // The frame's mesh is built and drawn while the physics world solves the frame's last step on
         // its own thread, so it shows the world as it was before that step.
         loop.begin_frame(dt);
+        [[maybe_unused]] const Uint64 begun = SDL_GetPerformanceCounter();
         canvas.build(tree, mesh);
+        [[maybe_unused]] const Uint64 built = SDL_GetPerformanceCounter();
         // A frame like the one on screen is neither drawn nor presented: a still menu or a paused round
         // leaves the drawing threads asleep.
         const bool draw = must_present || canvas.changed();
         if (draw) renderer->render(mesh, app._options.clear_color);
+        [[maybe_unused]] const Uint64 rendered = SDL_GetPerformanceCounter();
         loop.end_frame();
+        [[maybe_unused]] const Uint64 ended = SDL_GetPerformanceCounter();
         if (draw) renderer->present();
+#if defined(__EMSCRIPTEN__)
+        const Uint64 presented = SDL_GetPerformanceCounter();
+        auto ms = [this](Uint64 a, Uint64 b) { return static_cast<double>(b - a) * 1000.0 / freq; };
+        // The page may ask where each frame's time goes: it sets Module.frameLog to an array.
+        EM_ASM(
+            {
+                var log = Module["frameLog"];
+                if (Array.isArray(log) && log.length < 100000)
+                    log.push({
+                        events : $0,
+                        begin : $1,
+                        build : $2,
+                        render : $3,
+                        end : $4,
+                        present : $5,
+                        drawn : $6,
+                        triangles : $7,
+                        batches : $8
+                    });
+            },
+            ms(frame_start, now), ms(now, begun), ms(begun, built), ms(built, rendered), ms(rendered, ended),
+            ms(ended, presented), draw ? 1 : 0, static_cast<double>(mesh.triangle_count()),
+            static_cast<double>(mesh.batches.size()));
+#endif
         must_present = false;
         ++app._frames_drawn_or_skipped[draw ? 0 : 1];
         if (app._options.frames >= 0 && ++frame_count >= app._options.frames) return false;
@@ -219,6 +250,7 @@ int Application::run_windowed() {
     // The browser owns the loop: frames run from its animation frames and this call never returns, so
     // the run's state lives on the heap for the page's lifetime (the application object with it).
     auto* run = new WindowedLoop(*this, window, std::move(renderer));
+    WebPage::set_tree(_tree.get());
     emscripten_set_main_loop_arg(
         [](void* state) {
             if (static_cast<WindowedLoop*>(state)->frame()) return;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,42 @@ using platform::testing::UiFixture;
 const std::string DAMAGED = "Код повреждён или создан другой версией игры.";
 const std::string BAD_FILE = "Не удалось открыть уровень. Файл отсутствует или содержит ошибки.";
 
-// A clipboard and a file dialog that the test answers.
+// A clipboard and a file dialog that the test answers. The clipboard answers at once unless `hold` is
+// set, as a browser's answers in a later frame; then the test answers with answer_read / answer_write.
 struct ScriptedServices : LevelExchangeServices {
     bool clipboard = true;
+    bool hold = false;
+    bool written = true;  // what a clipboard write answered at once comes to
     std::optional<std::string> clip;
     std::optional<FileDialogRequest> asked;
     FileChosen pending;
+    ClipboardTextRead reading;
+    ClipboardWritten writing;
+    int reads = 0, writes = 0;
+    bool hand_over = true;
+    std::optional<std::string> handed_over;
 
     bool has_clipboard() const override { return clipboard; }
-    std::optional<std::string> clipboard_text() const override { return clipboard ? clip : std::nullopt; }
-    void set_clipboard_text(const std::string& text) override { clip = text; }
+    void read_clipboard(ClipboardTextRead done) override {
+        ++reads;
+        reading = std::move(done);
+        if (!hold) answer_read({false, clipboard ? clip.value_or("") : ""});
+    }
+    void write_clipboard(const std::string& text, ClipboardWritten done) override {
+        ++writes;
+        if (clipboard) clip = text;
+        writing = std::move(done);
+        if (!hold) answer_write(written);
+    }
     void choose_file(const FileDialogRequest& request, FileChosen done) override {
         asked = request;
         pending = std::move(done);
     }
-    bool is_choosing() const override { return static_cast<bool>(pending); }
+    bool file_written(const std::string& path) override {
+        handed_over = path;
+        return hand_over;
+    }
+    bool is_waiting() const override { return pending || reading || writing; }
     void answer(std::optional<std::string> path) {
         reply(path ? FileChoice::chosen(*path) : FileChoice::cancelled());
     }
@@ -52,6 +74,14 @@ struct ScriptedServices : LevelExchangeServices {
         pending = nullptr;
         ASSERT_TRUE(done) << "no file dialog was open";
         done(choice);
+    }
+    void answer_read(ClipboardRead read) {
+        ASSERT_TRUE(reading) << "no clipboard read was asked for";
+        std::exchange(reading, nullptr)(std::move(read));
+    }
+    void answer_write(bool done) {
+        ASSERT_TRUE(writing) << "no clipboard write was asked for";
+        std::exchange(writing, nullptr)(done);
     }
 };
 
@@ -217,6 +247,50 @@ TEST_F(LevelExchangeDialogTest, WithoutAClipboardBothClipboardButtonsStayOffButF
     EXPECT_EQ(dialog->incoming()->gameplay_fingerprint(), level.gameplay_fingerprint());
 }
 
+// A browser answers the clipboard in a later frame, and may refuse it.
+TEST_F(LevelExchangeDialogTest, ALaterOrRefusedClipboardAnswerIsShownWhenItComes) {
+    const LevelDefinition level = khv::testing::small_level();
+    const std::string code = LevelExchange::encode(level);
+    const std::string COPIED = "Код скопирован. Отправь его другу в сообщении.";
+    const std::string COPY_REFUSED = "Браузер не дал скопировать код. Сохрани уровень в файл и отправь его.";
+    const std::string PASTE_REFUSED = "Браузер не дал прочитать буфер обмена. Открой уровень из файла.";
+    services->hold = true;
+    dialog->show_exchange(level);
+
+    dialog->copy_button()->press();
+    EXPECT_EQ(dialog->message(), "") << "nothing is copied before the clipboard answers";
+    dialog->copy_button()->press();
+    EXPECT_EQ(services->writes, 1) << "a second press while the first waits must not ask again";
+    ui.frames();
+    ASSERT_TRUE(services->writing) << "the dialog stopped waiting on its own";
+    services->answer_write(false);
+    EXPECT_EQ(dialog->message(), COPY_REFUSED);
+    dialog->copy_button()->press();
+    services->answer_write(true);
+    EXPECT_EQ(dialog->message(), COPIED);
+
+    dialog->import_button()->press();
+    dialog->paste_button()->press();
+    dialog->paste_button()->press();
+    EXPECT_EQ(services->reads, 1);
+    services->answer_read({true, {}});
+    EXPECT_EQ(dialog->message(), PASTE_REFUSED);
+    EXPECT_TRUE(dialog->code_field()->text().empty());
+
+    dialog->paste_button()->press();
+    services->answer_read({false, "\n" + code + "\n"});
+    ASSERT_TRUE(dialog->incoming().has_value());
+    EXPECT_EQ(dialog->incoming()->gameplay_fingerprint(), level.gameplay_fingerprint());
+    EXPECT_EQ(dialog->message(), "");
+
+    // A read answered after the player went back to sharing leaves the shared code as it is.
+    dialog->paste_button()->press();
+    dialog->share_button()->press();
+    services->answer_read({false, "KHB1:AAAA"});
+    EXPECT_EQ(dialog->code_field()->text(), code);
+    EXPECT_EQ(dialog->message(), "");
+}
+
 TEST_F(LevelExchangeDialogTest, SavingAFileAsksWithTheFilterAndReportsTheOutcome) {
     const LevelDefinition level = khv::testing::small_level();
     dialog->show_exchange(level);
@@ -238,12 +312,22 @@ TEST_F(LevelExchangeDialogTest, SavingAFileAsksWithTheFilterAndReportsTheOutcome
     services->answer(path);
     EXPECT_EQ(dialog->message(), "Файл готов. Отправь его другу.");
     EXPECT_EQ(Files::read_text(path, LevelExchange::MAX_BYTES), LevelExchange::document(level));
+    EXPECT_EQ(services->handed_over, path) << "the written file is handed over (a browser's download)";
+
+    // A written file that cannot be handed over (a download the browser did not start) is no success.
+    services->hand_over = false;
+    dialog->save_file_button()->press();
+    services->answer(path);
+    EXPECT_EQ(dialog->message(), "Не удалось сохранить файл. Выбери другую папку.");
+    services->hand_over = true;
+    services->handed_over.reset();
 
     // A folder in the way, and a folder that does not exist.
     for (const std::string& bad : {folder.path(), folder / "missing/level.khblevel"}) {
         dialog->save_file_button()->press();
         services->answer(bad);
         EXPECT_EQ(dialog->message(), "Не удалось сохранить файл. Выбери другую папку.") << bad;
+        EXPECT_FALSE(services->handed_over) << "a file that was not written is not handed over";
     }
 }
 

@@ -81,7 +81,7 @@ TEST_F(LevelFilePickerTest, OpeningListsTheFoldersLevelFilesAndAPressChoosesOne)
     EXPECT_EQ(answers, 1);
     EXPECT_EQ(answer, folder / "b.khblevel");
     EXPECT_FALSE(picker->is_open());
-    EXPECT_FALSE(services->is_choosing());
+    EXPECT_FALSE(services->is_waiting());
 }
 
 TEST_F(LevelFilePickerTest, SavingTakesTheTypedNameWithTheExtensionAndCancellingGivesNothing) {
@@ -121,7 +121,7 @@ TEST_F(LevelFilePickerTest, ANewRequestEndsThePendingOneAsCancelled) {
     });
     EXPECT_EQ(answers, 1);
     EXPECT_FALSE(answer.has_value());
-    EXPECT_TRUE(services->is_choosing());
+    EXPECT_TRUE(services->is_waiting());
     services->picker()->set_folder(folder.path());
     services->picker()->file_buttons()[0]->press();
     EXPECT_EQ(first, 1);
@@ -204,11 +204,11 @@ TEST(DesktopExchangeServices, APortalsChoiceReachesTheDialogAndWithoutAnyDesktop
     ui.tree.root()->add_child(std::move(made));
     dialog->show_exchange(LevelDefinition{});
     dialog->open_file_button()->press();
-    ASSERT_TRUE(services->is_choosing());
+    ASSERT_TRUE(services->is_waiting());
     // The window goes on drawing frames while the portal's dialog is up.
     EXPECT_TRUE(khv::testing::eventually([&] {
         ui.frames();
-        return !services->is_choosing();
+        return !services->is_waiting();
     }));
     EXPECT_EQ(services->native().kind(), NativeFileDialog::Kind::PORTAL);
     ASSERT_TRUE(dialog->incoming().has_value());
