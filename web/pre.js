@@ -174,6 +174,14 @@ Module["preRun"].push(function () {
   Module["controls"] = function () {
     return JSON.parse(UTF8ToString(Module["_khv_page_controls"]()));
   };
+  // How the program's fonts draw a text: glyphs, empty boxes among them, replacement marks among them.
+  Module["textGlyphs"] = function (text) {
+    var size = lengthBytesUTF8(text) + 1, buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    var answer = JSON.parse(UTF8ToString(Module["_khv_page_text_glyphs"](buffer)));
+    _free(buffer);
+    return answer;
+  };
 
   // Frames the program has run, and when the first one ran (ms since the page began to load).
   Module["frames"] = 0;

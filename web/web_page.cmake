@@ -23,8 +23,8 @@ set_target_properties(khvostoboi PROPERTIES
   LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/pre.js;${KHV_WEB_FONTS}/Inter-roman.var.ttf;${KHV_WEB_CONTENT}")
 target_link_options(khvostoboi PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=8MB
-  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0
-  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString']"
+  -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=0 "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${KHV_WEB_FONTS}@/content/assets/fonts")

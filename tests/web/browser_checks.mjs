@@ -98,6 +98,17 @@ async function press(page, text) {
   const ratio = await page.evaluate(() => devicePixelRatio);
   await page.mouse.click((x + w / 2) / ratio, (y + h / 2) / ratio);
 }
+// Types `text` as keyboards of its scripts do, one key per character that produces it (the keypress
+// that the program's text input reads), where playwright's own typing would insert foreign characters
+// without keys.
+async function typeOnLayout(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const ch of text) {
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", text: ch, unmodifiedText: ch, key: ch });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch });
+  }
+  await cdp.detach();
+}
 async function waitForText(page, text, timeout) {
   return waitForControl(page, (e) => e.text === text, `"${text}"`, timeout);
 }
@@ -387,6 +398,33 @@ await check("a browser that refuses the clipboard gets a clear word in the excha
   await press(page, "Вставить код");
   await waitForText(page, PASTE_REFUSED);
   await keep(page, "clipboard_refused");
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("a title typed in scripts the page's fonts leave out shows replacement marks, never empty boxes", async () => {
+  const { context, page } = await open();
+  await page.goto(URL_BASE);
+  await waitInteractive(page);
+  await press(page, "Редактор");
+  // Letters of the fonts' scripts that no text of the game uses are kept; other scripts are not.
+  const kept = "Łódź Ærø Ελλάδα Україна";
+  const missing = ["ไทย", "ქართ"];
+  const title = kept + " " + missing.join(" ");
+  await press(page, "Первый двор");
+  await page.keyboard.press("Control+A");
+  await typeOnLayout(page, title);
+  await waitForControl(page, (e) => e.class === "LineEdit" && e.text === title, "the typed title");
+  await keep(page, "typed_title");
+  const drawn = await page.evaluate((t) => Module.textGlyphs(t), title);
+  const replaced = missing.reduce((n, word) => n + [...word].length, 0);
+  expect(drawn.empty === 0, `${drawn.empty} of the title's glyphs are empty boxes`);
+  expect(drawn.replaced === replaced, `${drawn.replaced} replacement marks, not one per missing character (${replaced})`);
+  const own = await page.evaluate((t) => Module.textGlyphs(t), kept);
+  expect(own.replaced === 0 && own.empty === 0, `the kept letters are not all in the fonts: ${JSON.stringify(own)}`);
+  // A character beyond the keyboards' reach (pasted, from a shared level) falls back the same way.
+  const emoji = await page.evaluate(() => Module.textGlyphs("кот 🐱"));
+  expect(emoji.replaced === 1 && emoji.empty === 0, `an emoji draws as ${JSON.stringify(emoji)}`);
   expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await context.close();
 });

@@ -1,7 +1,11 @@
 #include "platform/app/web_page.h"
 
+#include <hb.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/text/font_face.h"
+#include "platform/text/font_library.h"
+#include "platform/text/text_shaper.h"
 #include "platform/ui/control_tree.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -120,6 +124,24 @@ std::string WebPage::controls_json() {
     return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string WebPage::text_glyphs_json(const std::string& text) {
+    TextStyle style;
+    style.size = 20.0f;
+    FontLibrary& fonts = FontLibrary::singleton();
+    const TextLayout layout = TextShaper(fonts).layout(text, style);
+    const FontFace* fallback = fonts.face(FontLibrary::Role::FALLBACK, style.weight);
+    hb_codepoint_t replacement = 0;
+    const bool has_replacement =
+        fallback != nullptr && hb_font_get_nominal_glyph(fallback->hb_font(), 0xFFFD, &replacement);
+    int empty = 0, replaced = 0;
+    for (const TextLayout::Glyph& g : layout.glyphs) {
+        if (g.glyph == 0) ++empty;
+        if (has_replacement && g.face == fallback && g.glyph == replacement) ++replaced;
+    }
+    return nlohmann::json({{"glyphs", layout.glyphs.size()}, {"empty", empty}, {"replaced", replaced}})
+        .dump();
+}
+
 }  // namespace khv::platform
 
 #if defined(__EMSCRIPTEN__)
@@ -128,6 +150,13 @@ std::string WebPage::controls_json() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* khv_page_controls() {
     static std::string text;
     text = khv::platform::WebPage::controls_json();
+    return text.c_str();
+}
+
+// Module._khv_page_text_glyphs(text): how the fonts draw a text (pre.js wraps it as Module.textGlyphs()).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* khv_page_text_glyphs(const char* utf8) {
+    static std::string text;
+    text = khv::platform::WebPage::text_glyphs_json(utf8 != nullptr ? utf8 : "");
     return text.c_str();
 }
 #endif

@@ -46,6 +46,10 @@ public:
     // The visible controls of that tree as a JSON array, one object per control: depth, class, text,
     // disabled, pressed, focused, checked, rect and visible ([x, y, w, h] in screen pixels).
     static std::string controls_json();
+    // How the program's fonts draw `text` (UTF-8) at 20 px: {"glyphs": n, "empty": glyphs that are a face's
+    // missing glyph (an empty box), "replaced": glyphs drawn as the replacement mark U+FFFD}
+    // (Module.textGlyphs(text)), so the page can tell that its cut fonts leave no empty boxes.
+    static std::string text_glyphs_json(const std::string& text);
 };
 
 }  // namespace khv::platform

@@ -17,7 +17,7 @@ namespace {
 constexpr FontLibrary::Role ALL_ROLES[] = {FontLibrary::Role::INTERFACE, FontLibrary::Role::ARABIC,
                                            FontLibrary::Role::URDU,      FontLibrary::Role::DEVANAGARI,
                                            FontLibrary::Role::BENGALI,   FontLibrary::Role::CJK_SC,
-                                           FontLibrary::Role::CJK_JP};
+                                           FontLibrary::Role::CJK_JP,    FontLibrary::Role::FALLBACK};
 
 // Static families have two files; the interface family is one variable file.
 int file_weight(FontLibrary::Role role, int weight) {
@@ -66,6 +66,8 @@ std::string FontLibrary::file_name(Role role, int weight) {
         case Role::CJK_JP:
             return bold ? "NotoSansCJK-Bold.ttc" : "NotoSansCJK-Regular.ttc";
 #endif
+        case Role::FALLBACK:
+            return bold ? "NotoSans-Bold.ttf" : "NotoSans-Regular.ttf";
         case Role::COUNT:
             break;
     }

@@ -13,12 +13,23 @@ namespace khv::platform {
 
 // The faces that text is drawn with, chosen per script: the interface face (Latin, Cyrillic, Greek,
 // digits and punctuation) and the faces of Arabic, Urdu (Nastaliq), Devanagari, Bengali and
-// Chinese/Japanese. Files are looked up by name in the FONT_DIR folder (Environment) alone when it is set,
+// Chinese/Japanese, and a fallback face that draws the replacement character U+FFFD for characters no
+// other face has. Files are looked up by name in the FONT_DIR folder (Environment) alone when it is set,
 // else in the content's assets/fonts, then under /usr/share/fonts and /usr/local/share/fonts. Faces open on
 // first use and stay open. Main thread only.
 class FontLibrary {
 public:
-    enum class Role : uint8_t { INTERFACE, ARABIC, URDU, DEVANAGARI, BENGALI, CJK_SC, CJK_JP, COUNT };
+    enum class Role : uint8_t {
+        INTERFACE,
+        ARABIC,
+        URDU,
+        DEVANAGARI,
+        BENGALI,
+        CJK_SC,
+        CJK_JP,
+        FALLBACK,
+        COUNT
+    };
 
     // The library of the running program, searching the default folders.
     static FontLibrary& singleton();

@@ -67,6 +67,21 @@ bool is_mark(hb_unicode_funcs_t* uf, uint32_t cp) {
            (cp >= 0xFE00 && cp <= 0xFE0F);
 }
 
+// Whether a character that no face has would leave a gap the reader should see: everything but
+// controls, format characters and separators, which draw nothing anyway.
+bool shows_when_missing(hb_unicode_funcs_t* uf, uint32_t cp) {
+    switch (hb_unicode_general_category(uf, cp)) {
+        case HB_UNICODE_GENERAL_CATEGORY_CONTROL:
+        case HB_UNICODE_GENERAL_CATEGORY_FORMAT:
+        case HB_UNICODE_GENERAL_CATEGORY_SPACE_SEPARATOR:
+        case HB_UNICODE_GENERAL_CATEGORY_LINE_SEPARATOR:
+        case HB_UNICODE_GENERAL_CATEGORY_PARAGRAPH_SEPARATOR:
+            return false;
+        default:
+            return cp != REPLACEMENT;
+    }
+}
+
 bool is_space(uint32_t cp) {
     return cp == ' ' || cp == '\t' || cp == 0x00A0 || cp == 0x3000 || (cp >= 0x2000 && cp <= 0x200B) ||
            cp == 0x205F;
@@ -168,8 +183,11 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
             next = scripts[i];
     }
 
-    // Faces: marks and format characters stay in their base's face.
+    // Faces: marks and format characters stay in their base's face. A character that no face has is
+    // shaped as U+FFFD from the face that has that (the fallback face), so it shows as a replacement
+    // mark instead of the empty box of a face's missing glyph.
     std::vector<FontFace*> faces(n);
+    std::vector<uint32_t> shaped = p.cps;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 && is_mark(uf, p.cps[i]) && faces[i - 1]) {
             faces[i] = faces[i - 1];
@@ -181,6 +199,10 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
         if (role == FontLibrary::Role::URDU && is_interface_symbol(p.cps[i]))
             role = FontLibrary::Role::INTERFACE;
         faces[i] = ctx.fonts.face_for_codepoint(p.cps[i], role, ctx.style.weight);
+        if (faces[i] && !faces[i]->has_glyph(p.cps[i]) && shows_when_missing(uf, p.cps[i])) {
+            shaped[i] = REPLACEMENT;
+            faces[i] = ctx.fonts.face_for_codepoint(REPLACEMENT, role, ctx.style.weight);
+        }
     }
 
     // Runs of one level, script and face, shaped with the whole paragraph as context.
@@ -199,7 +221,7 @@ void shape_paragraph(const Context& ctx, Paragraph& p, std::optional<bool> force
         run.script = scripts[start];
         if (run.face) {
             hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf32(buffer, p.cps.data(), static_cast<int>(n), static_cast<unsigned>(start),
+            hb_buffer_add_utf32(buffer, shaped.data(), static_cast<int>(n), static_cast<unsigned>(start),
                                 static_cast<int>(i - start));
             hb_buffer_set_direction(buffer, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
             hb_buffer_set_script(buffer, run.script);

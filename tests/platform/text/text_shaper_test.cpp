@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <hb.h>
 
 #include "platform/text/font_face.h"
 #include "platform/text/font_library.h"
@@ -306,6 +307,44 @@ TEST_F(TextShaperTest, MeasuresBySizeAndWeight) {
     EXPECT_GT(a.y, 20.0f) << "a line is taller than the em";
     EXPECT_EQ(set("", regular).lines.size(), 1u);
     EXPECT_GT(set("", regular).size.y, 0.0f) << "an empty text still has a line's height";
+}
+
+// A title typed in a script none of the game's faces has (the browser's faces are cut down to the game's
+// own texts, so there even Polish letters may be missing) must not show as empty boxes.
+TEST_F(TextShaperTest, DrawsCharactersNoFaceHasAsTheReplacementMarkOfTheFallbackFace) {
+    FontFace* fallback = FontLibrary::singleton().face(FontLibrary::Role::FALLBACK, 400);
+    ASSERT_NE(fallback, nullptr);
+    ASSERT_TRUE(fallback->has_glyph(0xFFFD));
+    hb_codepoint_t replacement = 0;
+    ASSERT_TRUE(hb_font_get_nominal_glyph(fallback->hb_font(), 0xFFFD, &replacement));
+    struct Case {
+        const char* text;
+        int replaced;  // glyphs drawn as the replacement mark
+        int kept;      // glyphs drawn from the game's own faces (-1: not counted)
+    };
+    const Case cases[] = {
+        {"ไทย", 3, 0},               // Thai
+        {"ქართ", 4, 0},              // Georgian
+        {"Двор שלום", 4, 5},         // Hebrew after Cyrillic: the word and the space keep their face
+        {"кот 🐱", 1, 4},             // an emoji
+        {"Łódź 고양이", 0, 8},       // Polish letters and Hangul are in the game's faces
+        {"a\u200Db\u2066c", 0, -1},  // a joiner and an isolate draw nothing and are no gap
+    };
+    for (const Case& c : cases) {
+        const TextLayout layout = set(c.text, style());
+        int replaced = 0, kept = 0;
+        for (const auto& g : layout.glyphs) {
+            EXPECT_NE(g.glyph, 0u) << c.text << ": an empty box";
+            if (g.face == fallback && g.glyph == replacement)
+                ++replaced;
+            else
+                ++kept;
+        }
+        EXPECT_EQ(replaced, c.replaced) << c.text;
+        if (c.kept >= 0) {
+            EXPECT_EQ(kept, c.kept) << c.text;
+        }
+    }
 }
 
 TEST_F(TextShaperTest, AlignsToTheParagraphsStartAndSurvivesBadUtf8) {
