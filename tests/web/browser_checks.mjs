@@ -15,7 +15,8 @@ const COUNTERS = { x: 600, y: 34, width: 210, height: 40 };
 
 const browser = await chromium.launch({
   executablePath: "/usr/bin/chromium",
-  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+  // The strict sound policy of a browser the player has not used on this site before.
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=document-user-activation-required"],
 });
 const figures = {};
 // KHV_WEB_SHOTS=DIR keeps the screenshots the checks look at, to be looked at by a person too.
@@ -425,6 +426,86 @@ await check("a title typed in scripts the page's fonts leave out shows replaceme
   // A character beyond the keyboards' reach (pasted, from a shared level) falls back the same way.
   const emoji = await page.evaluate(() => Module.textGlyphs("кот 🐱"));
   expect(emoji.replaced === 1 && emoji.empty === 0, `an emoji draws as ${JSON.stringify(emoji)}`);
+  expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+  await context.close();
+});
+
+await check("sound starts with the first tap or key, not before", async () => {
+  for (const how of ["tap", "key"]) {
+    const { context, page } = await open(how === "tap" ? { viewport: { width: 640, height: 360 }, touch: true, scale: 2 } : {});
+    // Playwright's own evaluations count as a gesture of the player: read the page without one.
+    const cdp = await context.newCDPSession(page);
+    const read = async (expression) =>
+      (await cdp.send("Runtime.evaluate", { expression, returnByValue: true })).result.value;
+    const until = async (expression, what) => {
+      for (const end = Date.now() + 30000; !(await read(expression));) {
+        if (Date.now() > end) throw new Error(`${how}: ${what}`);
+        await page.waitForTimeout(100);
+      }
+    };
+    await page.goto(URL_BASE);
+    await until("typeof Module !== 'undefined' && Module.interactiveAt > 0", "the first screen never took input");
+    const states = "JSON.stringify(Module.audioContexts.map((c) => c.state))";
+    const before = JSON.parse(await read(states));
+    expect(before.length > 0, `${how}: the program made no audio context`);
+    expect(before.every((s) => s === "suspended"), `${how}: sound runs before any gesture: ${before}`);
+    if (how === "tap") await page.touchscreen.tap(320, 250);
+    else await page.keyboard.press("a");
+    await until("Module.audioContexts.every((c) => c.state === 'running')", `sound did not start: ${await read(states)}`);
+    const t0 = await read("Module.audioContexts[0].currentTime");
+    await page.waitForTimeout(300);
+    const t1 = await read("Module.audioContexts[0].currentTime");
+    expect(t1 > t0, `${how}: the audio clock stands still (${t0} -> ${t1})`);
+    expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
+    await context.close();
+  }
+});
+
+// On a phone whose notch covers the left edge and whose home bar covers the bottom, every text and every
+// control of each screen stays inside the safe area, read from the program's own controls.
+const SAFE_INSETS = { top: 0, left: 44, bottom: 21, right: 0 };
+const INTERACTIVE = /Button$|LineEdit|TextEdit|SpinBox|Slider/;
+await check("on a phone with a notch every control stays inside the safe area", async () => {
+  const { context, page } = await open({ viewport: { width: 640, height: 360 }, touch: true, scale: 2 });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: SAFE_INSETS });
+  await page.goto(URL_BASE);
+  await waitInteractive(page);
+  const ratio = 2, width = 640 * ratio, height = 360 * ratio;
+  const safe = { left: SAFE_INSETS.left * ratio, top: SAFE_INSETS.top * ratio,
+    right: width - SAFE_INSETS.right * ratio, bottom: height - SAFE_INSETS.bottom * ratio };
+  const tapOn = async (text) => {
+    const found = await waitForControl(page, (e) => e.text.startsWith(text) && !e.disabled, `"${text}…"`);
+    const [x, y, w, h] = found[0].visible;
+    await page.touchscreen.tap((x + w / 2) / ratio, (y + h / 2) / ratio);
+  };
+  const outside = [];
+  const look = async (screen) => {
+    await page.waitForTimeout(1500);
+    await keep(page, "safe_area_" + screen);
+    for (const e of await controls(page)) {
+      if (!shown(e) || !(e.text || INTERACTIVE.test(e.class))) continue;
+      const [x, y, w, h] = e.visible;
+      if (x < safe.left - 0.5 || y < safe.top - 0.5 || x + w > safe.right + 0.5 || y + h > safe.bottom + 0.5)
+        outside.push(`${screen}: ${e.class} "${e.text}" at ${e.visible.map(Math.round).join(",")}`);
+    }
+  };
+  await look("home");
+  await tapOn("Кампания");
+  await look("campaign");
+  await page.goBack();
+  await tapOn("Песочница");
+  await look("roster");
+  await tapOn("Свободный бой");
+  await look("round");
+  await page.goBack();
+  await look("pause");
+  await tapOn("К песочнице");
+  await tapOn("Редактор");
+  await look("editor");
+  await tapOn("Обмен");
+  await look("exchange");
+  expect(outside.length === 0, `outside the safe area (${JSON.stringify(safe)}):\n        ` + outside.join("\n        "));
   expect(page.errors.length === 0, "console errors: " + page.errors.join(" | "));
   await context.close();
 });

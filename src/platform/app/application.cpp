@@ -60,6 +60,7 @@ int Application::run(std::unique_ptr<Node> root) {
     Viewport& viewport = Viewport::of(*_tree);
     viewport.set_content_scale(display.content_scale());
     viewport.set_screen_size(windowed ? display.window_size() : _options.window_size);
+    if (windowed) viewport.set_safe_area(display.safe_area());
     if (root) _tree->root()->add_child(std::move(root));
     return windowed ? run_windowed() : run_headless();
 }
@@ -124,6 +125,7 @@ struct Application::WindowedLoop {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         must_present = true;
                         viewport.set_screen_size(display.window_size());
+                        viewport.set_safe_area(display.safe_area());
                         ratio = display.pixel_ratio();
                         tree.notify_application(NOTIFICATION_WM_SIZE_CHANGED);
                         break;

@@ -40,6 +40,13 @@ public:
     float content_scale() const { return _content_scale; }
     void set_content_scale(float scale);
     Vec2 logical_screen_size() const { return _screen_size / _content_scale; }
+    // The part of the screen (pixels) that no notch, rounded corner or system bar covers: the whole
+    // screen unless the application says otherwise. Modal dialogs keep their cards inside it.
+    Rect2 safe_area() const {
+        return _safe_area.size.x > 0.0f && _safe_area.size.y > 0.0f ? _safe_area
+                                                                    : Rect2({0, 0}, _screen_size);
+    }
+    void set_safe_area(Rect2 pixels) { _safe_area = pixels; }
     // The design size the view is stretched from.
     Vec2 base_size() const { return _base_size; }
     void set_base_size(Vec2 size);
@@ -72,6 +79,7 @@ private:
     SceneTree* _tree;
     Vec2 _base_size = DEFAULT_SIZE;
     Vec2 _screen_size = DEFAULT_SIZE;
+    Rect2 _safe_area;  // empty: the whole screen
     Vec2 _size = DEFAULT_SIZE;
     bool _stretch = true;
     float _content_scale = 1.0f;

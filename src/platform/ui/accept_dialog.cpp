@@ -5,6 +5,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
+#include "platform/render/viewport.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
@@ -113,18 +114,33 @@ void AcceptDialog::_layout_children() {
         auto* c = dynamic_cast<Control*>(n);
         if (c != nullptr && c != _card && c->is_visible()) c->layout(own);
     }
-    // The body asks for its content's height, or for what is left of the view once the rest of the
+    // The card's room: the dialog less a small border, and clear of what covers the screen's edges (a
+    // phone's notch and home bar: the viewport's safe area, brought into the dialog's own units).
+    Rect2 room({12, 12}, {std::max(0.0f, size().x - 24), std::max(0.0f, size().y - 24)});
+    if (const Viewport* view = viewport(); view != nullptr) {
+        const Rect2 safe = view->safe_area();
+        const Transform2D to_local = screen_transform().affine_inverse();
+        Rect2 local(to_local.xform(safe.position), {});
+        for (const Vec2 corner :
+             {Vec2{safe.right(), safe.top()}, Vec2{safe.left(), safe.bottom()}, safe.end()})
+            local = local.expanded_to(to_local.xform(corner));
+        const float l = std::max(room.left(), local.left()), t = std::max(room.top(), local.top());
+        const float r = std::min(room.right(), local.right()), b = std::min(room.bottom(), local.bottom());
+        if (r > l && b > t) room = Rect2(l, t, r - l, b - t);
+    }
+    // The body asks for its content's height, or for what is left of the room once the rest of the
     // card is counted (never less than a few lines).
     const float natural = _body_column->minimum_size().y;
     if (_body->custom_minimum_size().y != natural) _body->set_custom_minimum_size({0, natural});
-    const float over = _card->minimum_size().y - (size().y - 24);
+    const float over = _card->minimum_size().y - room.size.y;
     if (over > 0) _body->set_custom_minimum_size({0, std::max(48.0f, natural - over)});
     const Vec2 min = _card->minimum_size();
-    const float w = std::min(std::max(_card_size.x, min.x), std::max(min.x, size().x - 24));
+    const float w = std::min(std::max(_card_size.x, min.x), std::max(min.x, room.size.x));
     _card->set_custom_minimum_size({w, 0});
     const Vec2 m = _card->minimum_size();
-    const float h = std::max(_card_size.y, m.y);
-    _card->place({std::floor((size().x - w) / 2), std::floor((size().y - h) / 2), w, h});
+    const float h = std::min(std::max(_card_size.y, m.y), std::max(m.y, room.size.y));
+    _card->place({std::floor(room.position.x + (room.size.x - w) / 2),
+                  std::floor(room.position.y + (room.size.y - h) / 2), w, h});
 }
 
 void AcceptDialog::_gui_input(InputEvent& event) {
