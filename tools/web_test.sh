@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./test web: builds the browser version, serves it on 127.0.0.1 and checks it in Debian's headless
 # Chromium, driven by playwright-core from npm (pointed at /usr/bin/chromium: nothing downloads a browser).
-# Prints web_transfer_mb, web_first_interactive_ms and web_round_p99_ms.
+# Prints web_transfer_mb, web_first_interactive_ms, where a round's frames go (web_round_work_p99_ms,
+# web_round_triangles, web_round_kept_share) and web_round_p99_ms last.
 set -euo pipefail
 trap 'echo "web_test: failed (exit $?): $BASH_COMMAND" >&2' ERR
 root_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

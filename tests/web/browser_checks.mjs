@@ -225,11 +225,22 @@ await check("a mouse drag launches the cat and wins the first yard; the win surv
   const still = await page.screenshot({ clip: COUNTERS });
   expect((await pixels(still, before)).changed === 0, "the round's counters change with nobody playing");
   const synced = await page.evaluate(() => Module.filesSynced);
+  // Where each frame's time goes: the program logs its own phases (Module.frameLog).
+  await page.evaluate(() => { Module.frameLog = []; });
   await mouseDrag(page, CAT, { x: CAT.x + PULL.x, y: CAT.y + PULL.y }, 0.3);
   // The flight and the win: the page's frame times over 600 frames of the round.
   const deltas = await frameTimes(page, 600);
   deltas.sort((x, y) => x - y);
   figures.web_round_p99_ms = deltas[Math.floor(deltas.length * 0.99)];
+  const log = await page.evaluate(() => { const l = Module.frameLog; Module.frameLog = null; return l; });
+  const p99 = (values) => values.sort((x, y) => x - y)[Math.floor(values.length * 0.99)];
+  const median = (values) => values.sort((x, y) => x - y)[Math.floor(values.length / 2)];
+  // The program's own work in a frame (events, physics, mesh, SDL's queue and the GL calls); the rest of
+  // a frame is the browser's drawing of those calls (SwiftShader here) and its compositing.
+  figures.web_round_work_p99_ms = p99(log.map((f) => f.events + f.begin + f.build + f.render + f.end + f.present));
+  figures.web_round_triangles = median(log.filter((f) => f.drawn).map((f) => f.triangles));
+  // The share of each drawn frame's triangles shown from the kept still part.
+  figures.web_round_kept_share = median(log.filter((f) => f.drawn).map((f) => f.kept / Math.max(1, f.triangles)));
   await keep(page, "mouse_won");
   const after = await page.screenshot({ clip: COUNTERS });
   expect((await pixels(after, before)).changed > 0.01, "the counters did not change: no cat was launched");
@@ -511,8 +522,9 @@ await check("on a phone with a notch every control stays inside the safe area", 
 });
 
 await browser.close();
-for (const name of ["web_first_interactive_ms", "web_round_p99_ms"])
-  if (figures[name] !== undefined) console.log(`${name}: ${figures[name].toFixed(1)}`);
+for (const name of ["web_first_interactive_ms", "web_round_work_p99_ms", "web_round_triangles", "web_round_kept_share",
+  "web_round_p99_ms"])
+  if (figures[name] !== undefined) console.log(`${name}: ${figures[name].toFixed(name.endsWith("share") ? 2 : 1)}`);
 if (failures.length) {
   console.log(`${failures.length} browser check(s) failed`);
   process.exit(1);

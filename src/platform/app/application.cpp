@@ -202,12 +202,13 @@ struct Application::WindowedLoop {
                         present : $5,
                         drawn : $6,
                         triangles : $7,
-                        batches : $8
+                        batches : $8,
+                        kept : $9
                     });
             },
             ms(frame_start, now), ms(now, begun), ms(begun, built), ms(built, rendered), ms(rendered, ended),
             ms(ended, presented), draw ? 1 : 0, static_cast<double>(mesh.triangle_count()),
-            static_cast<double>(mesh.batches.size()));
+            static_cast<double>(mesh.batches.size()), static_cast<double>(renderer->kept_triangles()));
 #endif
         must_present = false;
         ++app._frames_drawn_or_skipped[draw ? 0 : 1];

@@ -100,6 +100,12 @@ bool DisplayServer::open_window(const std::string& title, Vec2 size, std::string
         return coords * std::max(fit, 1.0f / k);
     };
     const Vec2 coords = window_coords(factor);
+#if defined(__EMSCRIPTEN__)
+    // The drawing uses neither depth nor stencil: the page's canvas gets no such buffers, which the
+    // browser would otherwise clear after every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+#endif
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
         (_mode == WindowMode::FULLSCREEN ? static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP) : 0u) |

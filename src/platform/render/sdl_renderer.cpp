@@ -1,6 +1,8 @@
 #include "platform/render/sdl_renderer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 #include <SDL.h>
 
@@ -18,6 +20,26 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord));
 namespace {
 // Frames a texture may go unused before it is released.
 constexpr uint64_t TEXTURE_IDLE_FRAMES = 600;
+// The fewest triangles worth keeping as a still part: fewer cost less to draw than the copy.
+constexpr size_t MIN_STILL_TRIANGLES = 2000;
+
+// The first index where two index runs differ, at most `n`.
+size_t first_difference(const uint16_t* a, const uint16_t* b, size_t n) {
+    constexpr size_t CHUNK = 1024;
+    size_t i = 0;
+    while (i + CHUNK <= n && std::memcmp(a + i, b + i, CHUNK * sizeof(uint16_t)) == 0) i += CHUNK;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
+}
+
+// The first vertex where two vertex runs differ, at most `n`.
+size_t first_difference(const Vertex* a, const Vertex* b, size_t n) {
+    constexpr size_t CHUNK = 256;
+    size_t i = 0;
+    while (i + CHUNK <= n && std::memcmp(a + i, b + i, CHUNK * sizeof(Vertex)) == 0) i += CHUNK;
+    while (i < n && std::memcmp(a + i, b + i, sizeof(Vertex)) == 0) ++i;
+    return i;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Window* window, bool vsync) {
@@ -40,6 +62,9 @@ SdlRenderer::~SdlRenderer() { release(); }
 void SdlRenderer::release() {
     if (_stream) SDL_DestroyTexture(_stream);
     _stream = nullptr;
+    if (_still) SDL_DestroyTexture(_still);
+    _still = nullptr;
+    _still_indices = 0;
     _raster.reset();
     for (auto& [id, cached] : _textures)
         if (cached.texture) SDL_DestroyTexture(cached.texture);
@@ -101,29 +126,128 @@ bool SdlRenderer::render_rasterized(const Mesh& mesh, Color clear) {
     return true;
 }
 
+void SdlRenderer::draw_range(const Mesh& mesh, size_t from, size_t to) {
+    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+        const MeshBatch& batch = mesh.batches[b];
+        const size_t start = std::max<size_t>(batch.index_start, from);
+        const size_t end = std::min<size_t>(batch.index_start + batch.index_count, to);
+        if (end <= start) continue;
+        SDL_Texture* tex = batch.texture ? texture_for(*batch.texture) : nullptr;
+        if (batch.texture != nullptr && tex == nullptr) continue;
+        const Vertex* v = mesh.vertices.data() + batch.vertex_start;
+        constexpr int stride = sizeof(Vertex);
+        SDL_RenderGeometryRaw(_renderer, tex, &v->position.x, stride,
+                              reinterpret_cast<const SDL_Color*>(&v->color), stride, &v->uv.x, stride,
+                              static_cast<int>(mesh.batch_vertex_count(b)), mesh.indices.data() + start,
+                              static_cast<int>(end - start), 2);
+        ++_draw_calls;
+    }
+}
+
+size_t SdlRenderer::same_prefix(const Mesh& mesh) const {
+    // Batches must start where they started and draw with the same textures (textures whose pictures
+    // changed are not the same either).
+    size_t limit = std::min(mesh.indices.size(), _last_indices.size());
+    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+        const MeshBatch& now = mesh.batches[b];
+        if (now.index_start >= limit) break;
+        const bool same = b < _last_batches.size() && _last_batches[b].texture == now.texture &&
+                          _last_batches[b].vertex_start == now.vertex_start &&
+                          _last_batches[b].index_start == now.index_start &&
+                          (now.texture == nullptr || _textures.count(now.texture->id()) == 0 ||
+                           _textures.at(now.texture->id()).version == now.texture->version());
+        if (!same) {
+            limit = now.index_start;
+            break;
+        }
+        if (b + 1 < _last_batches.size() && b + 1 < mesh.batches.size() &&
+            _last_batches[b + 1].index_start != mesh.batches[b + 1].index_start)
+            limit = std::min<size_t>(
+                limit, std::min(_last_batches[b + 1].index_start, mesh.batches[b + 1].index_start));
+    }
+    limit = first_difference(mesh.indices.data(), _last_indices.data(), limit);
+    const size_t vertices = first_difference(mesh.vertices.data(), _last_vertices.data(),
+                                             std::min(mesh.vertices.size(), _last_vertices.size()));
+    // The prefix ends at the first index that names a vertex past the first changed one.
+    size_t same = 0;
+    for (size_t b = 0; b < mesh.batches.size() && same < limit; ++b) {
+        const MeshBatch& batch = mesh.batches[b];
+        const size_t end = std::min<size_t>(batch.index_start + batch.index_count, limit);
+        size_t i = batch.index_start;
+        while (i < end && batch.vertex_start + mesh.indices[i] < vertices) ++i;
+        same = i;
+        if (i < end) break;
+    }
+    return same - same % 3;
+}
+
+bool SdlRenderer::keep_still_part(const Mesh& mesh, size_t indices, Color clear) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    if (_still != nullptr && (_still_w != w || _still_h != h)) {
+        SDL_DestroyTexture(_still);
+        _still = nullptr;
+    }
+    if (_still == nullptr) {
+        _still = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (_still == nullptr) return false;
+        // Copied pixel for pixel over the whole output: no filtering and no blending.
+        SDL_SetTextureScaleMode(_still, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(_still, SDL_BLENDMODE_NONE);
+        _still_w = w;
+        _still_h = h;
+    }
+    if (SDL_SetRenderTarget(_renderer, _still) != 0) return false;
+    const uint32_t c = clear.to_rgba8();
+    SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
+    SDL_RenderClear(_renderer);
+    draw_range(mesh, 0, indices);
+    SDL_SetRenderTarget(_renderer, nullptr);
+    _still_indices = indices;
+    _still_clear = c;
+    return true;
+}
+
+void SdlRenderer::remember(const Mesh& mesh) {
+    _last_vertices = mesh.vertices;
+    _last_indices = mesh.indices;
+    _last_batches = mesh.batches;
+}
+
 void SdlRenderer::render(const Mesh& mesh, Color clear) {
     _draw_calls = 0;
+    _kept_drawn = 0;
     if (_renderer == nullptr) return;
     ++_frame;
     // SDL's own software renderer is far slower than ours; a failure falls back to it.
     if (_software && render_rasterized(mesh, clear)) return;
     _software = false;
+
+    // The still part is kept once the same first triangles came twice in a row, and drawn again when
+    // they changed or when more of the frame has come to rest.
+    const size_t same = same_prefix(mesh);
     const uint32_t c = clear.to_rgba8();
-    SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
-    SDL_RenderClear(_renderer);
-    for (size_t b = 0; b < mesh.batches.size(); ++b) {
-        const MeshBatch& batch = mesh.batches[b];
-        if (batch.index_count == 0) continue;
-        SDL_Texture* tex = batch.texture ? texture_for(*batch.texture) : nullptr;
-        if (batch.texture != nullptr && tex == nullptr) continue;
-        const Vertex* v = mesh.vertices.data() + batch.vertex_start;
-        constexpr int stride = sizeof(Vertex);
-        SDL_RenderGeometryRaw(
-            _renderer, tex, &v->position.x, stride, reinterpret_cast<const SDL_Color*>(&v->color), stride,
-            &v->uv.x, stride, static_cast<int>(mesh.batch_vertex_count(b)),
-            mesh.indices.data() + batch.index_start, static_cast<int>(batch.index_count), 2);
+    const bool kept_valid =
+        _still != nullptr && _still_indices > 0 && same >= _still_indices && c == _still_clear;
+    const bool worth = same >= 3 * MIN_STILL_TRIANGLES && _last_same >= same;
+    if (!kept_valid) _still_indices = 0;
+    if (worth && (!kept_valid || same >= _still_indices + 3 * MIN_STILL_TRIANGLES) &&
+        SDL_RenderTargetSupported(_renderer) && !keep_still_part(mesh, same, clear))
+        _still_indices = 0;
+    _last_same = same;
+
+    size_t from = 0;
+    if (_still_indices > 0) {
+        SDL_RenderCopy(_renderer, _still, nullptr, nullptr);
         ++_draw_calls;
+        from = _still_indices;
+        _kept_drawn = _still_indices / 3;
+    } else {
+        SDL_SetRenderDrawColor(_renderer, c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, (c >> 24) & 0xFF);
+        SDL_RenderClear(_renderer);
     }
+    draw_range(mesh, from, mesh.indices.size());
+    remember(mesh);
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (_frame - it->second.last_frame > TEXTURE_IDLE_FRAMES) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
