@@ -33,9 +33,10 @@ protected:
     }
     void choose(FileDialogRequest request) {
         answers = 0;
-        services->choose_file(request, [this](std::optional<std::string> path) {
+        services->choose_file(request, [this](const FileChoice& choice) {
             ++answers;
-            answer = std::move(path);
+            answer = choice.outcome == FileChoice::Outcome::CHOSEN ? std::optional<std::string>(choice.path)
+                                                                   : std::nullopt;
         });
     }
 
@@ -72,7 +73,7 @@ TEST_F(WebExchangeServicesTest, SavingWritesInThePassingFolderUnderThePlainPropo
                  {"..", "level.khblevel"},
                  {"", "level.khblevel"}};
     for (const auto& c : cases) {
-        choose({true, "Сохранить файл", "*.khblevel", "Уровень", "application/json", c.proposed});
+        choose({true, "Сохранить файл", "*.khblevel", "Уровень", "application/json", c.proposed, ""});
         ASSERT_EQ(answers, 1) << c.proposed << ": a download needs no choice";
         EXPECT_EQ(answer, Files::join(passing, c.kept)) << c.proposed;
         ASSERT_EQ(Files::write_file(*answer, "{}"), ErrorCode::SUCCESS);
@@ -85,7 +86,7 @@ TEST_F(WebExchangeServicesTest, SavingWritesInThePassingFolderUnderThePlainPropo
 
 TEST_F(WebExchangeServicesTest, AFileInputThePageCannotShowGivesWayToTheGamesOwnPicker) {
     ASSERT_EQ(Files::write_file(folder / "a.khblevel", "{}"), ErrorCode::SUCCESS);
-    choose({false, "Открыть файл", "*.khblevel", "Уровень", "application/json", ""});
+    choose({false, "Открыть файл", "*.khblevel", "Уровень", "application/json", "", ""});
     EXPECT_EQ(answers, 0);
     EXPECT_TRUE(services->is_waiting());
     LevelFilePicker* picker = services->picker();
