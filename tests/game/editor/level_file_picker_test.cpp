@@ -223,7 +223,7 @@ TEST(DesktopExchangeServices, APortalsChoiceReachesTheDialogAndWithoutAnyDesktop
         dialog->open_file_button()->press();
         EXPECT_TRUE(khv::testing::eventually([&] {
             ui.frames();
-            return !services->is_choosing();
+            return !services->is_waiting();
         }));
         EXPECT_EQ(dialog->message(), "Выбранный файл не на этом компьютере. Выбери файл в обычной папке.");
         ASSERT_TRUE(dialog->incoming().has_value());
