@@ -1,5 +1,8 @@
 #include "game/ui/touch_option_button.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/ui/popup_menu.h"
@@ -78,6 +81,27 @@ TouchOptionButton::TouchOptionButton(std::string name) : OptionButton(std::move(
 }
 
 int TouchOptionButton::followed_finger() const { return _bridge->finger(); }
+
+void TouchOptionButton::_gui_input(InputEvent& event) {
+    // The list opens on the release of a press over the button: the kind of that press sets its rows.
+    if (auto* m = dynamic_cast<InputEventMouseButton*>(&event);
+        m != nullptr && m->button == MouseButton::LEFT)
+        use_finger_rows(m->emulated_from_touch);
+    else if (auto* k = dynamic_cast<InputEventKey*>(&event); k != nullptr && k->pressed)
+        use_finger_rows(false);
+    OptionButton::_gui_input(event);
+}
+
+void TouchOptionButton::use_finger_rows(bool finger) {
+    PopupMenu* list = popup_menu();
+    if (list->is_visible_in_tree()) return;
+    if (_desktop_separation < 0) _desktop_separation = list->theme_constant("v_separation");
+    const float text_row = list->item_height() - static_cast<float>(list->theme_constant("v_separation"));
+    const int separation =
+        finger ? std::max(_desktop_separation, static_cast<int>(std::ceil(FINGER_ROW_HEIGHT - text_row)))
+               : _desktop_separation;
+    list->add_theme_constant_override("v_separation", separation);
+}
 
 void TouchOptionButton::_notification(int what) {
     if (what == NOTIFICATION_APPLICATION_FOCUS_OUT && popup_menu()->is_visible_in_tree())

@@ -1,5 +1,7 @@
 #include "game/ui/touch_option_button.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "../../platform/ui/ui_fixture.h"
@@ -70,6 +72,82 @@ TEST(TouchOptionButton, CancelClosesTheList) {
     p.ui.frames();
     EXPECT_FALSE(p.button->popup_menu()->is_visible_in_tree());
     EXPECT_EQ(p.button->selected(), 0);
+}
+
+TEST(TouchOptionButton, AListOpenedByAFingerHasFingerSizedRowsThatAFingerCanPick) {
+    // The language list of thirteen names: opened by a tap its rows are as tall as the menu's buttons,
+    // and it still fits the view; the mouse and the keyboard open it with the toolkit's slimmer rows.
+    UiFixture ui;
+    auto* button = ui.tree.root()->create_child<TouchOptionButton>();
+    button->set_anchors_preset(LayoutPreset::TOP_LEFT);
+    button->set_offset(Side::LEFT, 700);
+    button->set_offset(Side::TOP, 30);
+    button->set_offset(Side::RIGHT, 850);
+    button->set_offset(Side::BOTTOM, 76);
+    for (const char* name : {"Русский", "English", "简体中文", "हिन्दी", "Español", "Français", "العربية",
+                             "Português", "বাংলা", "اردو", "Bahasa Indonesia", "Deutsch", "日本語"})
+        button->add_item(name);
+    button->select(0);
+    ui.frames();
+    const Vec2 centre = button->global_rect().center();
+    PopupMenu* list = button->popup_menu();
+    struct Case {
+        const char* how;
+        std::function<void()> open;
+        bool finger;
+    };
+    const Case cases[] = {
+        {"a tap",
+         [&] {
+             ui.click(centre, true, true);
+             ui.click(centre, false, true);
+         },
+         true},
+        {"a mouse click",
+         [&] {
+             ui.click(centre, true);
+             ui.click(centre, false);
+         },
+         false},
+        {"a tap after the mouse",
+         [&] {
+             ui.click(centre, true, true);
+             ui.click(centre, false, true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.open();
+        ui.frames();
+        ASSERT_TRUE(list->is_visible_in_tree());
+        const float row = list->item_rect(0).size.y;
+        if (c.finger) {
+            EXPECT_GE(row, TouchOptionButton::FINGER_ROW_HEIGHT);
+        } else {
+            EXPECT_LT(row, TouchOptionButton::FINGER_ROW_HEIGHT);
+        }
+        const Rect2 r = list->global_rect();
+        EXPECT_GE(r.position.y, 0.0f);
+        EXPECT_LE(r.end().y, 720.0f);
+        // A finger on the last row picks the last language.
+        if (c.finger) {
+            int picked = -1;
+            const int last = list->item_count() - 1;
+            const Rect2 item = list->item_rect(last);
+            const Vec2 at = r.position + item.center();
+            button->item_selected.connect([&picked](int index) { picked = index; });
+            finger(ui, 0, at, true);
+            finger(ui, 0, at, false);
+            EXPECT_EQ(picked, last);
+            button->item_selected.disconnect_all();
+            button->select(0);
+        } else {
+            list->close();
+        }
+        ui.frames();
+        EXPECT_FALSE(list->is_visible_in_tree());
+    }
 }
 
 }  // namespace
