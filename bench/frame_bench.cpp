@@ -2,7 +2,8 @@
 // and the end-of-frame work, and the drawing (the canvas walk, the painters' callbacks, tessellation and the
 // offscreen render), on the worst legal yard and on the last campaign level. The player shoots a full
 // pull whenever a cat is ready. Frames run as the game's window runs them: the physics world solves the
-// frame's step on its own thread while the frame's mesh is built and handed to the renderer.
+// frame's step on its own thread while the frame's mesh is built and handed to the renderer. The worst
+// yard is played a second time with the materials' patterns on.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -89,10 +90,11 @@ struct Round {
     platform::SceneTree tree;
     game::GameRound* round = nullptr;
 
-    explicit Round(const game::LevelDefinition& level) {
+    explicit Round(const game::LevelDefinition& level, bool patterns) {
         platform::Viewport::of(tree).set_screen_size({1280, 720});
         std::unique_ptr<game::GameRound> owned = game::RoundScene::instantiate();
         owned->level = level;
+        owned->material_patterns = patterns;
         owned->background_music = &silent_music;
         round = tree.root()->add_child(std::move(owned));
     }
@@ -114,10 +116,10 @@ struct Round {
     }
 };
 
-Timing play(const game::LevelDefinition& level) {
+Timing play(const game::LevelDefinition& level, bool patterns = false) {
     Timing t;
     {
-        Round r(level);
+        Round r(level, patterns);
         platform::OffscreenRenderer renderer(1280, 720);
         // The drawing leaves two hardware threads: one to the game's own thread, one to the physics
         // world's, which solves while the mesh is built. Starving the solve costs more than the
@@ -172,7 +174,7 @@ Timing play(const game::LevelDefinition& level) {
                            (f < t.render.size() ? t.render[f] : 0.0));
     {
         // The same round again, its meshes built with nothing kept between frames (and not drawn).
-        Round r(level);
+        Round r(level, patterns);
         platform::CanvasRenderer uncached;
         uncached.set_caching(false);
         platform::Mesh mesh;
@@ -246,6 +248,17 @@ bench::Figures run_frame() {
     const game::LevelDefinition worst = worst_yard();
     const Timing t = play(worst);
     report(out, "worst_yard", t);
+    // The materials' patterns add marks to every block and house; the kept triangles mean they cost only
+    // when a picture is drawn afresh (a hit, a zoom).
+    const Timing patterned = play(worst, true);
+    out.push_back({"patterns_worst_yard_frame_median_ms", percentile(patterned.total, 0.5)});
+    out.push_back({"patterns_worst_yard_frame_p99_ms", percentile(patterned.total, 0.99)});
+    out.push_back({"patterns_worst_yard_mesh_build_p99_ms", percentile(patterned.build, 0.99)});
+    out.push_back({"patterns_worst_yard_first_mesh_build_ms", patterned.build.front()});
+    out.push_back(
+        {"patterns_worst_yard_uncached_mesh_build_median_ms", percentile(patterned.uncached_build, 0.5)});
+    out.push_back({"patterns_worst_yard_triangles_per_frame",
+                   patterned.triangles / static_cast<double>(patterned.total.size())});
     out.push_back({"frame_budget_ms", 1000.0 / 60.0});
     out.push_back({"frame_p99_ms", percentile(t.total, 0.99)});
     return out;

@@ -1,9 +1,9 @@
 // Screenshot scene "round": a real round of a level after the given shots and --frames fixed-step frames.
 // A campaign level plays as a campaign round. --locale L shows it in another language, --pause-at N
 // pauses it at frame N, --replay-at N asks at frame N for the replay of the last shot (from the
-// result panel, or from the pause panel it opens), --slow-motion turns the replay's slow motion on, and
-// --safe-area L,T,R,B (screen pixels) previews a phone whose notch and
-// system bars cover those insets.
+// result panel, or from the pause panel it opens), --slow-motion turns the replay's slow motion on,
+// --safe-area L,T,R,B (screen pixels) previews a phone whose notch and system bars cover those insets,
+// and --patterns shows the materials' patterns.
 #include "game/gameplay/round_scene.h"
 
 #include <charconv>
@@ -118,6 +118,7 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     const auto shot_texts = ctx.args.take_values("--shot");
     const auto cat = ctx.args.take_value("--cat");
     const auto dog = ctx.args.take_value("--dog");
+    const bool patterns = ctx.args.take_flag("--patterns");
     std::vector<game::RoundAutopilot::Shot> shots;
     for (const std::string& text : shot_texts) {
         auto shot = game::RoundAutopilot::parse_shot(text);
@@ -146,6 +147,7 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
     auto* holder = root->create_child<SilentMusicHolder>();
     auto round = game::RoundScene::instantiate();
     round->level = *level;
+    round->material_patterns = patterns;
     if (source.rfind("campaign:", 0) == 0) {
         // The level loaded, so the number after the colon is a campaign index.
         int index = 0;
@@ -172,5 +174,6 @@ bool build_round_scene(cli::ScreenshotContext& ctx) {
 
 KHV_SCREENSHOT_SCENE(round,
                      "a round of --level (campaign:N or a file) after --shot PX,PY[@T]... and --frames N "
-                     "[--locale L] [--pause-at N] [--replay-at N [--slow-motion]] [--safe-area L,T,R,B]",
+                     "[--locale L] [--pause-at N] [--replay-at N [--slow-motion]] [--safe-area L,T,R,B] "
+                     "[--patterns]",
                      build_round_scene);

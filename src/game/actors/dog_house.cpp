@@ -25,7 +25,7 @@ void DogHouse::_enter_tree() {
 }
 
 void DogHouse::_draw(platform::Canvas& canvas) {
-    DogHouseVisual::paint(canvas, material_id, damage_ratio(), house_type);
+    DogHouseVisual::paint(canvas, material_id, damage_ratio(), house_type, _material_patterns);
 }
 
 }  // namespace khv::game

@@ -22,6 +22,12 @@ float WoodenBlock::damage_ratio() const {
     return 1.0f - static_cast<float>(_hits_left) / static_cast<float>(_full_hit_points);
 }
 
+void WoodenBlock::set_material_patterns(bool on) {
+    if (on == _material_patterns) return;
+    _material_patterns = on;
+    queue_redraw();
+}
+
 void WoodenBlock::_apply_material() {
     const BlockMaterialDefinition& m = BlockMaterials::get_definition(material_id);
     material_id = m.id;
@@ -55,7 +61,7 @@ void WoodenBlock::receive_hit(float strength) {
 void WoodenBlock::_destroyed_hook() { destroyed.emit(); }
 
 void WoodenBlock::_draw(platform::Canvas& canvas) {
-    BlockVisual::paint(canvas, size, material_id, damage_ratio());
+    BlockVisual::paint(canvas, size, material_id, damage_ratio(), _material_patterns);
 }
 
 }  // namespace khv::game

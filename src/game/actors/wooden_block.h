@@ -14,6 +14,10 @@ public:
 
     platform::Vec2 size{34.0f, 140.0f};  // px, set before entering the tree
     std::string material_id = "wood";    // set before entering the tree; unknown ids become "wood"
+    // Whether the material's pattern is drawn over the block (the "material patterns" option). Only the
+    // picture changes: shape, mass and strength stay as they are.
+    bool material_patterns() const { return _material_patterns; }
+    void set_material_patterns(bool on);
 
     int hits_left() const { return _hits_left; }
     int full_hit_points() const { return _full_hit_points; }
@@ -34,6 +38,7 @@ protected:
 
     int _hits_left = 1;
     int _full_hit_points = 1;
+    bool _material_patterns = false;
 };
 
 }  // namespace khv::game

@@ -9,6 +9,7 @@
 #include "game/audio/world_audio.h"
 #include "game/data/character_catalog.h"
 #include "game/data/game_localization.h"
+#include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/effects/impact_burst.h"
 #include "game/gameplay/game_camera.h"
@@ -393,6 +394,7 @@ void GameApp::_open_round() {
         _result_rewards.clear();
         _result_save_warning = false;
     }
+    if (_profile != nullptr) round->material_patterns = _profile->desktop.material_patterns;
 
     GameRound* r = round.get();
     r->restart_requested.connect(this, [this] { _restart_round(); });
@@ -473,6 +475,8 @@ void GameApp::_open_editor() {
     }
     e->set_process_mode(platform::ProcessMode::INHERIT);
     e->show();
+    if (_profile != nullptr && e->canvas() != nullptr)
+        e->canvas()->set_material_patterns(_profile->desktop.material_patterns);
     _transition_pending = false;
 }
 
@@ -608,12 +612,15 @@ void GameApp::apply_desktop_preferences(bool with_window) {
             _window_mode_changed = true;
         }
     }
+    if (LevelEditor* e = editor(); e != nullptr && e->canvas() != nullptr)
+        e->canvas()->set_material_patterns(preferences.material_patterns);
     if (GameRound* round = game()) {
         if (GameCamera* camera = round->camera()) {
             camera->max_impact_pixels = preferences.screen_shake ? SHAKE_PIXELS : 0.0f;
             if (!preferences.screen_shake) camera->clear_impact();
         }
         _apply_particles(*round, preferences.reduced_particles);
+        round->set_material_patterns(preferences.material_patterns);
         if (GameHUD* round_hud = hud()) round_hud->refresh_desktop_help();
     }
 }

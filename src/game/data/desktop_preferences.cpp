@@ -49,6 +49,7 @@ void DesktopPreferences::load_data(const nlohmann::json& value) {
     fullscreen = is_true("fullscreen");
     screen_shake = !value.contains("screen_shake") || is_true("screen_shake");
     reduced_particles = is_true("reduced_particles");
+    material_patterns = is_true("material_patterns");
 
     // All four keys or none: a single bad entry keeps every binding as it was.
     const auto stored = value.find("keys");
@@ -68,10 +69,12 @@ void DesktopPreferences::load_data(const nlohmann::json& value) {
 }
 
 nlohmann::json DesktopPreferences::to_data() const {
-    return {{"fullscreen", fullscreen},
-            {"screen_shake", screen_shake},
-            {"reduced_particles", reduced_particles},
-            {"keys", nlohmann::json::array({keys[0], keys[1], keys[2], keys[3]})}};
+    nlohmann::json data = {{"fullscreen", fullscreen},
+                           {"screen_shake", screen_shake},
+                           {"reduced_particles", reduced_particles},
+                           {"keys", nlohmann::json::array({keys[0], keys[1], keys[2], keys[3]})}};
+    if (material_patterns) data["material_patterns"] = true;
+    return data;
 }
 
 ErrorCode DesktopPreferences::bind_key(int action_index, long long key) {

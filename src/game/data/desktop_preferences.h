@@ -36,13 +36,18 @@ public:
     bool fullscreen = false;
     bool screen_shake = true;
     bool reduced_particles = false;
+    // Blocks and dog houses show a pattern per material (grain, facets, speckles, rivets), for players
+    // who cannot tell the materials' colours apart.
+    bool material_patterns = false;
     // Invariant: four allowed keys, pairwise different.
     Keys keys = DEFAULT_KEYS;
 
     // Takes over the flags of a stored "desktop" value and, when all four entries pass, its key list.
     // A value that is not an object changes nothing.
     void load_data(const nlohmann::json& value);
-    // The stored form: "fullscreen", "screen_shake", "reduced_particles", "keys".
+    // The stored form: "fullscreen", "screen_shake", "reduced_particles", "keys", and "material_patterns"
+    // only while it is on: a key that readers which do not know it pass over, and a profile that never
+    // turned it on is stored as it always was.
     nlohmann::json to_data() const;
 
     // Letters A-Z, main-row digits 0-9, Space, Home, End, Insert, Delete and the four arrows.

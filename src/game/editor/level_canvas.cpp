@@ -91,6 +91,12 @@ void LevelCanvas::set_grid_enabled(bool on) {
     redraw();
 }
 
+void LevelCanvas::set_material_patterns(bool on) {
+    if (on == _material_patterns) return;
+    _material_patterns = on;
+    redraw();
+}
+
 void LevelCanvas::set_show_guides(bool on) {
     _show_guides = on;
     redraw();

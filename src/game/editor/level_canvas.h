@@ -71,6 +71,9 @@ public:
     void set_grid_enabled(bool on);
     bool show_guides() const { return _show_guides; }
     void set_show_guides(bool on);
+    // Whether blocks and houses show their materials' patterns (the player's option); redraws.
+    bool material_patterns() const { return _material_patterns; }
+    void set_material_patterns(bool on);
     // Ignores all pointer input.
     bool read_only = false;
 
@@ -165,6 +168,7 @@ private:
     Tool _tool = Tool::SELECT;
     bool _grid_enabled = true;
     bool _show_guides = true;
+    bool _material_patterns = false;
     int _selected_kind = SELECT_NOTHING;
     int _selected_index = -1;
     int _pointer = NO_POINTER;

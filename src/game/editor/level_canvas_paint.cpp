@@ -22,14 +22,14 @@ void LevelCanvas::paint_level(Canvas& canvas, const Transform2D& base, int skip_
         if (skipped(SELECT_BLOCK, i)) continue;
         const Vec2 size = i < d.block_sizes.size() ? d.block_sizes[i] : BOX_SIZE;
         at(d.block_positions[i]);
-        BlockVisual::paint(canvas, size, d.block_material_at(static_cast<int>(i)));
+        BlockVisual::paint(canvas, size, d.block_material_at(static_cast<int>(i)), 0.0f, _material_patterns);
     }
     for (size_t i = 0; i < d.dog_positions.size(); ++i) {
         const std::string material = d.dog_house_material_at(static_cast<int>(i));
         if (material.empty() || skipped(SELECT_DOG, i)) continue;
         const std::string type = d.dog_house_type_at(static_cast<int>(i));
         at(d.dog_positions[i] - DogHouse::offset_for(type));
-        DogHouseVisual::paint(canvas, material, 0.0f, type);
+        DogHouseVisual::paint(canvas, material, 0.0f, type, _material_patterns);
     }
     for (size_t i = 0; i < d.dog_positions.size(); ++i) {
         if (skipped(SELECT_DOG, i)) continue;
@@ -52,7 +52,7 @@ void LevelCanvas::paint_object(Canvas& canvas, const Transform2D& base, int kind
     if (kind == SELECT_BLOCK) {
         at(d.block_positions[i]);
         BlockVisual::paint(canvas, i < d.block_sizes.size() ? d.block_sizes[i] : BOX_SIZE,
-                           d.block_material_at(index));
+                           d.block_material_at(index), 0.0f, _material_patterns);
     } else if (kind == SELECT_WEIGHT) {
         at(d.weight_positions[i]);
         HangingWeightVisual::paint(canvas, true);
@@ -61,7 +61,7 @@ void LevelCanvas::paint_object(Canvas& canvas, const Transform2D& base, int kind
         if (!material.empty()) {
             const std::string type = d.dog_house_type_at(index);
             at(d.dog_positions[i] - DogHouse::offset_for(type));
-            DogHouseVisual::paint(canvas, material, 0.0f, type);
+            DogHouseVisual::paint(canvas, material, 0.0f, type, _material_patterns);
         }
         const std::string_view id = i < d.dog_kinds.size() ? std::string_view(d.dog_kinds[i]) : "scout";
         const CharacterDefinition& dog = CharacterCatalog::find_dog(id);

@@ -170,8 +170,10 @@ void GameRound::_build() {
 
     for (size_t i = 0; i < level.block_positions.size(); ++i) {
         const int index = static_cast<int>(i);
-        _actors->add_child(ActorTemplates::block(level.block_positions[i], level.block_sizes[i],
-                                                 level.block_material_at(index)));
+        auto block = ActorTemplates::block(level.block_positions[i], level.block_sizes[i],
+                                           level.block_material_at(index));
+        block->set_material_patterns(material_patterns);
+        _actors->add_child(std::move(block));
     }
     for (const Vec2& at : level.weight_positions) _actors->add_child(ActorTemplates::weight(at));
     for (size_t i = 0; i < level.dog_positions.size(); ++i) {
@@ -181,8 +183,9 @@ void GameRound::_build() {
         const std::string material = level.dog_house_material_at(index);
         if (!material.empty()) {
             const std::string type = level.dog_house_type_at(index);
-            house =
-                _actors->add_child(ActorTemplates::house(at - DogHouse::offset_for(type), material, type));
+            auto made = ActorTemplates::house(at - DogHouse::offset_for(type), material, type);
+            made->set_material_patterns(material_patterns);
+            house = _actors->add_child(std::move(made));
             house->destroyed.connect(this, [this] { _on_shelter_destroyed(); });
         }
         const CharacterDefinition& kind =
@@ -454,6 +457,13 @@ void GameRound::_complete(bool won) {
     round_completed.emit(won, used, stars);
 }
 
+void GameRound::set_material_patterns(bool on) {
+    material_patterns = on;
+    if (_actors == nullptr) return;
+    for (Node* child : _actors->children())
+        if (auto* block = dynamic_cast<WoodenBlock*>(child)) block->set_material_patterns(on);
+}
+
 void GameRound::restart() {
     if (platform::SceneTree* t = tree()) t->set_paused(false);
     if (restart_requested.connection_count() > 0) {
@@ -472,6 +482,7 @@ std::unique_ptr<GameRound> GameRound::_fresh_copy() const {
     fresh->editor_preview = editor_preview;
     fresh->campaign_mode = campaign_mode;
     fresh->has_next_level = has_next_level;
+    fresh->material_patterns = material_patterns;
     if (background_music != nullptr && background_music->parent() != this)
         fresh->background_music = background_music;
     fresh->dress = dress;

@@ -84,6 +84,8 @@ public:
     bool editor_preview = false;
     bool campaign_mode = false;
     bool has_next_level = false;
+    // Whether the blocks and houses show their materials' patterns (set_material_patterns later on).
+    bool material_patterns = false;
     // The music player to use; when none is given the round makes its own.
     BackgroundMusic* background_music = nullptr;
     // Adds the parts of the round's scene that live outside this layer (its HUD) to a new round;
@@ -119,6 +121,8 @@ public:
     // Slow motion of the replayed last shot (the tree's time scale); ignored outside a replay.
     void set_slow_motion(bool slow);
     bool is_slow_motion() const { return _slow_motion; }
+    // Shows or hides the materials' patterns on every block and house of the yard, now and from now on.
+    void set_material_patterns(bool on);
 
     // --- State. ---
     RoundState state() const { return _state; }

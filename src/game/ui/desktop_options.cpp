@@ -79,6 +79,8 @@ void DesktopOptions::build_dialog() {
     _shake = make_switch(tr_noop("Тряска камеры"), "ScreenShake", &DesktopPreferences::screen_shake);
     _particles =
         make_switch(tr_noop("Меньше частиц"), "ReducedParticles", &DesktopPreferences::reduced_particles);
+    _patterns =
+        make_switch(tr_noop("Узоры материалов"), "MaterialPatterns", &DesktopPreferences::material_patterns);
 
     auto* help = content->create_child<Label>(tr(HELP), "Help");
     help->set_autowrap(true);
@@ -141,6 +143,7 @@ void DesktopOptions::update_controls() {
     _fullscreen->set_pressed(_preferences->fullscreen, true);
     _shake->set_pressed(_preferences->screen_shake, true);
     _particles->set_pressed(_preferences->reduced_particles, true);
+    _patterns->set_pressed(_preferences->material_patterns, true);
     _status->set_text(tr(_capture.status()));
 }
 

@@ -20,8 +20,9 @@ class Label;
 namespace khv::game {
 
 // The button "ПК" (hidden on mobile devices) and the desktop settings dialog it opens: the keys of the
-// four input actions, fullscreen, camera shake and reduced particles. It edits a DesktopPreferences in
-// place: a default one of its own until the owner hands it the profile's (`set_preferences`).
+// four input actions, fullscreen, camera shake, reduced particles and the materials' patterns. It edits a
+// DesktopPreferences in place: a default one of its own until the owner hands it the profile's
+// (`set_preferences`).
 //
 // The dialog sees every key before its controls (the key capture) and keeps working while the game is
 // paused. Every change is reported by `settings_changed`; saving and applying are the owner's.
@@ -58,6 +59,7 @@ public:
     platform::CheckButton* fullscreen_toggle() const { return _fullscreen; }
     platform::CheckButton* shake_toggle() const { return _shake; }
     platform::CheckButton* particles_toggle() const { return _particles; }
+    platform::CheckButton* patterns_toggle() const { return _patterns; }
     platform::Button* reset_button() const { return _reset; }
     platform::Label* status() const { return _status; }
     // Index of the action whose key is being captured, -1 for none.
@@ -87,6 +89,7 @@ private:
     platform::CheckButton* _fullscreen = nullptr;
     platform::CheckButton* _shake = nullptr;
     platform::CheckButton* _particles = nullptr;
+    platform::CheckButton* _patterns = nullptr;
     platform::Button* _reset = nullptr;
     platform::Label* _status = nullptr;
 };

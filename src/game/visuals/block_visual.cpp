@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/data/block_materials.h"
+#include "game/visuals/material_pattern.h"
 #include "game/visuals/paint_kit.h"
 #include "platform/render/canvas.h"
 
@@ -39,7 +40,8 @@ int BlockVisual::crack_count(float damage) {
     return damage >= 0.5f ? 2 : 1;
 }
 
-void BlockVisual::paint(platform::Canvas& canvas, Vec2 size, std::string_view material_id, float damage) {
+void BlockVisual::paint(platform::Canvas& canvas, Vec2 size, std::string_view material_id, float damage,
+                        bool patterns) {
     const BlockMaterialDefinition& material = BlockMaterials::get_definition(material_id);
     const std::string_view id = material.id;
     const Color base = material.base_color;
@@ -51,6 +53,9 @@ void BlockVisual::paint(platform::Canvas& canvas, Vec2 size, std::string_view ma
 
     rect(canvas, l, t, w, h, edge);
     rect(canvas, l + 2.5f, t + 2.5f, w - 5.0f, h - 5.0f, base);
+    if (patterns)
+        MaterialPattern::paint(canvas, MaterialPattern::Face::rect({l + 2.5f, t + 2.5f, w - 5.0f, h - 5.0f}),
+                               material);
     line(canvas, {l + 4, t + 4}, {r - 4, t + 4}, highlight, 2.0f);
 
     const bool upright = h >= w;

@@ -17,9 +17,10 @@ public:
     BlockVisual() = delete;
 
     // Draws one block of `size` (width x height, px). `material_id` is looked up in the materials catalog
-    // (an unknown id draws wood); `damage` in 0..1: above 0 one crack, from 0.5 a second.
+    // (an unknown id draws wood); `damage` in 0..1: above 0 one crack, from 0.5 a second. `patterns` adds
+    // the material's pattern (MaterialPattern) over the face, under its details.
     static void paint(platform::Canvas& canvas, platform::Vec2 size, std::string_view material_id,
-                      float damage = 0.0f);
+                      float damage = 0.0f, bool patterns = false);
 
     // Rows of stone in a block `height` px tall: one per full 28 px, at least one.
     static int stone_course_count(float height);

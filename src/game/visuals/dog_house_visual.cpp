@@ -6,6 +6,7 @@
 
 #include "game/data/block_materials.h"
 #include "game/data/dog_house_types.h"
+#include "game/visuals/material_pattern.h"
 #include "game/visuals/paint_kit.h"
 #include "platform/render/canvas.h"
 
@@ -22,7 +23,13 @@ constexpr float PI = std::numbers::pi_v<float>;
 struct Colors {
     std::string_view id;
     Color base, edge, detail, highlight;
+    // The material, when its pattern is drawn over the faces; nullptr without patterns.
+    const BlockMaterialDefinition* pattern = nullptr;
 };
+
+void pattern(platform::Canvas& canvas, const Colors& c, const MaterialPattern::Face& face) {
+    if (c.pattern != nullptr) MaterialPattern::paint(canvas, face, *c.pattern);
+}
 
 void house_rivet(platform::Canvas& canvas, const Colors& c, Vec2 at) {
     disc(canvas, at, 3.2f, c.edge);
@@ -56,6 +63,8 @@ void wall_panel(platform::Canvas& canvas, const Colors& c, const Rect2& r) {
     rect(canvas, r.left(), r.top(), r.size.x, r.size.y, c.edge);
     const Rect2 in{r.left() + 3, r.top() + 3, r.size.x - 6, r.size.y - 6};
     rect(canvas, in.left(), in.top(), in.size.x, in.size.y, c.base);
+    // The wall's planks stand upright (their seams below), and so does their grain.
+    pattern(canvas, c, MaterialPattern::Face::rect(in, true));
     const float cx = r.center().x;
     if (c.id == "glass") {
         frame(canvas, {in.left() + 3, in.top() + 3, in.size.x - 6, in.size.y - 6}, c.highlight, 1.0f);
@@ -114,6 +123,7 @@ void paint_barrel(platform::Canvas& canvas, const Colors& c) {
         }
         fill(canvas, ellipse, color);
     }
+    pattern(canvas, c, MaterialPattern::Face::ellipse({0, -3}, {56, 49}));
     const std::array<float, 4> staves{-36, -16, 4, 24};
     for (size_t i = 0; i < staves.size(); ++i) {
         const float y = staves[i];
@@ -146,6 +156,7 @@ void paint_barrel(platform::Canvas& canvas, const Colors& c) {
 void paint_igloo(platform::Canvas& canvas, const Colors& c) {
     fill(canvas, DogHouseVisual::dome_outline(88, 116, 58), c.edge);
     fill(canvas, DogHouseVisual::dome_outline(84, 109, 55), c.base);
+    pattern(canvas, c, MaterialPattern::Face::dome(84, 109, 55));
     const std::array<float, 4> courses{-31, -8, 15, 38};
     for (size_t i = 0; i < courses.size(); ++i) {
         const float y = courses[i];
@@ -244,10 +255,10 @@ std::vector<Vec2> DogHouseVisual::collision_outline(std::string_view house_type)
 }
 
 void DogHouseVisual::paint(platform::Canvas& canvas, std::string_view material_id, float damage,
-                           std::string_view house_type) {
+                           std::string_view house_type, bool patterns) {
     const BlockMaterialDefinition& material = BlockMaterials::get_definition(material_id);
-    const Colors c{material.id, material.base_color, material.edge_color, material.detail_color,
-                   material.highlight_color};
+    const Colors c{material.id,           material.base_color,      material.edge_color,
+                   material.detail_color, material.highlight_color, patterns ? &material : nullptr};
     const std::string_view type = drawn_type(house_type);
     if (type == "barrel") {
         paint_barrel(canvas, c);

@@ -25,9 +25,10 @@ public:
     DogHouseVisual() = delete;
 
     // Draws one house. `material_id` is looked up in the materials catalog (an unknown id draws wood);
-    // `damage` in 0..1 adds cracks placed by the type record's size.
+    // `damage` in 0..1 adds cracks placed by the type record's size. `patterns` adds the material's
+    // pattern (MaterialPattern) over the walls, the barrel and the dome, under their details.
     static void paint(platform::Canvas& canvas, std::string_view material_id, float damage = 0.0f,
-                      std::string_view house_type = "classic");
+                      std::string_view house_type = "classic", bool patterns = false);
 
     // The house's convex outline in the house frame, the shape its physics body takes.
     static std::vector<platform::Vec2> collision_outline(std::string_view house_type);

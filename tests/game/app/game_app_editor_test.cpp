@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/actors/wooden_block.h"
 #include "game/app/game_app.h"
+#include "game/editor/level_canvas.h"
 #include "game/editor/level_editor.h"
 #include "game/gameplay/game_round.h"
+#include "game/levels/player_profile.h"
 #include "game/levels/reward_catalog.h"
 #include "game/ui/game_hud.h"
 #include "game_app_fixture.h"
@@ -56,6 +59,50 @@ TEST_F(GameAppEditorTest, AnEditorWinThatCannotBeSavedShowsTheSaveWarning) {
     EXPECT_TRUE(app->profile()->has_reward(RewardCatalog::EDITOR_REWARD)) << "kept for the rest of the run";
     ASSERT_NE(app->hud(), nullptr);
     EXPECT_NE(app->hud()->detail_label()->text().find(SAVE_WARNING), std::string::npos);
+}
+
+// The materials' patterns follow the profile's option into every yard the player sees: the round's
+// blocks and houses (a restarted round's too) and the editor's canvas, and a change in the settings
+// reaches them at once and is saved.
+TEST_F(GameAppEditorTest, MaterialPatternsFollowTheOptionIntoRoundsAndTheEditor) {
+    {
+        PlayerProfile stored(profile_file());
+        stored.desktop.material_patterns = true;
+        ASSERT_EQ(stored.save_data(), platform::ErrorCode::SUCCESS);
+    }
+    start_sandbox(profile_file());
+    const auto blocks_show = [&](bool on) {
+        int blocks = 0;
+        for (platform::Node* node : round()->actors()->children()) {
+            if (auto* block = dynamic_cast<WoodenBlock*>(node)) {
+                EXPECT_EQ(block->material_patterns(), on);
+                ++blocks;
+            }
+        }
+        EXPECT_GT(blocks, 0) << "the sandbox yard has blocks";
+    };
+    ASSERT_NE(round(), nullptr);
+    blocks_show(true);
+    app->profile()->desktop.material_patterns = false;
+    app->on_desktop_settings_changed();
+    blocks_show(false);
+    {
+        PlayerProfile saved(profile_file());
+        saved.load_data();
+        EXPECT_FALSE(saved.desktop.material_patterns);
+    }
+    app->profile()->desktop.material_patterns = true;
+    app->on_desktop_settings_changed();
+    round()->restart();
+    frames(1);
+    blocks_show(true);
+
+    LevelEditor* editor = open_editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->canvas()->material_patterns());
+    app->profile()->desktop.material_patterns = false;
+    app->on_desktop_settings_changed();
+    EXPECT_FALSE(editor->canvas()->material_patterns());
 }
 
 }  // namespace

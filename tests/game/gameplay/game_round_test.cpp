@@ -9,6 +9,7 @@
 #include "game/actors/cat_projectile.h"
 #include "game/actors/dog_house.h"
 #include "game/actors/dog_target.h"
+#include "game/actors/wooden_block.h"
 #include "game/data/character_catalog.h"
 #include "game/gameplay/aim_gesture_visual.h"
 #include "game/gameplay/dog_markers.h"
@@ -19,6 +20,8 @@
 #include "game/visuals/cat_queue.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
+#include "platform/physics/collision_shape.h"
+#include "platform/render/draw_list.h"
 
 namespace khv::game {
 namespace {
@@ -375,6 +378,119 @@ TEST_F(GameRoundTest, TheShelterLessonOpensWhenAHouseBreaks) {
     frames(2);
     EXPECT_EQ(hud->hint, "Шаг 2/2. Укрытие открыто! Теперь попади в собаку.");
     EXPECT_EQ(round->state(), RoundState::READY) << "the dog is still there";
+}
+
+}  // namespace
+}  // namespace khv::game
+
+namespace khv::game {
+namespace {
+
+// A yard with blocks of every material, upright and lying, and a house of every type, each type in
+// another material.
+LevelDefinition every_material_yard() {
+    LevelDefinition l;
+    l.shots = 3;
+    l.block_positions = {{415, 565}, {455, 565},  {435, 500}, {1215, 592},
+                         {560, 487}, {1100, 455}, {720, 546}};
+    l.block_sizes = {{30, 110}, {30, 110}, {90, 20}, {46, 56}, {140, 18}, {150, 18}, {100, 16}};
+    l.block_materials = {"wood", "glass", "metal", "stone", "wood", "glass", "stone"};
+    l.dog_positions = {{560, 595}, {720, 595}, {900, 595}, {1100, 595}};
+    l.dog_house_materials = {"wood", "stone", "glass", "metal"};
+    l.dog_house_types = {"classic", "barrel", "igloo", "fortress"};
+    return l;
+}
+
+// What the physics world knows of one body of the yard, after some frames of play.
+struct BodyRecord {
+    std::string material, type;
+    Vec2 position;
+    float rotation, mass, friction;
+    int hits_left;
+    std::vector<platform::CollisionShape> shapes;
+};
+
+struct PlayedYard {
+    std::vector<BodyRecord> bodies;
+    std::vector<platform::DrawList> pictures;
+};
+
+PlayedYard play_yard(bool patterns, bool switched_later) {
+    SceneTree tree;
+    platform::MainLoop loop(tree);
+    loop.set_fixed_step(true);
+    auto made = std::make_unique<GameRound>();
+    made->level = every_material_yard();
+    made->material_patterns = patterns && !switched_later;
+    GameRound* round = tree.root()->add_child(std::move(made));
+    loop.iterate(0.0);
+    if (switched_later) {
+        // Pictures drawn without the patterns are drawn again once the option is switched on.
+        for (Node* child : round->actors()->children())
+            if (auto* block = dynamic_cast<WoodenBlock*>(child)) block->update_picture();
+        round->set_material_patterns(patterns);
+        for (Node* child : round->actors()->children())
+            if (auto* block = dynamic_cast<WoodenBlock*>(child)) EXPECT_TRUE(block->is_redraw_queued());
+    }
+    // The first cat flies into the yard, so bodies are hit and fall while the frames run.
+    round->slingshot()->launch_from_pull({-95, 40});
+    for (int i = 0; i < 150; ++i) loop.iterate(0.0);
+    PlayedYard yard;
+    for (Node* child : round->actors()->children()) {
+        auto* block = dynamic_cast<WoodenBlock*>(child);
+        if (block == nullptr) continue;
+        auto* house = dynamic_cast<DogHouse*>(block);
+        yard.bodies.push_back({block->material_id, house != nullptr ? house->house_type : "",
+                               block->global_position(), block->global_rotation(), block->mass(),
+                               block->friction(), block->hits_left(), block->shapes()});
+        block->update_picture();
+        yard.pictures.push_back(block->draw_list());
+    }
+    return yard;
+}
+
+bool same_shapes(const std::vector<platform::CollisionShape>& a,
+                 const std::vector<platform::CollisionShape>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].kind != b[i].kind || a[i].radius != b[i].radius || !(a[i].size == b[i].size) ||
+            !(a[i].offset == b[i].offset) || a[i].points != b[i].points)
+            return false;
+    }
+    return true;
+}
+
+// The materials' patterns are pictures only: with them on, from the start or switched on in play, every
+// block and house has the same shapes, mass and friction, and the same shot moves and breaks the yard
+// exactly as without them, while each picture shows more.
+TEST(MaterialPatterns, ChangeNoHitBoxAndNothingOfThePlay) {
+    const PlayedYard plain = play_yard(false, false);
+    ASSERT_FALSE(plain.bodies.empty());
+    for (const bool switched_later : {false, true}) {
+        SCOPED_TRACE(switched_later ? "switched on in play" : "on from the start");
+        const PlayedYard patterned = play_yard(true, switched_later);
+        ASSERT_EQ(patterned.bodies.size(), plain.bodies.size());
+        for (size_t i = 0; i < plain.bodies.size(); ++i) {
+            const BodyRecord &a = plain.bodies[i], &b = patterned.bodies[i];
+            SCOPED_TRACE(a.material + " " + a.type);
+            EXPECT_EQ(b.material, a.material);
+            EXPECT_EQ(b.type, a.type);
+            EXPECT_TRUE(same_shapes(b.shapes, a.shapes));
+            EXPECT_EQ(b.mass, a.mass);
+            EXPECT_EQ(b.friction, a.friction);
+            EXPECT_EQ(b.position, a.position);
+            EXPECT_EQ(b.rotation, a.rotation);
+            EXPECT_EQ(b.hits_left, a.hits_left);
+            EXPECT_GT(patterned.pictures[i].commands.size(), plain.pictures[i].commands.size());
+        }
+    }
+    // The shot did move the yard (or broke some of it): the comparison is of a yard in play, not one at
+    // rest.
+    const LevelDefinition start = every_material_yard();
+    bool moved = plain.bodies.size() < start.block_positions.size() + start.dog_positions.size();
+    for (size_t i = 0; i < plain.bodies.size() && i < start.block_positions.size(); ++i)
+        moved = moved || plain.bodies[i].position.distance_to(start.block_positions[i]) > 1.0f;
+    EXPECT_TRUE(moved);
 }
 
 }  // namespace

@@ -249,6 +249,69 @@ TEST_F(PlayerProfileTest, DesktopFlagsFollowTheirOwnDefaults) {
     }
 }
 
+// The materials' patterns are a key of the "desktop" object that is written only while the option is on:
+// a profile that never turned it on is written as it always was, readers that do not know the key pass
+// it over, and with it the rest of the profile reads exactly as without it.
+TEST_F(PlayerProfileTest, MaterialPatternsAreAnExtraDesktopKeyTheRestOfTheReaderPassesOver) {
+    const struct {
+        const char* desktop;
+        bool patterns;
+    } stored[] = {
+        {R"({})", false},
+        {R"({"material_patterns":true})", true},
+        {R"({"material_patterns":false})", false},
+        {R"({"material_patterns":1})", false},
+        {R"({"material_patterns":"yes"})", false},
+        {R"({"material_patterns":null})", false},
+    };
+    for (const auto& c : stored) {
+        SCOPED_TRACE(c.desktop);
+        EXPECT_EQ(load(std::string(R"({"version":1,"desktop":)") + c.desktop + "}").desktop.material_patterns,
+                  c.patterns);
+    }
+
+    // Everything else of a profile reads the same with the key as without it, and the file is not taken
+    // for damaged (its backup stays unread).
+    const std::string rest =
+        R"({"cat":"splitter","desktop":{"fullscreen":true,"keys":[8,21,44,74],%s"reduced_particles":true,)"
+        R"("screen_shake":false},"dog":"armored","effects_volume":0.25,"locale":"de","music_volume":0.5,)"
+        R"("muted":true,"results":{"air_trick":{"shots":2,"stars":3}},"rewards":["first_win"],"version":1})";
+    const auto with_key = [&](const std::string& key) {
+        std::string text = rest;
+        text.replace(text.find("%s"), 2, key);
+        return text;
+    };
+    write_all(backup(), R"({"version":1,"cat":"bomb"})");
+    PlayerProfile without = load(with_key(""));
+    PlayerProfile with = load(with_key(R"("material_patterns":true,)"));
+    EXPECT_FALSE(without.desktop.material_patterns);
+    EXPECT_TRUE(with.desktop.material_patterns);
+    EXPECT_EQ(with.cat_id, "splitter");
+    EXPECT_TRUE(with.desktop.fullscreen);
+    EXPECT_FALSE(with.desktop.screen_shake);
+    with.desktop.material_patterns = false;
+    EXPECT_EQ(with.to_text(), without.to_text());
+
+    // Saved with the option on, the key is there and loads back; switched off, the file is byte for byte
+    // the one of a profile that never had it.
+    PlayerProfile profile = load(with_key(""));
+    ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+    const std::string never = read_all(path());
+    EXPECT_EQ(never.find("material_patterns"), std::string::npos);
+    profile.desktop.material_patterns = true;
+    ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+    const auto saved = nlohmann::json::parse(read_all(path()));
+    EXPECT_EQ(saved["desktop"]["material_patterns"], true);
+    EXPECT_EQ(saved["desktop"].size(), 5u);
+    PlayerProfile loaded(path());
+    loaded.load_data();
+    EXPECT_TRUE(loaded.desktop.material_patterns);
+    EXPECT_EQ(loaded.to_text(), profile.to_text());
+    profile.desktop.material_patterns = false;
+    ASSERT_EQ(profile.save_data(), ErrorCode::SUCCESS);
+    EXPECT_EQ(read_all(path()), never);
+}
+
 TEST_F(PlayerProfileTest, SavesCompactSortedTextThatLoadsBackUnchanged) {
     PlayerProfile profile(path());
     profile.cat_id = "splitter";

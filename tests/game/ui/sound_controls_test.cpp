@@ -297,14 +297,20 @@ TEST(DesktopOptions, SwitchesWriteTheirFieldsAndResetRestoresTheKeys) {
     d.ui.tap(centre_of(d.options->particles_toggle()));
     EXPECT_TRUE(d.prefs.reduced_particles);
     EXPECT_EQ(d.changes, 2);
+    EXPECT_FALSE(d.options->patterns_toggle()->is_pressed());
+    d.ui.tap(centre_of(d.options->patterns_toggle()));
+    EXPECT_TRUE(d.prefs.material_patterns);
+    EXPECT_EQ(d.changes, 3);
 
     // Opening refreshes the switches from the preferences without reporting anything.
     d.prefs.reduced_particles = false;
     d.prefs.screen_shake = true;
+    d.prefs.material_patterns = false;
     d.options->open_settings();
     EXPECT_FALSE(d.options->particles_toggle()->is_pressed());
     EXPECT_TRUE(d.options->shake_toggle()->is_pressed());
-    EXPECT_EQ(d.changes, 2);
+    EXPECT_FALSE(d.options->patterns_toggle()->is_pressed());
+    EXPECT_EQ(d.changes, 3);
 
     d.capture(0);
     d.ui.key(Key::Q);
@@ -317,7 +323,7 @@ TEST(DesktopOptions, SwitchesWriteTheirFieldsAndResetRestoresTheKeys) {
     EXPECT_EQ(d.options->listening(), -1);
     EXPECT_EQ(d.button_text(0), d.prefs.key_name(0));
     EXPECT_EQ(d.status(), "Настройки сохраняются автоматически");
-    EXPECT_EQ(d.changes, 4);
+    EXPECT_EQ(d.changes, 5);
 }
 
 TEST(SoundControls, ThePausePanelHoldsTheRowAndTheShellCanFindItsControls) {
