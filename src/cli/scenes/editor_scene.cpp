@@ -5,8 +5,8 @@
 // --dialog rules | library | confirm | buildings | review | exchange | import opens one of the
 // editor's dialogs (import: the exchange dialog holding the draft's code in import mode), and --dialog
 // material the material picker's list; --dialog open-file | save-file shows the game's own file picker
-// over the exchange dialog, listing --folder DIR (the content's levels folder unless given). No file is
-// read or written except the level named.
+// over the exchange dialog, listing --folder DIR (the content's levels folder unless given); --patterns
+// shows the materials' patterns. No file is read or written except the level named.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +45,7 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
     const std::string folder = ctx.args.take_value("--folder")
                                    .value_or(platform::Files::join(platform::Files::content_dir(), "levels"));
     const std::string drag = ctx.args.take_value("--drag").value_or("");
+    const bool patterns = ctx.args.take_flag("--patterns");
     if (const std::string error = ctx.args.error(); !error.empty()) {
         ctx.error = error;
         return false;
@@ -81,6 +82,7 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
         else
             editor->replace_draft(std::move(*level), {});
     }
+    editor->canvas()->set_material_patterns(patterns);
     if (!select.empty()) {
         const size_t colon = select.find(':');
         const std::string kind = select.substr(0, colon);
@@ -151,5 +153,6 @@ bool build_editor_scene(cli::ScreenshotContext& ctx) {
 
 KHV_SCREENSHOT_SCENE(editor,
                      "the level editor with a draft [--level FILE] [--select dog:N] [--drag DX,DY] [--dialog "
-                     "rules|library|confirm|buildings|review|material|open-file|save-file] [--folder DIR]",
+                     "rules|library|confirm|buildings|review|material|open-file|save-file] [--folder DIR] "
+                     "[--patterns]",
                      build_editor_scene);
