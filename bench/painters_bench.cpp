@@ -60,8 +60,9 @@ void record_heroes(DrawList& list, double clock) {
     canvas.reset_transform();
 }
 
-// Blocks of many sizes and damages, houses of every type and weights, a third of them tilted.
-void record_structures(DrawList& list) {
+// Blocks of many sizes and damages, houses of every type and weights, a third of them tilted; with
+// `patterns` the blocks and houses show their materials' patterns.
+void record_structures(DrawList& list, bool patterns = false) {
     Canvas canvas(list);
     for (int i = 0; i < STRUCTURES; ++i) {
         canvas.set_transform(Vec2{static_cast<float>(i % 25) * 52.0f, static_cast<float>(i / 25) * 30.0f},
@@ -71,9 +72,10 @@ void record_structures(DrawList& list) {
         if (i % 10 < 7) {
             const Vec2 size = i % 2 == 0 ? Vec2{24.0f + static_cast<float>(i % 5) * 8.0f, 120.0f}
                                          : Vec2{140.0f, 28.0f + static_cast<float>(i % 4) * 14.0f};
-            BlockVisual::paint(canvas, size, material, damage);
+            BlockVisual::paint(canvas, size, material, damage, patterns);
         } else if (i % 10 < 9) {
-            DogHouseVisual::paint(canvas, material, damage, HOUSES[static_cast<size_t>(i / 10 % 4)]);
+            DogHouseVisual::paint(canvas, material, damage, HOUSES[static_cast<size_t>(i / 10 % 4)],
+                                  patterns);
         } else {
             HangingWeightVisual::paint(canvas, i % 20 == 9);
         }
@@ -113,15 +115,15 @@ void BM_RecordStructures(benchmark::State& state) {
     DrawList list;
     for (auto _ : state) {
         list.clear();
-        record_structures(list);
+        record_structures(list, state.range(0) != 0);
         benchmark::DoNotOptimize(list.points.data());
     }
 }
-BENCHMARK(BM_RecordStructures);
+BENCHMARK(BM_RecordStructures)->Arg(0)->Arg(1);
 
 void BM_TessellateStructures(benchmark::State& state) {
     DrawList list;
-    record_structures(list);
+    record_structures(list, state.range(0) != 0);
     Mesh mesh;
     for (auto _ : state) {
         mesh.clear();
@@ -131,14 +133,17 @@ void BM_TessellateStructures(benchmark::State& state) {
     }
     state.counters["vertices_per_structure"] = static_cast<double>(mesh.vertices.size()) / STRUCTURES;
 }
-BENCHMARK(BM_TessellateStructures);
+BENCHMARK(BM_TessellateStructures)->Arg(0)->Arg(1);
 
 khv::bench::Figures run_painters() {
     auto r = khv::bench::run_benchmarks("BM_(Record|Tessellate)(Heroes|Structures)");
     const double record_heroes_us = r["BM_RecordHeroes"].real_ns_per_iteration / 1000.0;
     const double tess_heroes_us = r["BM_TessellateHeroes"].real_ns_per_iteration / 1000.0;
-    const double record_structures_us = r["BM_RecordStructures"].real_ns_per_iteration / 1000.0;
-    const double tess_structures_us = r["BM_TessellateStructures"].real_ns_per_iteration / 1000.0;
+    // The structures plain (/0) and with the materials' patterns (/1).
+    const double record_structures_us = r["BM_RecordStructures/0"].real_ns_per_iteration / 1000.0;
+    const double tess_structures_us = r["BM_TessellateStructures/0"].real_ns_per_iteration / 1000.0;
+    const double record_patterned_us = r["BM_RecordStructures/1"].real_ns_per_iteration / 1000.0;
+    const double tess_patterned_us = r["BM_TessellateStructures/1"].real_ns_per_iteration / 1000.0;
     khv::bench::Figures f;
     f.emplace_back("heroes_record_us_per_frame", record_heroes_us);
     f.emplace_back("heroes_tessellate_us_per_frame", tess_heroes_us);
@@ -147,7 +152,15 @@ khv::bench::Figures run_painters() {
     f.emplace_back("triangles_per_hero", r["BM_TessellateHeroes"].counters["triangles_per_hero"]);
     f.emplace_back("structures_record_us_per_frame", record_structures_us);
     f.emplace_back("structures_tessellate_us_per_frame", tess_structures_us);
-    f.emplace_back("vertices_per_structure", r["BM_TessellateStructures"].counters["vertices_per_structure"]);
+    f.emplace_back("vertices_per_structure",
+                   r["BM_TessellateStructures/0"].counters["vertices_per_structure"]);
+    f.emplace_back("patterned_structures_record_us_per_frame", record_patterned_us);
+    f.emplace_back("patterned_structures_tessellate_us_per_frame", tess_patterned_us);
+    f.emplace_back("patterned_vertices_per_structure",
+                   r["BM_TessellateStructures/1"].counters["vertices_per_structure"]);
+    // What the patterns make a structure's picture cost, recorded and tessellated, side by side.
+    f.emplace_back("patterned_vs_plain_structures",
+                   (record_patterned_us + tess_patterned_us) / (record_structures_us + tess_structures_us));
     f.emplace_back("frame_total_us",
                    record_heroes_us + tess_heroes_us + record_structures_us + tess_structures_us);
     // Recording and tessellating one hero: what each animated hero costs every frame.
