@@ -134,6 +134,50 @@ void BM_EditorFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The frames where a drag begins and ends, where the canvas records its picture again without (or
+// with) the dragged object: the press, the first move (the first frame drawn above the new still
+// picture) and the release, each timed whole like the frames above.
+void BM_EditorDragEdges(benchmark::State& state) {
+    prepare_text();
+    SceneTree tree;
+    MainLoop loop(tree);
+    loop.set_fixed_step(true);
+    auto made = std::make_unique<khv::game::LevelEditor>();
+    made->recovery_path.clear();
+    khv::game::LevelEditor* editor = tree.root()->add_child(std::move(made));
+    editor->replace_draft(crowded_level(false), {});
+    GuiManager::of(tree).update_layout();
+    LevelCanvas* canvas = editor->canvas();
+    const int block = static_cast<int>(editor->draft().block_positions.size()) - 1;
+    const Vec2 start = editor->draft().block_positions[static_cast<size_t>(block)];
+    OffscreenRenderer renderer(1280, 720);
+    CanvasRenderer painter;
+    Mesh mesh;
+    auto frame = [&] {
+        const uint64_t t0 = monotonic_usec();
+        loop.iterate(1.0 / 60.0);
+        painter.build(tree, mesh);
+        renderer.render(mesh, Color::hex("fff7df"));
+        return monotonic_usec() - t0;
+    };
+    frame();
+    uint64_t press_us = 0, move_us = 0, release_us = 0;
+    for (auto _ : state) {
+        canvas->press_at_world(start);
+        press_us += frame();
+        canvas->drag_to_world(start + Vec2{60, -40}, false);
+        move_us += frame();
+        canvas->drag_to_world(start, true);
+        release_us += frame();
+        frame();  // a still frame before the next press, as between a player's drags
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["press_ms"] = static_cast<double>(press_us) / n / 1000.0;
+    state.counters["move_ms"] = static_cast<double>(move_us) / n / 1000.0;
+    state.counters["release_ms"] = static_cast<double>(release_us) / n / 1000.0;
+}
+BENCHMARK(BM_EditorDragEdges)->Unit(benchmark::kMillisecond);
+
 void BM_EditorAutosaveWrite(benchmark::State& state) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "khv-bench-editor-draft.json").string();
@@ -153,6 +197,7 @@ khv::bench::Figures run_editor() {
     const auto& drag = results["BM_EditorFrame/1"];
     const auto& idle = results["BM_EditorFrame/0"];
     const auto& save = results["BM_EditorAutosaveWrite"];
+    const auto& edges = results["BM_EditorDragEdges"];
     khv::bench::Figures f;
     f.emplace_back("editor_objects", drag.counters.at("objects"));
     f.emplace_back("editor_drag_triangles", drag.counters.at("triangles"));
@@ -163,6 +208,9 @@ khv::bench::Figures run_editor() {
     f.emplace_back("editor_drag_append_ms", drag.counters.at("append_ms"));
     f.emplace_back("editor_drag_render_ms", drag.counters.at("render_ms"));
     f.emplace_back("editor_drag_retained_triangles", drag.counters.at("retained"));
+    f.emplace_back("editor_drag_press_frame_ms", edges.counters.at("press_ms"));
+    f.emplace_back("editor_drag_first_move_frame_ms", edges.counters.at("move_ms"));
+    f.emplace_back("editor_drag_release_frame_ms", edges.counters.at("release_ms"));
     f.emplace_back("editor_idle_frame_ms", idle.real_ns_per_iteration / 1e6);
     f.emplace_back("editor_drag_over_idle",
                    drag.real_ns_per_iteration / std::max(1.0, idle.real_ns_per_iteration));

@@ -358,10 +358,11 @@ void CanvasRenderer::build(SceneTree& tree, Mesh& mesh) {
             mesh.clear();
         }
         append_steps(mesh, reused);
+        const size_t retained = std::max(stable, steps_likely_to_stay());
         mesh.retained = {};
-        if (stable > 0) {
-            mesh.retained = {_step_digests[stable - 1], _step_ends[stable - 1].indices};
-            _stats.retained_triangles = _step_ends[stable - 1].indices / 3;
+        if (retained > 0) {
+            mesh.retained = {_step_digests[retained - 1], _step_ends[retained - 1].indices};
+            _stats.retained_triangles = _step_ends[retained - 1].indices / 3;
         }
         _stats.fresh_ms = Ms(f1 - f0).count();
         _stats.append_ms = Ms(Clock::now() - f1).count();
@@ -515,8 +516,12 @@ void CanvasRenderer::tessellate_fresh() {
     // Generations count across every renderer, so that a digest of them names the same triangles
     // whichever renderer made them.
     static std::atomic<uint64_t> generations{0};
-    for (Step* step : _fresh)
-        if (step->drawn) step->cache->generation = generations.fetch_add(1, std::memory_order_relaxed) + 1;
+    for (Step* step : _fresh) {
+        if (!step->drawn) continue;
+        step->cache->generation = generations.fetch_add(1, std::memory_order_relaxed) + 1;
+        step->cache->previous_fresh_frame = step->cache->fresh_frame;
+        step->cache->fresh_frame = _frame;
+    }
     for (const Step* step : _fresh) {
         if (step->drawn)
             ++_stats.tessellated;
@@ -550,6 +555,35 @@ size_t CanvasRenderer::stable_steps() {
            _step_digests[stable] == _previous_digests[stable])
         ++stable;
     return stable;
+}
+
+size_t CanvasRenderer::steps_likely_to_stay() const {
+    // The largest picture made afresh, when it holds a quarter of the frame or more and stood still
+    // before, will most likely stand still again (an editor's level once a drag began), and what
+    // changed with it after it is what moves (the dragged object). It is retained already, up to the
+    // next picture made afresh, so that the next frame starts from it instead of drawing it again.
+    const Step* biggest = nullptr;
+    size_t index = 0, biggest_index = 0;
+    for (const Step& step : _steps) {
+        if (!step.drawn) continue;
+        if (step.fresh &&
+            (biggest == nullptr || step.cache->mesh.indices.size() > biggest->cache->mesh.indices.size())) {
+            biggest = &step;
+            biggest_index = index;
+        }
+        ++index;
+    }
+    if (biggest == nullptr || _step_ends.empty() ||
+        4 * biggest->cache->mesh.indices.size() < _step_ends.back().indices ||
+        biggest->cache->previous_fresh_frame + 1 == _frame)
+        return 0;
+    index = 0;
+    for (const Step& step : _steps) {
+        if (!step.drawn) continue;
+        if (index > biggest_index && step.fresh) return index;
+        ++index;
+    }
+    return index;
 }
 
 void CanvasRenderer::append_steps(Mesh& mesh, size_t first) {

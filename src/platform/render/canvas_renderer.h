@@ -60,7 +60,9 @@ struct MeshBatchCopy {
 //
 // The items at the start of the drawing order that add the very triangles they added to the frame
 // before (the same kept triangles, carried the same way, clipped the same way) are the mesh's
-// retained part (Mesh::retained): a backend may keep its picture of them. Into the mesh the last
+// retained part (Mesh::retained): a backend may keep its picture of them. A large picture (a quarter
+// of the frame or more) that changed after standing still is retained at once, with what follows it
+// up to the next changed picture: it will likely stand still again. Into the mesh the last
 // build filled, and nobody touched since, the retained part is not copied again; only what follows
 // it is. So a screen where one thing moves above a large still picture (an editor dragging one
 // object above everything else) costs about what the moving thing costs.
@@ -135,6 +137,9 @@ private:
         Mesh mesh;                    // screen pixels at `transform`
         uint64_t seen = 0;            // the last build that visited the item
         uint64_t generation = 0;      // names `mesh`: a new number each time it is made afresh
+        // The builds that last made it afresh, and the time before (0: never).
+        uint64_t fresh_frame = 0;
+        uint64_t previous_fresh_frame = 0;
     };
     // An item to add to the mesh: its kept triangles carried by `carry` to where it is now.
     struct Step {
@@ -158,6 +163,9 @@ private:
     void append_steps(Mesh& mesh, size_t first);
     // How many steps from the start add what the same steps added to the frame before.
     size_t stable_steps();
+    // How many steps from the start the next frame will likely add as this one did, beyond the
+    // stable ones; 0 when there is no such guess.
+    size_t steps_likely_to_stay() const;
     void draw_uncached(const Entry& e, Mesh& mesh);
     uint64_t frame_signature() const;
     ThreadPool* pool();

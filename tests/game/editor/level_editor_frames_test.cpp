@@ -107,14 +107,17 @@ TEST_F(LevelEditorFrames, DragFramesStartFromTheKeptLevelAndMatchFramesDrawnWhol
     };
     const Vec2 block = editor->draft().block_positions[3];
     const Vec2 dog = editor->draft().dog_positions[4];
+    // The press and the release record the level's picture again; the frame after a press starts from
+    // it at once, being the likely still part of the frames to come.
     const std::vector<Step> steps = {
         {"the editor as it opens", [] {}, false},
+        {"a moment later", [] {}, false},
         {"a block is taken", [&] { ASSERT_TRUE(canvas->press_at_world(block)); }, false},
         {"it moves",
          [&] {
              pointer_to(block + Vec2{40, -30}, true);
          },
-         false},
+         true, true},
         {"it moves on",
          [&] {
              pointer_to(block + Vec2{90, -120}, true);
@@ -135,20 +138,21 @@ TEST_F(LevelEditorFrames, DragFramesStartFromTheKeptLevelAndMatchFramesDrawnWhol
              pointer_to(block + Vec2{20, -10}, false);
          },
          false},
+        {"a moment after", [] {}, false},
         {"a dog in its house is taken", [&] { ASSERT_TRUE(canvas->press_at_world(dog)); }, false},
         {"the dog moves",
          [&] {
              pointer_to(dog + Vec2{-60, 40}, true);
          },
-         false},
+         true, true},
         {"the dog moves on",
          [&] {
              pointer_to(dog + Vec2{-130, 70}, true);
          },
          true, true},
         {"the drag is cancelled", [&] { canvas->cancel_drag(); }, false},
-        // Like the frame before, everything up to the canvas stays and is drawn from the kept picture.
-        {"the grid is switched off", [&] { canvas->set_grid_enabled(false); }, true},
+        // The level drawn again two frames running: only what stayed before it is retained.
+        {"the grid is switched off", [&] { canvas->set_grid_enabled(false); }, false},
         {"the grid stays off", [] {}, false},  // the whole frame is retained now: kept anew
         {"and still off", [] {}, true},
     };

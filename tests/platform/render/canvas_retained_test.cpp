@@ -117,7 +117,7 @@ TEST_F(CanvasRetained, TheMeshRetainsTheItemsThatAddWhatTheyAddedTheFrameBefore)
              colours[1] = Color(0.9f, 0.6f, 0.1f, 0.8f);
              items[1]->queue_redraw();
          },
-         1, "a"},
+         3, "ab2c'"},  // a third of the frame changed after standing still: likely to stand again
         {"the middle one fades",
          [&] {
              items[1]->set_modulate({1, 1, 1, 0.5f});
@@ -132,7 +132,7 @@ TEST_F(CanvasRetained, TheMeshRetainsTheItemsThatAddWhatTheyAddedTheFrameBefore)
              item->paint = [](Canvas& c) { busy(c, RED); };
              items.push_back(item);
          },
-         3, "a'b'c'"},
+         4, "a'b'c'd"},  // the new item is a quarter of the frame
         {"the first hides", [&] { items[0]->hide(); }, 0, ""},
         {"nothing while it is hidden", [] {}, 3, "b'c'd"},
     };
@@ -163,6 +163,71 @@ TEST_F(CanvasRetained, TheMeshRetainsTheItemsThatAddWhatTheyAddedTheFrameBefore)
         seen.push_back(mesh.retained);
         // The picture drawn from the kept part is the picture drawn whole.
         out.render(mesh, BACKGROUND);
+        Mesh plain = mesh;
+        plain.retained = {};
+        OffscreenRenderer fresh(200, 120);
+        fresh.render(plain, BACKGROUND);
+        EXPECT_TRUE(out.pixels() == fresh.pixels());
+    }
+}
+
+TEST_F(CanvasRetained, APictureHoldingMostOfTheFrameIsRetainedAsSoonAsItChangesAfterStandingStill) {
+    // The first item becomes a large picture (most of the frame), the middle one a small one that
+    // changes with it, as an editor's level and the object dragged above it do.
+    int level = 0;
+    items[0]->paint = [&level](Canvas& c) {
+        for (int k = 0; k < 12; ++k) busy(c, Color(0.1f * static_cast<float>(k % 8), 0.4f, 0.2f, 0.8f));
+        c.draw_circle({static_cast<float>(level), 0}, 5, RED);
+    };
+    items[0]->queue_redraw();
+    int moved = 0;
+    items[1]->paint = [&moved](Canvas& c) { c.draw_rect({static_cast<float>(moved), 0, 8, 8}, INK); };
+    items[1]->queue_redraw();
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        size_t retained_items;
+        bool from_kept;  // the software picture starts from the one kept the frame before
+    };
+    auto change_level = [&] {
+        ++level;
+        items[0]->queue_redraw();
+    };
+    auto move = [&] {
+        ++moved;
+        items[1]->queue_redraw();
+    };
+    const std::vector<Step> steps = {
+        {"first frame", [] {}, 0, false},
+        {"nothing", [] {}, 3, false},
+        {"nothing again", [] {}, 3, true},
+        {"the large picture and the small one change",
+         [&] {
+             change_level();
+             move();
+         },
+         1, false},
+        {"the small one changes", move, 1, true},
+        {"and again", move, 1, true},
+        {"the large picture alone changes", change_level, 3, false},
+        {"it changes again at once", change_level, 0, false},
+        {"nothing", [] {}, 3, false},
+        {"the large picture changes after a still frame", change_level, 3, false},
+        {"nothing after it", [] {}, 3, true},
+    };
+    CanvasRenderer kept;
+    OffscreenRenderer out(200, 120);
+    Mesh mesh;
+    ASSERT_TRUE(items[0]->is_visible());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply();
+        kept.build(tree, mesh);
+        ASSERT_GT(mesh.triangle_count(), 0u);
+        EXPECT_EQ(mesh.retained.index_count,
+                  step.retained_items > 0 ? indices_of_first(step.retained_items) : 0);
+        out.render(mesh, BACKGROUND);
+        EXPECT_EQ(out.reused_retained(), step.from_kept);
         Mesh plain = mesh;
         plain.retained = {};
         OffscreenRenderer fresh(200, 120);
