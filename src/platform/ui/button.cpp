@@ -6,6 +6,7 @@
 #include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
+#include "platform/ui/container.h"
 #include "platform/ui/gui_manager.h"
 
 namespace khv::platform {
@@ -135,7 +136,14 @@ void Button::_layout_children() {
     _label->set_visible(!_text.empty());
     Rect2 inner = content_rect();
     const bool rtl = is_layout_rtl();
-    if (Control* ic = icon()) {
+    Control* ic = icon();
+    // A button without text whose content is a row or column of its own (a card) is filled by it, which
+    // lays its children out from the leading edge; a lone icon sits in the middle.
+    if (ic != nullptr && _text.empty() && dynamic_cast<Container*>(ic) != nullptr) {
+        ic->place(inner);
+        ic = nullptr;
+    }
+    if (ic != nullptr) {
         const Vec2 im = ic->minimum_size();
         const float y = inner.position.y + std::floor((inner.size.y - im.y) / 2);
         if (_text.empty()) {

@@ -91,6 +91,31 @@ TEST(Button, ToggleModeFlipsAndWheelOverAButtonIsConsumed) {
     EXPECT_TRUE(wheel.is_handled());
 }
 
+TEST(Button, ACardsRowFillsItFromTheLeadingEdgeAndALoneIconStaysInTheMiddle) {
+    UiFixture ui;
+    for (const bool rtl : {false, true}) {
+        auto* card = ui.tree.root()->create_child<Button>(std::string{});
+        card->set_layout_direction(rtl ? LayoutDirection::RTL : LayoutDirection::LTR);
+        card->set_custom_minimum_size({400, 100});
+        auto* row = card->create_child<HBoxContainer>("Row");
+        auto* picture = row->create_child<Control>("Picture");
+        picture->set_custom_minimum_size({120, 60});
+        auto* badge = ui.tree.root()->create_child<Button>(std::string{});
+        badge->set_custom_minimum_size({400, 100});
+        auto* icon = badge->create_child<Control>("Icon");
+        icon->set_custom_minimum_size({20, 20});
+        ui.frames();
+        // The row spans the card between its margins, not just its own minimum width.
+        EXPECT_GT(row->size().x, card->size().x - 60.0f) << rtl;
+        EXPECT_FLOAT_EQ(row->rect().center().x, card->size().x / 2) << rtl;
+        const Rect2 at = picture->rect();
+        EXPECT_FLOAT_EQ(rtl ? at.end().x : at.position.x, rtl ? row->size().x : 0.0f) << rtl;
+        EXPECT_FLOAT_EQ(icon->rect().center().x, badge->size().x / 2) << rtl;
+        ui.tree.root()->remove_child(card).reset();
+        ui.tree.root()->remove_child(badge).reset();
+    }
+}
+
 TEST(GuiManager, TabAndArrowsMoveTheFocusInOrder) {
     UiFixture ui;
     auto* row = ui.tree.root()->create_child<HBoxContainer>();
