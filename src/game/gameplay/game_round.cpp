@@ -584,7 +584,10 @@ void GameRound::_apply_time_scale() const {
     else if (_replay_skipping)
         t->set_time_scale(platform::SceneTree::MAX_TIME_SCALE);
     else if (!_replay_showing)
-        t->set_time_scale(REPLAY_FAST_FORWARD);
+        // The player's thinking with a cat in the pouch goes by at the fastest; earlier flights fast
+        // enough to be over soon, slow enough to follow.
+        t->set_time_scale(_state == RoundState::READY ? platform::SceneTree::MAX_TIME_SCALE
+                                                      : REPLAY_FAST_FORWARD);
     else
         t->set_time_scale(_slow_motion ? REPLAY_SLOW_MOTION : 1.0);
 }

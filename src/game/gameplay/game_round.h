@@ -53,7 +53,8 @@ public:
     static constexpr float STILL_SPIN = 0.4f;        // rad/s
     // The live world: x in [-400, 1800), y in [-1000, 1100).
     static constexpr platform::Rect2 WORLD_BOUNDS = LevelDefinition::WORLD_BOUNDS;
-    // Time scales of a replay: the shots before the last one, and the slow motion of the last one.
+    // Time scales of a replay: the flights before the last shot (the waits between them go at the
+    // tree's fastest), and the slow motion of the last one.
     static constexpr double REPLAY_FAST_FORWARD = 8.0;
     static constexpr double REPLAY_SLOW_MOTION = 0.25;
     // Updates a replay of a finished round keeps going after the win or the loss, before the result panel.

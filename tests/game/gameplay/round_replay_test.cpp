@@ -138,7 +138,8 @@ protected:
         for (int i = 0; i < shot.ability_frames; ++i) uneven_frame();
         hud()->ability_requested.emit();
     }
-    // Runs the replay in fixed steps to its end; answers the highest time scale seen on the way.
+    // Runs the replay in fixed steps to its end; answers the highest time scale seen on the way, and
+    // keeps the one of each frame by the round's state.
     double run_replay() {
         replayed = true;
         const platform::ObjectId played = round->instance_id();
@@ -149,6 +150,7 @@ protected:
         EXPECT_TRUE(r->is_replaying());
         for (int i = 0; i < 40000 && r->is_replaying(); ++i) {
             fastest = std::max(fastest, tree.time_scale());
+            scales[r->state()].push_back(tree.time_scale());
             fixed_frames(1);
         }
         EXPECT_FALSE(r->is_replaying());
@@ -175,6 +177,7 @@ protected:
     bool replayed = false;
     bool traced = false;
     std::map<int64_t, uint64_t> original_trace, replay_trace;
+    std::map<RoundState, std::vector<double>> scales;
 };
 
 TEST_F(RoundReplayTest, AReplayFromTheResultRepeatsTheRoundExactlyAndReportsNothing) {
@@ -210,7 +213,12 @@ TEST_F(RoundReplayTest, AReplayFromTheResultRepeatsTheRoundExactlyAndReportsNoth
     const double fastest = run_replay();
     EXPECT_TRUE(slowed);
     EXPECT_TRUE(aimed);
-    EXPECT_GT(fastest, 1.0) << "the first shot fast-forwarded";
+    EXPECT_EQ(fastest, SceneTree::MAX_TIME_SCALE) << "the waits with a cat in the pouch go by fastest";
+    const std::vector<double>& flying = scales[RoundState::FLYING];
+    EXPECT_NE(std::find(flying.begin(), flying.end(), GameRound::REPLAY_FAST_FORWARD), flying.end())
+        << "the first flight fast-forwarded";
+    EXPECT_NE(std::find(flying.begin(), flying.end(), GameRound::REPLAY_SLOW_MOTION), flying.end())
+        << "the last one in slow motion";
     EXPECT_EQ(tree.time_scale(), 1.0);
 
     GameRound* again = current();
@@ -334,6 +342,7 @@ TEST_F(RoundReplayTest, AReplayIsOfferedOnlyAfterALaunchFromAPanelAndTakesNoInpu
     hud()->pause_requested.emit();
     play(FIRST);
     EXPECT_TRUE(hud()->replay_available);
+    for (int i = 0; i < 30; ++i) uneven_frame();  // well into the flight
     EXPECT_FALSE(round->can_replay()) << "in play, without a panel";
     hud()->replay_requested.emit();
     fixed_frames(2);
