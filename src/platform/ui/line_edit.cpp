@@ -53,10 +53,18 @@ float LineEdit::x_of(size_t offset) const {
     return rtl ? (whole ? whole->size.x : 0) - w : w;
 }
 
-float LineEdit::caret_x() const { return text_rect().position.x + x_of(_buffer.caret()) - _scroll; }
+float LineEdit::lead() const {
+    // A right-to-left text shorter than the field starts at its right edge, where it is read from.
+    if (size().x <= 0) return 0;
+    const auto whole = TextServer::singleton().layout(_buffer.text(), text_style());
+    if (!whole || whole->lines.empty() || !whole->lines.front().rtl) return 0;
+    return std::max(0.0f, text_rect().size.x - whole->size.x - 2);
+}
+
+float LineEdit::caret_x() const { return text_rect().position.x + lead() + x_of(_buffer.caret()) - _scroll; }
 
 size_t LineEdit::offset_at(float x) const {
-    const float target = x - text_rect().position.x + _scroll;
+    const float target = x - text_rect().position.x - lead() + _scroll;
     size_t best = 0;
     float best_d = std::abs(x_of(0) - target);
     for (size_t at = _buffer.next_boundary(0);; at = _buffer.next_boundary(at)) {
@@ -183,10 +191,11 @@ void LineEdit::_draw(Canvas& canvas) {
     const auto layout = ts.layout(shown_text(), style);
     const float line_h = layout ? layout->size.y : area.size.y;
     const float y = area.position.y + std::floor((area.size.y - line_h) / 2);
+    const float left = area.position.x + lead() - _scroll;  // where the text's left end is drawn
     if (_buffer.has_selection() && has_focus()) {
         const float a = x_of(_buffer.selection_start()), b = x_of(_buffer.selection_end());
-        const float l = std::max(area.left(), area.position.x + std::min(a, b) - _scroll);
-        const float r = std::min(area.right(), area.position.x + std::max(a, b) - _scroll);
+        const float l = std::max(area.left(), left + std::min(a, b));
+        const float r = std::min(area.right(), left + std::max(a, b));
         if (r > l) canvas.draw_rect({l, y, r - l, line_h}, theme_color("selection_color"));
     }
     if (layout) {
@@ -194,7 +203,7 @@ void LineEdit::_draw(Canvas& canvas) {
         // a field is one short line.
         TextLayout visible = *layout;
         std::erase_if(visible.glyphs, [&](const TextLayout::Glyph& g) {
-            const float gx = g.origin.x - _scroll;
+            const float gx = g.origin.x + left - area.position.x;
             return gx < -1.0f || gx > area.size.x - static_cast<float>(theme_font_size()) * 0.3f;
         });
         for (auto& line : visible.lines) {
@@ -202,15 +211,14 @@ void LineEdit::_draw(Canvas& canvas) {
             line.glyph_count = visible.glyphs.size();
         }
         if (visible.lines.size() > 1) visible.lines.resize(1);
-        ts.draw(canvas, visible, {area.position.x - _scroll, y}, theme_color("font_color"));
+        ts.draw(canvas, visible, {left, y}, theme_color("font_color"));
     }
     if (!_composition.empty()) {
         const float a = x_of(_buffer.caret());
         const auto comp = ts.layout(_composition, style);
         const float w = comp ? comp->size.x : 0;
-        canvas.draw_line({area.position.x + a - _scroll, y + line_h - 1},
-                         {area.position.x + a + w - _scroll, y + line_h - 1}, theme_color("font_color"),
-                         1.5f);
+        canvas.draw_line({left + a, y + line_h - 1}, {left + a + w, y + line_h - 1},
+                         theme_color("font_color"), 1.5f);
     }
     if (caret_visible()) {
         const float cx = std::clamp(caret_x(), area.left(), area.right());

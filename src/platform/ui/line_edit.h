@@ -42,6 +42,8 @@ private:
     // x of a byte offset in the unscrolled text line.
     float x_of(size_t offset) const;
     void keep_caret_visible();
+    // How far right of the text area a right-to-left text shorter than the field is drawn (view units).
+    float lead() const;
 
     TextDirection _direction = TextDirection::AUTO;
 };

@@ -233,6 +233,52 @@ TEST(LineEdit, EditsWithinItsLimitAndSwallowsTypedActionKeys) {
     EXPECT_TRUE(ui.key(Key::E, {}, 'e'));
 }
 
+TEST(LineEdit, ARightToLeftTextShorterThanTheFieldStartsAtItsRightEdge) {
+    // The editor's title field with an Arabic or Urdu title is read from the right: the text's start
+    // (offset 0) sits at the field's right end, a tap there puts the caret before the first letter, and
+    // a left-to-right title keeps to the left end in every layout.
+    struct Case {
+        const char* locale;
+        const char* text;
+        bool rtl;
+    };
+    const Case cases[] = {
+        {"ar", "الفناء الأول", true},
+        {"ur", "پہلا صحن", true},
+        {"ar", "Yard 7", false},
+        {"ru", "Первый двор", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.text);
+        UiFixture ui;
+        TranslationServer::singleton().set_locale(c.locale);
+        auto* field = ui.tree.root()->create_child<LineEdit>();
+        field->set_anchors_preset(LayoutPreset::TOP_LEFT);
+        field->set_offset(Side::LEFT, 100);
+        field->set_offset(Side::RIGHT, 500);
+        field->set_offset(Side::BOTTOM, 44);
+        field->set_text(c.text);
+        ui.frames(2);
+        const size_t end = field->text().size();
+        field->buffer().set_caret(0);
+        const float start_x = field->caret_x();
+        field->buffer().set_caret(end);
+        const float end_x = field->caret_x();
+        if (c.rtl) {
+            EXPECT_GT(start_x, 400.0f - 24.0f) << "the first letter is at the right end";
+            EXPECT_LE(start_x, 400.0f);
+            EXPECT_LT(end_x, start_x);
+            EXPECT_GT(end_x, 200.0f) << "a short title does not reach the left half";
+            EXPECT_EQ(field->offset_at(396.0f), 0u);
+            EXPECT_EQ(field->offset_at(end_x), end);
+        } else {
+            EXPECT_LT(start_x, 16.0f);
+            EXPECT_GT(end_x, start_x);
+            EXPECT_EQ(field->offset_at(2.0f), 0u);
+        }
+    }
+}
+
 TEST(AcceptDialog, ACardTallerThanTheViewScrollsItsBodyAndKeepsTitleAndButtons) {
     // Twenty rows of content would make a card over 1000 units tall in a 720-unit view.
     UiFixture ui;
