@@ -13,6 +13,7 @@
 #include "platform/ui/container.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panel_container.h"
+#include "platform/ui/scroll_container.h"
 
 namespace khv::platform {
 
@@ -197,6 +198,28 @@ void GuiManager::set_focus(Control* control, bool from_keyboard) {
         control->_focus_changed(true);
         control->queue_redraw();
         control->focus_entered.emit();
+        // A focus moved by the keys or a pad may land on a control scrolled out of sight: the scroll
+        // areas around it scroll just enough to show it (a click lands on what is already in sight).
+        if (_focus_visible) reveal(control);
+    }
+}
+
+void GuiManager::reveal(Control* control) {
+    Rect2 rect = control->global_rect();
+    for (Control* a = control->parent_control(); a != nullptr; a = a->parent_control()) {
+        auto* scroll = dynamic_cast<ScrollContainer*>(a);
+        if (scroll == nullptr) continue;
+        // The content stands at -scroll in the area: its frame is the area's, moved down by the scroll.
+        const Vec2 origin = scroll->global_rect().position;
+        const float before = scroll->scroll();
+        scroll->ensure_visible(
+            {{rect.position.x - origin.x, rect.position.y - origin.y + before}, rect.size});
+        rect.position.y += before - scroll->scroll();
+        // Outer areas show the part of the rectangle this one lets through.
+        const Rect2 shown = scroll->global_rect();
+        const float top = std::max(rect.position.y, shown.position.y);
+        const float bottom = std::min(rect.position.y + rect.size.y, shown.position.y + shown.size.y);
+        rect = {{rect.position.x, top}, {rect.size.x, std::max(0.0f, bottom - top)}};
     }
 }
 

@@ -61,7 +61,8 @@ public:
     void accept_event() { _accepted = true; }
 
     Control* focused() const;
-    // Moves the focus; `from_keyboard` shows the focus ring as keyboard navigation does.
+    // Moves the focus; `from_keyboard` shows the focus ring as keyboard navigation does. With the ring
+    // shown, the scroll areas around the control scroll to show it.
     void set_focus(Control* control, bool from_keyboard = false);
     // Moves the focus to the next (or previous) focusable control in tree order, wrapping around.
     void focus_next(bool backward = false);
@@ -109,6 +110,8 @@ private:
     void hide_tooltip();
     std::vector<Control*> focusable_controls() const;
     bool in_modal_scope(const Control* control) const;
+    // Scrolls the scroll areas around `control` until it shows.
+    void reveal(Control* control);
     // Game pad navigation (gui_manager_pad.cpp).
     bool handle_pad(InputEvent& event);
     void repeat_pad(double delta);

@@ -1,5 +1,6 @@
 // The controls driven by a game pad, through the window's own event path (ScriptedInput).
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,10 @@
 #include "platform/input/input_event.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/accept_dialog.h"
+#include "platform/ui/box_container.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
+#include "platform/ui/scroll_container.h"
 
 namespace khv::platform {
 namespace {
@@ -201,6 +204,48 @@ TEST_F(GuiPadTest, BClosesADialogAsTheBackButtonDoesButNeverQuits) {
     input.press_key(Key::AC_BACK);
     EXPECT_TRUE(tree.quit_requested());
     platform.set_quit_on_go_back(quit_on_back);
+}
+
+TEST_F(GuiPadTest, AFocusMovedOutOfAScrollAreasSightScrollsItIntoView) {
+    // A list of eight buttons of 60 units in an area 200 units high, right of the column.
+    auto* area = tree.root()->create_child<ScrollContainer>();
+    area->set_offset(Side::LEFT, 700);
+    area->set_offset(Side::TOP, 100);
+    area->set_offset(Side::RIGHT, 1000);
+    area->set_offset(Side::BOTTOM, 300);
+    auto* list = area->create_child<VBoxContainer>();
+    list->add_theme_constant_override("separation", 0);
+    std::vector<Button*> items;
+    for (int i = 1; i <= 8; ++i) {
+        items.push_back(list->create_child<Button>("Пункт " + std::to_string(i)));
+        items.back()->set_custom_minimum_size({200, 60});
+    }
+    frame();
+    const auto in_sight = [&](Control* c) {
+        const Rect2 r = c->global_rect(), a = area->global_rect();
+        return r.position.y >= a.position.y - 0.01f &&
+               r.position.y + r.size.y <= a.position.y + a.size.y + 0.01f;
+    };
+    gui().set_focus(items[0], true);
+    for (int i = 1; i < 8; ++i) {
+        press(JoyButton::DPAD_DOWN);
+        ASSERT_EQ(gui().focused(), items[i]) << i;
+        EXPECT_TRUE(in_sight(items[i])) << i << " at scroll " << area->scroll();
+    }
+    EXPECT_FLOAT_EQ(area->scroll(), area->max_scroll()) << "just enough to show the last one";
+    for (int i = 6; i >= 0; --i) {
+        press(JoyButton::DPAD_UP);
+        ASSERT_EQ(gui().focused(), items[i]) << i;
+        EXPECT_TRUE(in_sight(items[i])) << i;
+    }
+    EXPECT_FLOAT_EQ(area->scroll(), 0.0f);
+    // A click on a control in sight scrolls nothing.
+    area->set_scroll(50);
+    frame();
+    input.press_mouse(items[2]->global_rect().center());
+    input.release_mouse(items[2]->global_rect().center());
+    EXPECT_EQ(gui().focused(), items[2]);
+    EXPECT_FLOAT_EQ(area->scroll(), 50.0f);
 }
 
 }  // namespace
