@@ -27,8 +27,15 @@ void CharacterPortrait::set_definition(std::optional<CharacterDefinition> defini
 void CharacterPortrait::_process(double delta) {
     // The clock stands still while the portrait is hidden, so it goes on from there when shown again.
     if (!is_visible_in_tree()) return;
-    visual_time += delta;
+    const double rate = _rest.step(tree(), delta);
+    if (rate <= 0.0) return;
+    visual_time += delta * rate;
     queue_redraw();
+}
+
+void CharacterPortrait::_notification(int what) {
+    _rest.notification(what);
+    Control::_notification(what);
 }
 
 void CharacterPortrait::_draw(Canvas& canvas) {

@@ -7,7 +7,6 @@
 #include "game/ui/menu_backdrop_motion.h"
 #include "game/ui/menu_backdrop_scenery.h"
 #include "game/visuals/sun_face.h"
-#include "platform/core/scene_tree.h"
 #include "platform/input/input_event.h"
 #include "platform/render/canvas.h"
 
@@ -71,25 +70,13 @@ void MenuBackdrop::_notification(int what) {
             break;
         case NOTIFICATION_APPLICATION_FOCUS_OUT:
         case NOTIFICATION_WM_WINDOW_FOCUS_OUT:
-            reset_interactions();
-            _window_focused = false;
-            break;
-        case NOTIFICATION_APPLICATION_FOCUS_IN:
-        case NOTIFICATION_WM_WINDOW_FOCUS_IN:
-            _window_focused = true;
-            _quiet_time = 0.0;
-            break;
         case NOTIFICATION_WM_WINDOW_HIDDEN:
             reset_interactions();
-            _window_shown = false;
-            break;
-        case NOTIFICATION_WM_WINDOW_SHOWN:
-            _window_shown = true;
-            _quiet_time = 0.0;
             break;
         default:
             break;
     }
+    _rest.notification(what);
     Control::_notification(what);
 }
 
@@ -104,14 +91,6 @@ void MenuBackdrop::_place_sun() {
     _sun->set_position({0.56f * size().x, 188.0f * s});
     const float k = s * 44.0f / SUN_DISC_RADIUS;
     _sun->set_scale({k, k});
-}
-
-double MenuBackdrop::motion_rate() const {
-    if (!_window_focused || !_window_shown) return 0.0;
-    const double x = (_quiet_time - SETTLE_AFTER) / SETTLE_TIME;
-    if (x <= 0.0) return 1.0;
-    if (x >= 1.0) return 0.0;
-    return 1.0 - x * x * (3.0 - 2.0 * x);
 }
 
 int MenuBackdrop::watched_hero() const {
@@ -132,16 +111,10 @@ void MenuBackdrop::_process(double delta) {
     _was_visible = true;
     // Any input anywhere wakes the scene at full speed; until then the quiet time grows, and once the
     // clock has come to a stop the frame leaves every layer as it was.
-    if (const SceneTree* t = tree(); t != nullptr && t->inputs_pushed() != _inputs_seen) {
-        _inputs_seen = t->inputs_pushed();
-        _quiet_time = 0.0;
-    }
-    const bool was_resting = is_resting();
-    _quiet_time += delta;
-    const double rate = motion_rate();
+    const double rate = _rest.step(tree(), delta);
     if (rate <= 0.0) {
         // The last moving frame was recorded up to a thirtieth of a second early: show where it stopped.
-        if (!was_resting) _motion->queue_redraw();
+        if (_rest.came_to_rest()) _motion->queue_redraw();
         return;
     }
     // The scene's own time runs at the motion rate; the redraws keep to the real frames.

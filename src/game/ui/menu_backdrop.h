@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <set>
 #include <string>
 
+#include "platform/core/rest_clock.h"
 #include "platform/core/signal.h"
 #include "platform/math/color.h"
 #include "platform/math/transform2d.h"
@@ -46,10 +46,10 @@ public:
     static constexpr float TAP_SLOP = 32.0f;
     // Hit ellipse of a hero in its own drawing frame: across, up and down.
     static constexpr platform::Vec2 HIT_RADII{31.0f, 34.0f};
-    // Seconds without any input after which the ambient motion begins to slow down.
-    static constexpr double SETTLE_AFTER = 20.0;
-    // Seconds the slowing takes, from full speed to a stop.
-    static constexpr double SETTLE_TIME = 2.0;
+    // Seconds without any input after which the ambient motion begins to slow down, and how long the
+    // slowing takes, from full speed to a stop.
+    static constexpr double SETTLE_AFTER = platform::RestClock::SETTLE_AFTER;
+    static constexpr double SETTLE_TIME = platform::RestClock::SETTLE_TIME;
     static constexpr int CAT = 0;
     static constexpr int DOG = 1;
 
@@ -88,9 +88,9 @@ public:
     int next_variant(int hero) const { return _next_variant[hero]; }
     // How fast the animation clock runs now: 1 while someone uses the menu, easing to 0 once nobody has
     // for SETTLE_AFTER seconds, 0 while the window is unfocused, minimised or hidden.
-    double motion_rate() const;
+    double motion_rate() const { return _rest.rate(); }
     // Nothing moves and nothing is redrawn until the next input or the window's return.
-    bool is_resting() const { return motion_rate() <= 0.0; }
+    bool is_resting() const { return _rest.resting(); }
     // The hero the sun watches now.
     int watched_hero() const;
     int pressed_hero() const { return _pressed_hero; }
@@ -134,11 +134,7 @@ private:
     platform::Vec2 _press_position;
     bool _mouse_down = false;
     double _frame_time = 0.0;
-    // Seconds since the last input the tree was given, and that input's count.
-    double _quiet_time = 0.0;
-    uint64_t _inputs_seen = 0;
-    bool _window_focused = true;
-    bool _window_shown = true;
+    platform::RestClock _rest;
 };
 
 }  // namespace khv::game

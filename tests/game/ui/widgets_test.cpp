@@ -136,6 +136,30 @@ TEST(CharacterPortrait, AnimatesOnlyWhileVisibleAndResumesFromItsTime) {
     EXPECT_NEAR(portrait->phase(), static_cast<double>(portrait->instance_id() % 997) * 0.061, 1e-12);
 }
 
+TEST(CharacterPortrait, LeftAloneItStopsBreathingAndIsNotRedrawnUntilTheNextInput) {
+    UiFixture ui;
+    auto* portrait = ui.tree.root()->create_child<CharacterPortrait>();
+    portrait->set_definition(CharacterCatalog::DOGS().front());
+    ASSERT_TRUE(draws_something(*portrait, {250, 200}));
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+            ui.frames();
+            portrait->update_picture();
+        }
+    };
+    frames(RestClock::SETTLE_AFTER + RestClock::SETTLE_TIME + 0.1);
+    const double rested = portrait->visual_time;
+    EXPECT_LT(rested, RestClock::SETTLE_AFTER + RestClock::SETTLE_TIME);
+    const uint64_t still = portrait->picture_version();
+    frames(10.0);
+    EXPECT_DOUBLE_EQ(portrait->visual_time, rested);
+    EXPECT_EQ(portrait->picture_version(), still);
+    ui.key(Key::TAB);
+    frames(1.0);
+    EXPECT_NEAR(portrait->visual_time, rested + 1.0, 1e-6);
+    EXPECT_EQ(portrait->picture_version(), still + 60);
+}
+
 TEST(ResultCelebration, CastIsAtMostThreeAndFallsBackToTheFirstCat) {
     ResultCelebration strip;
     const auto& cats = CharacterCatalog::CATS();
