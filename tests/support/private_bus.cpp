@@ -1,6 +1,7 @@
 #include "support/private_bus.h"
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr const char* CONFIG =
   <type>session</type>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
+  <servicedir>SERVICES</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -37,9 +39,14 @@ constexpr const char* CONFIG =
 
 }  // namespace
 
-PrivateBus::PrivateBus() {
+PrivateBus::PrivateBus(const std::vector<std::pair<std::string, std::string>>& services) {
+    const std::string folder = _folder / "services";
+    std::filesystem::create_directory(folder);
+    for (const auto& [name, content] : services) std::ofstream(folder + "/" + name) << content;
+    std::string text = CONFIG;
+    text.replace(text.find("SERVICES"), 8, folder);
     const std::string config = _folder / "bus.conf";
-    std::ofstream(config) << CONFIG;
+    std::ofstream(config) << text;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -9,10 +11,12 @@
 namespace khv::testing {
 
 // A message bus of the test's own: Debian's dbus-daemon started with a configuration that lets anyone
-// own any name and starts no services, so nothing on the machine answers on it. Stopped with the object.
+// own any name and starts only the services the test gives, so nothing on the machine answers on it.
+// Stopped with the object.
 class PrivateBus {
 public:
-    PrivateBus();
+    // `services`: D-Bus service files (name, content) the bus may start its names from.
+    explicit PrivateBus(const std::vector<std::pair<std::string, std::string>>& services = {});
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

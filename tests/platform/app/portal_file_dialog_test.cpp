@@ -1,14 +1,18 @@
 // The portal's file chooser against a fake portal on a bus of the test's own.
 #include "platform/app/portal_file_dialog.h"
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "support/fake_portal.h"
 #include "support/private_bus.h"
+#include "support/temp_folder.h"
 
 namespace khv::platform {
 namespace {
@@ -178,6 +182,23 @@ TEST(PortalFileDialog, WithoutABusOrAPortalOnItThereIsNoPortal) {
     ASSERT_FALSE(bus.address().empty());
     ASSERT_TRUE(dialog.start(open_request(), bus.address()));
     EXPECT_EQ(finish(dialog), PortalFileDialog::State::UNAVAILABLE);
+}
+
+TEST(PortalFileDialog, APortalTheBusCannotStartIsNoPortal) {
+    // The bus knows how to start the portal, but its program only leaves a mark and fails.
+    test::TempFolder programs;
+    const std::string program = programs / "portal";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << (programs / "started") << "'\nexit 1\n";
+    ::chmod(program.c_str(), 0755);
+    const std::vector<std::pair<std::string, std::string>> services = {
+        {"portal.service", "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=" + program + "\n"}};
+    PrivateBus bus(services);
+    ASSERT_FALSE(bus.address().empty());
+    PortalFileDialog dialog;
+    ASSERT_TRUE(dialog.start(open_request(), bus.address()));
+    EXPECT_EQ(finish(dialog), PortalFileDialog::State::UNAVAILABLE);
+    struct stat info {};
+    EXPECT_EQ(::stat((programs / "started").c_str(), &info), 0) << "the bus was asked to start the portal";
 }
 
 }  // namespace
