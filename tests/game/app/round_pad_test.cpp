@@ -15,6 +15,7 @@
 #include "game/ui/game_hud.h"
 #include "platform/app/scripted_input.h"
 #include "platform/input/input.h"
+#include "platform/input/key.h"
 #include "platform/render/viewport.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gui_manager.h"
@@ -119,6 +120,14 @@ TEST_F(RoundPadTest, ThePadPausesUsesTheAbilityAndKeepsTheStickForTheSlingshot) 
     auto* hud = dynamic_cast<GameHUD*>(round->find_child("HUD"));
     ASSERT_NE(hud, nullptr);
     ASSERT_FALSE(round->cat_definition.ability_action.empty());
+    // The stick alone (which the slingshot takes) turns the hints to the pad's words.
+    r.input.press_key(platform::Key::A);
+    r.input.release_key(platform::Key::A);
+    ASSERT_FALSE(hud->is_pad_ui());
+    r.input.move_pad_stick(JoyAxis::LEFT_X, {-0.5f, 0.0f});
+    EXPECT_TRUE(hud->is_pad_ui());
+    EXPECT_TRUE(round->slingshot()->is_dragging());
+    r.input.move_pad_stick(JoyAxis::LEFT_X, {});
     // Start pauses; in the pause panel the stick moves the focus; Start resumes.
     r.input.press_pad_button(JoyButton::START);
     r.input.release_pad_button(JoyButton::START);
