@@ -158,14 +158,7 @@ void Slingshot::_try_grab(Vec2 view_position, int pointer, InputEvent& event) {
     event.set_handled();
 }
 
-void Slingshot::_update_drag(Vec2 view_position) {
-    SlingshotProjectile* cat = _loaded.get();
-    if (cat == nullptr) {
-        cancel_drag();
-        return;
-    }
-    _set_pull(_to_world(view_position) - global_position());
-}
+void Slingshot::_update_drag(Vec2 view_position) { _set_pull(_to_world(view_position) - global_position()); }
 
 void Slingshot::_set_pull(Vec2 pull) {
     SlingshotProjectile* cat = _loaded.get();
