@@ -200,9 +200,12 @@ void LineEdit::_draw(Canvas& canvas) {
     }
     if (layout) {
         // Text that scrolled out of the field is not shown: glyphs are placed and cut by hand, since
-        // a field is one short line.
+        // a field is one short line. A text that fits keeps every glyph (a joined script's first letter
+        // may have almost no advance of its own at the right end).
         TextLayout visible = *layout;
+        const bool fits = layout->size.x <= area.size.x;
         std::erase_if(visible.glyphs, [&](const TextLayout::Glyph& g) {
+            if (fits) return false;
             const float gx = g.origin.x + left - area.position.x;
             return gx < -1.0f || gx > area.size.x - static_cast<float>(theme_font_size()) * 0.3f;
         });
