@@ -31,12 +31,16 @@ AcceptDialog::AcceptDialog(std::string name) : Control(std::move(name)) {
     _title_label->add_theme_font_weight_override("font", 900);
     // The text and the callers' controls scroll when the card would not fit the view (long words,
     // tall scripts, a phone held sideways); the title and the buttons stay in sight.
+    // A card opened taller than its content gives the room to the body, so the buttons stay at the
+    // card's bottom edge and a caller's list that expands takes it.
     _body = _column->create_child<ScrollContainer>("Body");
+    _body->set_v_size_flags(SIZE_EXPAND_FILL);
     _body_column = _body->create_child<VBoxContainer>("BodyColumn");
     _body_column->add_theme_constant_override("separation", 14);
     _text_label = _body_column->create_child<Label>("", "Text");
     _text_label->set_autowrap(true);
     _content = _body_column->create_child<VBoxContainer>("Content");
+    _content->set_v_size_flags(SIZE_EXPAND_FILL);
     _buttons = _column->create_child<HBoxContainer>("Buttons");
     _buttons->set_alignment(BoxAlignment::END);
     _buttons->add_theme_constant_override("separation", 12);

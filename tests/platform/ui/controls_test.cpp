@@ -356,6 +356,36 @@ TEST(AcceptDialog, InALayerDrawnLargerItFitsTheRoomTheLayerShows) {
     }
 }
 
+TEST(AcceptDialog, ACardOpenedTallerThanItsContentKeepsItsButtonsAtTheBottom) {
+    // The editor's review opens a 600-unit card whatever it lists: with nothing to list, the room goes
+    // to the list (which expands), not to an empty band under the close button.
+    for (const float height : {300.0f, 600.0f}) {
+        SCOPED_TRACE(height);
+        UiFixture ui;
+        auto* screen = ui.tree.root()->create_child<Control>();
+        screen->set_anchors_and_offsets_preset(LayoutPreset::FULL_RECT);
+        auto* dialog = screen->create_child<AcceptDialog>();
+        dialog->set_title("Проверить двор");
+        dialog->set_text("По геометрии замечаний нет.");
+        auto* list = dialog->content()->create_child<VBoxContainer>();
+        list->set_v_size_flags(SIZE_EXPAND_FILL);
+        auto* play = dialog->content()->create_child<Button>("Испытать уровень");
+        dialog->popup_centered({760, height});
+        ui.frames(2);
+        const Control* card = nullptr;
+        for (Node* n : dialog->children())
+            if (auto* panel = dynamic_cast<PanelContainer*>(n)) card = panel;
+        ASSERT_NE(card, nullptr);
+        const Rect2 box = card->global_rect();
+        const Rect2 ok = dialog->ok_button()->global_rect();
+        EXPECT_NEAR(box.size.y, height, 1.0f);
+        EXPECT_LE(box.end().y - ok.end().y, 30.0f) << "the button sits at the card's bottom";
+        EXPECT_GT(list->size().y, height / 4) << "the expanding list takes the spare room";
+        EXPECT_LT(play->global_rect().end().y, ok.position.y);
+        EXPECT_GT(play->global_rect().position.y, list->global_rect().position.y);
+    }
+}
+
 TEST(AcceptDialog, EscapeAndTheBackRequestCloseIt) {
     UiFixture ui;
     auto* screen = ui.tree.root()->create_child<Control>();
