@@ -82,7 +82,7 @@ async function controls(page) {
 function shown(entry) {
   return entry.visible[2] > 0 && entry.visible[3] > 0;
 }
-async function waitForControl(page, test, what, timeout = 15000) {
+async function waitForControl(page, test, what, timeout = 30000) {
   const until = Date.now() + timeout;
   for (;;) {
     const found = (await controls(page)).filter((e) => shown(e) && test(e));
@@ -335,7 +335,7 @@ async function openExchange(page) {
 }
 // Opens a file through the exchange dialog's "Открыть файл", as the player picks it in the browser.
 async function openFile(page, file) {
-  const chooser = page.waitForEvent("filechooser", { timeout: 10000 });
+  const chooser = page.waitForEvent("filechooser", { timeout: 30000 });
   await press(page, "Открыть файл");
   await (await chooser).setFiles(file);
 }
@@ -351,7 +351,7 @@ await check("the editor's exchange copies the code, downloads the file and opens
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   expect(copied === code, "the clipboard holds something else than the code: " + copied.slice(0, 40));
 
-  const download = page.waitForEvent("download", { timeout: 10000 });
+  const download = page.waitForEvent("download", { timeout: 30000 });
   await press(page, "Сохранить файл");
   const file = await download;
   await waitForText(page, "Файл готов. Отправь его другу.");

@@ -217,12 +217,13 @@ void TextEdit::_draw(Canvas& canvas) {
     }
     if (const auto layout = ts.layout(shown, style)) {
         TextLayout visible = *layout;
-        // Only the lines inside the field are shown.
+        // Only the lines wholly inside the field are shown: a line scrolled half out would be drawn over
+        // the field's border and beyond it.
         std::vector<TextLayout::Line> kept;
         std::vector<TextLayout::Glyph> glyphs;
         for (const auto& line : layout->lines) {
             const float top = line.baseline - line.ascent - _scroll;
-            if (top + line.ascent + line.descent < 0 || top > area.size.y - line.ascent * 0.5f) continue;
+            if (top < -1.0f || top + line.ascent + line.descent > area.size.y + 1.0f) continue;
             TextLayout::Line l = line;
             l.first_glyph = glyphs.size();
             for (size_t g = 0; g < line.glyph_count; ++g)

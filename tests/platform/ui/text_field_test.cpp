@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/render/canvas_renderer.h"
+#include "platform/render/mesh.h"
+#include "platform/render/offscreen_renderer.h"
+#include "platform/render/viewport.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/text_edit.h"
 #include "ui_fixture.h"
@@ -118,6 +122,42 @@ TEST(TextFields, EnterAndPastedLineBreaksFollowTheFieldsLineCount) {
     multi.ui.key(Key::ENTER);
     EXPECT_EQ(multi.field->text(), "две\nстроки\n");
     EXPECT_EQ(multi.field->line_count(), 3);
+}
+
+// A long wrapped text scrolled to its end (a pasted exchange code) shows only the lines inside the field:
+// nothing of the line scrolled out is drawn over the field's border or above it.
+TEST(TextFields, AScrolledFieldDrawsNothingOutsideItself) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "KHB1wXyZ ";
+    // Heights that cut a line at several places.
+    for (int height = 60; height <= 110; height += 7) {
+        UiFixture ui;
+        Viewport::of(ui.tree).set_stretched(false);
+        Viewport::of(ui.tree).set_screen_size({360, 240});
+        auto* field = ui.tree.root()->create_child<TextEdit>();
+        field->set_anchors_preset(LayoutPreset::TOP_LEFT);
+        field->set_offset(Side::LEFT, 30);
+        field->set_offset(Side::TOP, 70);
+        field->set_offset(Side::RIGHT, 330);
+        field->set_offset(Side::BOTTOM, 70.0f + static_cast<float>(height));
+        field->set_wrap(true);
+        field->set_text(text);
+        ui.frames(2);
+        CanvasRenderer canvas;
+        Mesh mesh;
+        canvas.build(ui.tree, mesh);
+        OffscreenRenderer out(360, 240);
+        out.render(mesh, Color(1, 1, 1, 1));
+        const Rect2 box = field->global_rect();
+        int outside = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 360; ++x) {
+                const bool inside = x >= box.left() - 1 && x <= box.right() + 1 && y >= box.top() - 1 &&
+                                    y <= box.bottom() + 1;
+                if (!inside && (out.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++outside;
+            }
+        EXPECT_EQ(outside, 0) << "a field " << height << " px high";
+    }
 }
 
 }  // namespace
