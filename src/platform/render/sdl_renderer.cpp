@@ -1,8 +1,10 @@
 #include "platform/render/sdl_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 #include <SDL.h>
 
@@ -94,9 +96,25 @@ SDL_Texture* SdlRenderer::texture_for(const Texture& texture) {
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         c.width = texture.width();
         c.height = texture.height();
+        c.version = 0;  // nothing uploaded into this one yet
     }
     SDL_SetTextureScaleMode(c.texture, texture.filter() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_UpdateTexture(c.texture, nullptr, texture.pixels(), texture.width() * 4);
+    // A glyph atlas that only filled in a few glyphs sends just their rectangle, not the whole page.
+    const std::optional<Rect2> changed = c.version != 0 ? texture.changed_since(c.version) : std::nullopt;
+    if (changed) {
+        const int x0 = std::clamp(static_cast<int>(std::floor(changed->left())), 0, texture.width());
+        const int y0 = std::clamp(static_cast<int>(std::floor(changed->top())), 0, texture.height());
+        const int x1 = std::clamp(static_cast<int>(std::ceil(changed->right())), 0, texture.width());
+        const int y1 = std::clamp(static_cast<int>(std::ceil(changed->bottom())), 0, texture.height());
+        if (x1 > x0 && y1 > y0) {
+            const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+            SDL_UpdateTexture(c.texture, &rect,
+                              texture.pixels() + static_cast<size_t>(y0) * texture.width() + x0,
+                              texture.width() * 4);
+        }
+    } else {
+        SDL_UpdateTexture(c.texture, nullptr, texture.pixels(), texture.width() * 4);
+    }
     c.version = texture.version();
     return c.texture;
 }
@@ -151,11 +169,14 @@ size_t SdlRenderer::same_prefix(const Mesh& mesh) const {
     for (size_t b = 0; b < mesh.batches.size(); ++b) {
         const MeshBatch& now = mesh.batches[b];
         if (now.index_start >= limit) break;
-        const bool same = b < _last_batches.size() && _last_batches[b].texture == now.texture &&
-                          _last_batches[b].vertex_start == now.vertex_start &&
-                          _last_batches[b].index_start == now.index_start &&
-                          (now.texture == nullptr || _textures.count(now.texture->id()) == 0 ||
-                           _textures.at(now.texture->id()).version == now.texture->version());
+        // A texture counts as the same while nothing it held was rewritten (an atlas that only filled
+        // in new glyphs still draws the old ones as before).
+        const bool same =
+            b < _last_batches.size() && _last_batches[b].texture == now.texture &&
+            _last_batches[b].vertex_start == now.vertex_start &&
+            _last_batches[b].index_start == now.index_start &&
+            (now.texture == nullptr || (_last_textures[b].first == now.texture->id() &&
+                                        _last_textures[b].second == now.texture->rewrite_version()));
         if (!same) {
             limit = now.index_start;
             break;
@@ -212,6 +233,12 @@ void SdlRenderer::remember(const Mesh& mesh) {
     _last_vertices = mesh.vertices;
     _last_indices = mesh.indices;
     _last_batches = mesh.batches;
+    _last_textures.resize(mesh.batches.size());
+    for (size_t b = 0; b < mesh.batches.size(); ++b) {
+        const Texture* t = mesh.batches[b].texture;
+        _last_textures[b] =
+            t != nullptr ? std::pair{t->id(), t->rewrite_version()} : std::pair<uint64_t, uint64_t>{};
+    }
 }
 
 void SdlRenderer::render(const Mesh& mesh, Color clear) {

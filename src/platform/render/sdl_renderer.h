@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/pod_vector.h"
@@ -87,6 +88,7 @@ private:
     PodVector<Vertex> _last_vertices;
     PodVector<uint16_t> _last_indices;
     std::vector<MeshBatch> _last_batches;
+    std::vector<std::pair<uint64_t, uint64_t>> _last_textures;  // per batch: texture id, rewrite version
     size_t _last_same = 0;
     size_t _kept_drawn = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/math/rect2.h"
@@ -58,6 +59,30 @@ public:
         RenderFence::wait();
         ++_version;
     }
+    // mark_grown for texels written only inside `region` (pixels): a renderer that uploaded an earlier
+    // version may then upload just the regions changed since (changed_since).
+    void mark_grown(const Rect2& region) {
+        RenderFence::wait();
+        ++_version;
+        if (_grown.size() >= MAX_GROWN_REGIONS) _grown.erase(_grown.begin());
+        _grown.push_back({_version, region});
+    }
+    // The pixels (a bounding rectangle, empty when nothing changed) that changed after `version`, when
+    // every change since was a mark_grown with its region; nothing when that is not known.
+    std::optional<Rect2> changed_since(uint64_t version) const {
+        if (version >= _version) return Rect2{};
+        // Every version after `version` must be one of the logged regions, one after another.
+        uint64_t next = version + 1;
+        Rect2 box;
+        for (const Grown& g : _grown) {
+            if (g.version < next) continue;
+            if (g.version != next) return std::nullopt;
+            box = next == version + 1 ? g.region : box.merged(g.region);
+            ++next;
+        }
+        if (next != _version + 1) return std::nullopt;
+        return box;
+    }
     // Resizes to width x height, keeping the overlapping top-left part (new area transparent).
     void resize(int width, int height);
 
@@ -82,6 +107,13 @@ private:
     uint64_t _id;
     uint64_t _version = 1;
     uint64_t _rewrite_version = 1;
+    // The regions of the latest mark_grown calls with a region, by the version each made.
+    static constexpr size_t MAX_GROWN_REGIONS = 64;
+    struct Grown {
+        uint64_t version;
+        Rect2 region;
+    };
+    std::vector<Grown> _grown;
     bool _filter = true;
     std::vector<uint32_t> _pixels;
 };

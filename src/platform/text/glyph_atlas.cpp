@@ -82,7 +82,8 @@ const GlyphAtlas::Entry* GlyphAtlas::get(const FontFace& face, uint32_t glyph, f
             }
         }
         // Only free space was written, a padding texel away from every glyph placed before.
-        page->mark_grown();
+        page->mark_grown(Rect2{static_cast<float>(x + PAD), static_cast<float>(y + PAD),
+                               static_cast<float>(bitmap->width), static_cast<float>(bitmap->height)});
         entry.page = page;
         // The quad covers the padding too, so edges fade out inside the texture.
         entry.uv = page->uv_of(Rect2{static_cast<float>(x), static_cast<float>(y),

@@ -142,5 +142,34 @@ TEST(SdlRenderer, KeepsTheStillPartOfFramesWithoutChangingThePicture) {
     }
 }
 
+// A texture that grew in a small region (a glyph atlas filling in glyphs) is uploaded again in that
+// region only, and shows exactly what a renderer that uploads it whole shows.
+TEST(SdlRenderer, UploadsOnlyTheGrownRegionOfATextureAndShowsTheSamePicture) {
+    auto texture = Texture::create(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) texture->set_pixel(x, y, Color(0.2f, 0.3f, 0.4f, 1).to_rgba8());
+    texture->mark_changed();
+    texture->set_filter(false);
+    const Color clear(1, 1, 1, 1);
+    Mesh mesh;
+    quad(mesh, {0, 0, 128, 128}, Color(1, 1, 1, 1), texture.get());
+    mesh.close_batch();
+    SurfaceRenderer kept(128, 128);
+    kept.renderer->render(mesh, clear);
+    for (const Rect2 region : {Rect2{3, 5, 7, 4}, Rect2{20, 0, 12, 1}, Rect2{0, 28, 1, 4}}) {
+        for (int y = static_cast<int>(region.top()); y < region.bottom(); ++y)
+            for (int x = static_cast<int>(region.left()); x < region.right(); ++x)
+                texture->set_pixel(x, y, Color(x / 31.0f, y / 31.0f, 0.9f, 1).to_rgba8());
+        texture->mark_grown(region);
+        kept.renderer->render(mesh, clear);
+        SurfaceRenderer fresh(128, 128);
+        fresh.renderer->render(mesh, clear);
+        const std::vector<uint32_t> a = kept.pixels(), b = fresh.pixels();
+        int differ = 0;
+        for (size_t i = 0; i < a.size(); ++i) differ += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        EXPECT_EQ(differ, 0) << region.position.x << "," << region.position.y;
+    }
+}
+
 }  // namespace
 }  // namespace khv::platform
