@@ -17,11 +17,11 @@ using platform::Vec2;
 namespace {
 
 // Spacing of the marks, px.
-constexpr float GRAIN_SPACING = 6.5f;
+constexpr float GRAIN_SPACING = 7.5f;
 constexpr float GRAIN_STEP = 5.0f;  // between the points of one grain line
 constexpr float FACET_SPACING = 13.0f;
-constexpr float SPECKLE_SPACING = 9.0f;
-constexpr float RIVET_SPACING = 11.0f;
+constexpr float SPECKLE_SPACING = 11.0f;
+constexpr float RIVET_SPACING = 14.0f;
 constexpr float RIVET_RADIUS = 1.8f;
 
 // A fixed scatter for the speckles: the same face always gets the same speckles.
