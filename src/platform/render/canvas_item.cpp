@@ -53,10 +53,11 @@ void CanvasItem::update_picture() {
     draw.emit();
     Canvas canvas(scratch, screen_transform());
     _draw(canvas);
-    if (_content_version != 0 && scratch == _draw_list) return;
-    std::swap(scratch, _draw_list);
-    scratch.clear();  // lets go of the old picture's textures
-    ++_content_version;
+    if (_content_version == 0 || !(scratch == _draw_list)) {
+        std::swap(scratch, _draw_list);
+        ++_content_version;
+    }
+    scratch.clear();  // holds no texture once the recording is done
 }
 
 CanvasItem* CanvasItem::parent_item() const {
