@@ -254,8 +254,11 @@ void SdlRenderer::render(const Mesh& mesh, Color clear) {
     // they changed or when more of the frame has come to rest.
     const size_t same = same_prefix(mesh);
     const uint32_t c = clear.to_rgba8();
-    const bool kept_valid =
-        _still != nullptr && _still_indices > 0 && same >= _still_indices && c == _still_clear;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(_renderer, &out_w, &out_h);
+    // A resized output (the same mesh on a window of another size) needs the still part drawn again.
+    const bool kept_valid = _still != nullptr && _still_indices > 0 && same >= _still_indices &&
+                            c == _still_clear && out_w == _still_w && out_h == _still_h;
     const bool worth = same >= 3 * MIN_STILL_TRIANGLES && _last_same >= same;
     if (!kept_valid) _still_indices = 0;
     if (worth && (!kept_valid || same >= _still_indices + 3 * MIN_STILL_TRIANGLES) &&
