@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "game/data/character_catalog.h"
 #include "game/ui/character_portrait.h"
@@ -90,6 +92,26 @@ Label* text_label(Control* parent, std::string text, int font_size, int weight, 
     label->add_theme_color_override("font_color", color);
     label->set_mouse_filter(MouseFilter::IGNORE);
     return label;
+}
+
+// Sizes the labels of one row down together, a twentieth at a time and to no less than 60 %, until
+// their heights (summed when `stacked`, else the tallest) stand within `room` units: Nastaliq's lines
+// stand far taller than other scripts' at the same size, and the header and the footer band keep their
+// height so that the card row keeps its room.
+void fit_to_height(const std::vector<std::pair<Label*, int>>& labels, float room, bool stacked,
+                   float separation = 0.0f) {
+    for (int step = 0; step <= 8; ++step) {
+        const float scale = 1.0f - 0.05f * static_cast<float>(step);
+        float height = 0.0f;
+        for (const auto& [label, size] : labels) {
+            label->add_theme_font_size_override(
+                "font_size", static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+            const float h = label->minimum_size().y;
+            height = stacked ? height + h : std::max(height, h);
+        }
+        if (stacked && labels.size() > 1) height += separation * static_cast<float>(labels.size() - 1);
+        if (height <= room) return;
+    }
 }
 
 template <class T>
@@ -198,6 +220,7 @@ void RosterMenu::show_page(int index) {
     _card_ids.clear();
     _status_labels.clear();
     _status_pills.clear();
+    _portraits.clear();
 
     const int first = current_page * CARDS_PER_PAGE;
     const int end = std::min(first + CARDS_PER_PAGE, size);
@@ -252,6 +275,9 @@ void RosterMenu::_refresh_looks() {
     _summary->set_text(
         fill_text(tr(SUMMARY), {tr(CharacterCatalog::find_cat(selected_cat_id).display_name),
                                 tr(CharacterCatalog::find_dog(selected_dog_id).display_name)}));
+    // The two lines stand within the footer buttons' height.
+    fit_to_height({{_summary, SUMMARY_FONT_SIZE}, {_summary_note, SUMMARY_NOTE_FONT_SIZE}}, FOOTER_TEXT_ROOM,
+                  true, 2.0f);
 }
 
 // --- Building ---
@@ -275,6 +301,7 @@ void RosterMenu::_build() {
     auto* room = pass_through(_scroll->create_child<MarginContainer>("RowMargins"));
     room->set_margin_all(4);
     _card_row = pass_through(room->create_child<HBoxContainer>("Row"));
+    _scroll->resized.connect(this, [this] { _fit_portraits(); });
     _card_row->add_theme_constant_override("separation", 18);
 
     auto* paging = pass_through(column->create_child<HBoxContainer>("Paging"));
@@ -311,6 +338,9 @@ void RosterMenu::_build_header(Control* column) {
     Label* heading = text_label(header, tr("ПЕСОЧНИЦА\nПробуй героев и способности"), 16, 700, TEAL);
     heading->set_horizontal_alignment(HorizontalAlignment::END);
     heading->set_v_size_flags(SIZE_SHRINK_CENTER);
+    // The wordmark and the heading stand within the sound toggle's height.
+    fit_to_height({{title, 34}}, HEADER_TEXT_ROOM, false);
+    fit_to_height({{heading, 16}}, HEADER_TEXT_ROOM, false);
     _sound_toggle = header->create_child<SoundToggle>();
     _sound_toggle->set_v_size_flags(SIZE_SHRINK_CENTER);
 }
@@ -346,10 +376,11 @@ void RosterMenu::_build_footer(Control* column) {
     words->set_h_size_flags(SIZE_EXPAND_FILL);
     words->set_v_size_flags(SIZE_SHRINK_CENTER);
     words->add_theme_constant_override("separation", 2);
-    _summary = text_label(words, {}, 20, 800, CREAM);
+    _summary = text_label(words, {}, SUMMARY_FONT_SIZE, 800, CREAM);
     _summary->set_ellipsis(true);
     _summary->set_custom_minimum_size({60, 0});
-    text_label(words, tr("Герои для песочницы"), 14, 600, CREAM.lerp(INK, 0.35f));
+    _summary_note =
+        text_label(words, tr("Герои для песочницы"), SUMMARY_NOTE_FONT_SIZE, 600, CREAM.lerp(INK, 0.35f));
 
     campaign_button = row->create_child<Button>(tr("В меню"), "Campaign");
     style_button(campaign_button, INK.lightened(0.14f), INK.lightened(0.24f), CREAM, {190, 60});
@@ -383,7 +414,8 @@ HeroCard* RosterMenu::_make_card(const std::string& id) {
     body->add_theme_constant_override("separation", 6);
     auto* portrait = body->create_child<CharacterPortrait>("Portrait");
     portrait->set_definition(hero);
-    portrait->set_custom_minimum_size({0, 150});
+    portrait->set_custom_minimum_size({0, _portrait_height});
+    _portraits.push_back(portrait);
     Label* name = text_label(body, tr(hero.display_name), 21, 900, INK);
     name->set_ellipsis(true);
     name->set_horizontal_alignment(HorizontalAlignment::CENTER);
@@ -402,6 +434,28 @@ HeroCard* RosterMenu::_make_card(const std::string& id) {
     _status_labels.push_back(status);
     _card_ids.push_back(id);
     return card;
+}
+
+void RosterMenu::_fit_portraits() {
+    // Cards taller than the row's room hide their status pills below the fold: the portraits give up
+    // what the cards' own content adds above their minimum height, and take it back when room returns.
+    if (_scroll == nullptr || card_buttons.empty() || _scroll->size().y <= 0.0f) return;
+    const auto* row = _card_row != nullptr ? dynamic_cast<const Control*>(_card_row->parent()) : nullptr;
+    if (row == nullptr) return;
+    const float overflow = row->minimum_size().y - _scroll->size().y;
+    float height = _portrait_height;
+    if (overflow > 0.0f) {
+        float card = 0.0f;
+        for (const HeroCard* c : card_buttons) card = std::max(card, c->minimum_size().y);
+        const float reducible = std::max(0.0f, card - CARD_MIN_HEIGHT);
+        height = _portrait_height - std::min(overflow, reducible);
+    } else {
+        height = _portrait_height - overflow;
+    }
+    height = std::floor(std::clamp(height, PORTRAIT_MIN_HEIGHT, PORTRAIT_HEIGHT));
+    if (height == _portrait_height) return;
+    _portrait_height = height;
+    for (CharacterPortrait* portrait : _portraits) portrait->set_custom_minimum_size({0, height});
 }
 
 // --- Margins, keys, background ---

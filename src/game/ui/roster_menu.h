@@ -22,6 +22,7 @@ class ScrollContainer;
 
 namespace khv::game {
 
+class CharacterPortrait;
 class HeroCard;
 class SoundToggle;
 
@@ -44,6 +45,14 @@ public:
     static constexpr float CONTENT_WIDTH = 1168.0f;
     static constexpr float CONTENT_HEIGHT = 680.0f;
     static constexpr float CARD_MIN_WIDTH = 240.0f;
+    // The header's wordmark and heading stand within the sound toggle's height; the footer's two lines
+    // within its buttons' height (units).
+    static constexpr float HEADER_TEXT_ROOM = 56.0f;
+    static constexpr float FOOTER_TEXT_ROOM = 60.0f;
+    static constexpr int SUMMARY_FONT_SIZE = 20;
+    static constexpr int SUMMARY_NOTE_FONT_SIZE = 14;
+    static constexpr float PORTRAIT_HEIGHT = 150.0f;
+    static constexpr float PORTRAIT_MIN_HEIGHT = 100.0f;
     static constexpr float CARD_MIN_HEIGHT = 350.0f;
 
     explicit RosterMenu(std::string name = "RosterMenu");
@@ -125,6 +134,7 @@ private:
     HeroCard* _make_card(const std::string& id);
     void _refresh_looks();
     void _update_margins();
+    void _fit_portraits();
     const std::string& _selected_of_shown() const;
 
     bool _built = false;
@@ -134,10 +144,15 @@ private:
     platform::HBoxContainer* _card_row = nullptr;
     platform::Label* _section = nullptr;
     platform::Label* _summary = nullptr;
+    platform::Label* _summary_note = nullptr;
     SoundToggle* _sound_toggle = nullptr;
     std::vector<std::string> _card_ids;
     std::vector<platform::Label*> _status_labels;
     std::vector<platform::PanelContainer*> _status_pills;
+    std::vector<CharacterPortrait*> _portraits;
+    // The cards' portrait height: PORTRAIT_HEIGHT, less where a script's tall lines would push the
+    // cards' status pills out of the row's room (never below PORTRAIT_MIN_HEIGHT).
+    float _portrait_height = PORTRAIT_HEIGHT;
     std::optional<DeviceScreen> _device;
 };
 

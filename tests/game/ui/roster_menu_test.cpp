@@ -1,6 +1,7 @@
 #include "game/ui/roster_menu.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -8,10 +9,14 @@
 
 #include "../../platform/ui/ui_fixture.h"
 #include "game/data/character_catalog.h"
+#include "game/data/game_localization.h"
 #include "game/ui/hero_card.h"
+#include "platform/text/text_server.h"
 #include "platform/text/translation_server.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "platform/ui/panel_container.h"
+#include "platform/ui/scroll_container.h"
 
 namespace khv::game {
 namespace {
@@ -27,7 +32,8 @@ struct Roster {
     std::vector<std::pair<std::string, std::string>> changes;
     std::vector<std::pair<std::string, std::string>> plays;
 
-    explicit Roster(const char* cat = "classic", const char* dog = "scout") {
+    explicit Roster(const char* cat = "classic", const char* dog = "scout", std::string_view locale = {}) {
+        if (!locale.empty()) GameLocalization::apply_locale(locale);
         auto created = std::make_unique<RosterMenu>();
         created->set_selection(cat, dog);
         menu = ui.tree.root()->add_child(std::move(created));
@@ -263,6 +269,42 @@ TEST(RosterMenu, MarginsKeepTheContentCentredAndInsideTheSafeArea) {
         const Rect2 m = RosterMenu::margins_for(c.menu, c.screen, c.safe, c.mobile);
         EXPECT_EQ(m.position, c.expected.position) << c.menu.x << "x" << c.menu.y;
         EXPECT_EQ(m.size, c.expected.size) << c.menu.x << "x" << c.menu.y;
+    }
+}
+
+TEST(RosterMenu, EveryCardShowsItsStatusPillInsideTheRowInEveryLanguage) {
+    // At 1280 x 720 the three cards stand whole in the row's room, chosen pill included, in every
+    // language: Nastaliq's tall lines once pushed the header, the footer and the cards so far that the
+    // pills sat below the fold. The header keeps the sound toggle's height and the footer's two lines
+    // its buttons' height.
+    std::string error;
+    ASSERT_TRUE(TextServer::singleton().load_fonts(&error)) << error;
+    for (const std::string_view locale : GameLocalization::SUPPORTED_LOCALES) {
+        for (const char* species : {"cat", "dog"}) {
+            SCOPED_TRACE(std::string(locale) + " " + species);
+            Roster r("zigzag", "armored", locale);
+            r.menu->show_species(species);
+            r.ui.frames(3);
+            auto* cards = dynamic_cast<ScrollContainer*>(r.menu->find_child("Cards", true));
+            auto* header = dynamic_cast<Control*>(r.menu->find_child("Header", true));
+            auto* footer = dynamic_cast<Control*>(r.menu->find_child("Footer", true));
+            ASSERT_NE(cards, nullptr);
+            ASSERT_NE(header, nullptr);
+            ASSERT_NE(footer, nullptr);
+            const Rect2 room = cards->global_rect();
+            ASSERT_FALSE(r.menu->card_status_pills().empty());
+            for (const PanelContainer* pill : r.menu->card_status_pills()) {
+                const Rect2 p = pill->global_rect();
+                EXPECT_GE(p.position.y, room.position.y);
+                EXPECT_LE(p.end().y, room.end().y) << "a status pill below the row's fold";
+            }
+            EXPECT_LE(header->size().y, RosterMenu::HEADER_TEXT_ROOM + 0.5f);
+            const auto* words = dynamic_cast<const Control*>(r.menu->summary_label()->parent());
+            ASSERT_NE(words, nullptr);
+            EXPECT_LE(words->size().y, RosterMenu::FOOTER_TEXT_ROOM + 0.5f) << "the footer's two lines";
+            EXPECT_LE(footer->size().y, 96.0f);
+            EXPECT_FALSE(r.menu->summary_label()->is_truncated()) << r.menu->summary_label()->text();
+        }
     }
 }
 
