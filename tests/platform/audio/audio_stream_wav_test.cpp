@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace khv::platform {
 namespace {
 
@@ -137,8 +139,10 @@ TEST(AudioStreamWav, RefusesDamagedFilesWhole) {
 }
 
 TEST(AudioStreamWav, LoadRefusesMissingAndOversizedFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "khv_wav_test";
-    std::filesystem::create_directories(dir);
+    // A folder of its own: suites of other builds may run this test at the same moment.
+    const test::TempFolder folder;
+    ASSERT_TRUE(folder.valid());
+    const std::filesystem::path dir = folder.path();
     EXPECT_EQ(AudioStreamWav::load((dir / "missing.wav").string()), nullptr);
 
     const auto good = AudioStreamWav::from_samples(ramp(64), 1, 44100)->to_bytes();
@@ -159,7 +163,6 @@ TEST(AudioStreamWav, LoadRefusesMissingAndOversizedFiles) {
             big.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     }
     EXPECT_EQ(AudioStreamWav::load((dir / "big.wav").string()), nullptr);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
