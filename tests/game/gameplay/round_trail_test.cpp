@@ -11,23 +11,14 @@
 #include "game/visuals/shot_trail.h"
 #include "platform/core/main_loop.h"
 #include "platform/core/scene_tree.h"
+#include "support/polyline_distance.h"
 
 namespace khv::game {
 namespace {
 
 using platform::Vec2;
 
-// How far `p` lies from the polyline through `path`, px.
-float distance_to_path(Vec2 p, const std::vector<Vec2>& path) {
-    float best = (p - path.front()).length();
-    for (size_t i = 1; i < path.size(); ++i) {
-        const Vec2 a = path[i - 1], ab = path[i] - a;
-        const float len2 = ab.dot(ab);
-        const float t = len2 > 0.0f ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
-        best = std::min(best, (p - (a + ab * t)).length());
-    }
-    return best;
-}
+using test::distance_to_path;
 
 // A real round: the dots follow the flown cat within a pixel, shot after shot, under the actors.
 TEST(RoundTrail, ARoundsTrailFollowsTheFlownPathWithinAPixelAndARestartClearsIt) {
