@@ -23,15 +23,11 @@ DesktopExchangeServices::DesktopExchangeServices(Control& host)
 
 DesktopExchangeServices::DesktopExchangeServices(Control& host, bool desktop_dialogs,
                                                  NativeFileDialog::Options options)
-    : _host(host), _desktop_dialogs(desktop_dialogs), _native(std::move(options)) {}
+    : _desktop_dialogs(desktop_dialogs),
+      _native(std::move(options)),
+      _picker(host, [this](const FileChoice& choice) { deliver(choice); }) {}
 
-DesktopExchangeServices::~DesktopExchangeServices() {
-    // The picker belongs to the host, which outlives these services: it must not call back into them.
-    if (_picker == nullptr) return;
-    _picker->chosen.disconnect_all();
-    _picker->cancelled.disconnect_all();
-    if (_picker->is_open()) _picker->close();
-}
+DesktopExchangeServices::~DesktopExchangeServices() = default;
 
 bool DesktopExchangeServices::has_clipboard() const { return DisplayServer::main().has_clipboard(); }
 
@@ -60,7 +56,7 @@ void DesktopExchangeServices::choose_file(const FileDialogRequest& request, File
     if (_last_request.parent_window.empty())
         _last_request.parent_window = DisplayServer::main().portal_window_handle();
     if (_desktop_dialogs && _native.start(_last_request)) return;
-    open_picker(request);
+    _picker.open(request);
 }
 
 void DesktopExchangeServices::poll() {
@@ -77,21 +73,11 @@ void DesktopExchangeServices::poll() {
             break;
         case NativeFileDialog::State::UNAVAILABLE:
             // None of the desktop's dialogs could show after all: the game's own picker takes over.
-            open_picker(_last_request);
+            _picker.open(_last_request);
             break;
         default:
             break;
     }
-}
-
-void DesktopExchangeServices::open_picker(const FileDialogRequest& request) {
-    if (_picker == nullptr) {
-        _picker = _host.add_child(std::make_unique<LevelFilePicker>());
-        _picker->chosen.connect(&_host,
-                                [this](const std::string& path) { deliver(FileChoice::chosen(path)); });
-        _picker->cancelled.connect(&_host, [this] { deliver(FileChoice::cancelled()); });
-    }
-    _picker->open(request);
 }
 
 void DesktopExchangeServices::deliver(const FileChoice& choice) {

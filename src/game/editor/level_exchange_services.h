@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/editor/hosted_file_picker.h"
 #include "platform/app/file_dialog_request.h"
 #include "platform/app/native_file_dialog.h"
 
@@ -86,20 +87,18 @@ public:
     void poll() override;
     bool is_waiting() const override { return static_cast<bool>(_done); }
 
-    LevelFilePicker* picker() const { return _picker; }
+    LevelFilePicker* picker() const { return _picker.picker(); }
     // The desktop's dialog, for telling which of its choices answered.
     const platform::NativeFileDialog& native() const { return _native; }
 
 private:
-    void open_picker(const platform::FileDialogRequest& request);
     void deliver(const FileChoice& choice);
 
-    platform::Control& _host;
     bool _desktop_dialogs = true;
     platform::NativeFileDialog _native;
     platform::FileDialogRequest _last_request;
-    LevelFilePicker* _picker = nullptr;
     FileChosen _done;
+    HostedFilePicker _picker;
 };
 
 }  // namespace khv::game

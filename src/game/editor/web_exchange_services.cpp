@@ -33,16 +33,12 @@ std::string plain_name(const std::string& name, const char* fallback) {
 }  // namespace
 
 WebExchangeServices::WebExchangeServices(Control& host, std::string passing_folder)
-    : _host(host), _folder(std::move(passing_folder)) {}
+    : _folder(std::move(passing_folder)),
+      _picker(host, [this](const FileChoice& choice) { deliver(choice); }) {}
 
 WebExchangeServices::~WebExchangeServices() {
     for (int request : {_file_request, _read_request, _write_request})
         if (request != 0) WebPage::forget(request);
-    // The picker belongs to the host, which outlives these services: it must not call back into them.
-    if (_picker == nullptr) return;
-    _picker->chosen.disconnect_all();
-    _picker->cancelled.disconnect_all();
-    if (_picker->is_open()) _picker->close();
 }
 
 void WebExchangeServices::read_clipboard(ClipboardTextRead done) {
@@ -122,7 +118,7 @@ void WebExchangeServices::poll() {
             case WebPage::State::REFUSED:
                 // The browser would not show its chooser: the game's own picker takes over.
                 _file_request = 0;
-                open_picker(_request);
+                _picker.open(_request);
                 break;
         }
     }
@@ -138,16 +134,6 @@ void WebExchangeServices::deliver_opened(const std::string& bytes) {
     if (Files::write_file(path, bytes) != ErrorCode::SUCCESS) Files::remove_file(path);
     deliver(FileChoice::chosen(path));
     Files::remove_file(path);
-}
-
-void WebExchangeServices::open_picker(const FileDialogRequest& request) {
-    if (_picker == nullptr) {
-        _picker = _host.add_child(std::make_unique<LevelFilePicker>());
-        _picker->chosen.connect(&_host,
-                                [this](const std::string& path) { deliver(FileChoice::chosen(path)); });
-        _picker->cancelled.connect(&_host, [this] { deliver(FileChoice::cancelled()); });
-    }
-    _picker->open(request);
 }
 
 void WebExchangeServices::deliver(const FileChoice& choice) {

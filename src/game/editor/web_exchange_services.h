@@ -35,16 +35,13 @@ public:
     void poll() override;
     bool is_waiting() const override;
 
-    LevelFilePicker* picker() const { return _picker; }
+    LevelFilePicker* picker() const { return _picker.picker(); }
 
 private:
-    void open_picker(const platform::FileDialogRequest& request);
     void deliver(const FileChoice& choice);
     void deliver_opened(const std::string& bytes);
 
-    platform::Control& _host;
     std::string _folder;
-    LevelFilePicker* _picker = nullptr;
     platform::FileDialogRequest _request;
     FileChosen _chosen;
     int _file_request = 0;
@@ -52,6 +49,7 @@ private:
     int _read_request = 0;
     ClipboardWritten _written;
     int _write_request = 0;
+    HostedFilePicker _picker;
 };
 
 }  // namespace khv::game
