@@ -117,7 +117,8 @@ private:
     void stroke_screen(bool per_point, float width, bool closed);
     // The fringe of the polygon in _pts (n points, no closing repeat): per point an inner vertex and
     // an outer, clear one along the mitre of its two edges' unit normals times `feather` (the
-    // winding's sign folded in), written to vtx[2i] and vtx[2i + 1].
+    // winding's sign folded in), written to vtx[2i] and vtx[2i + 1]. Without `cols` the pairs go four
+    // points at a time: vtx needs room for 2n + 6 vertices (those past 2n are left undefined).
     // `normals_known`: _lanes holds the edges' normals already; `widen`: see widen_with_fringe.
     void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols,
                          bool normals_known = false, float widen = 0.0f);

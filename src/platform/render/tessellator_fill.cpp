@@ -417,6 +417,12 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
     const __m128 paint =
         _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(color), 0, static_cast<int>(clear), 0));
     const __m128 zero_pair = _mm_setzero_ps();
+    // Mitres longer than four fringe widths, reversals and (when widening) mitres longer than the
+    // widening's cap are rare; the lanes of four points that hold none of them take the mitre as
+    // it stands, h / |h|^2, with no square root. The bound is a hair above both caps, so a lane on
+    // either cap still goes the long way (which gives the same result for the lanes that don't).
+    const __m128 rare = _mm_set1_ps(
+        widen != 0.0f ? std::max(1.0f / 16.0f, 1.0001f / (_widen_cap * _widen_cap)) : 1.0f / 16.0f);
     for (int i = 0; i < n; i += 4) {
         const __m128 ax = _mm_loadu_ps(nx + i), ay = _mm_loadu_ps(ny + i);
         const __m128 bx = _mm_loadu_ps(nx + i + 1), by = _mm_loadu_ps(ny + i + 1);
@@ -425,37 +431,43 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
         // |m| = 1 / |h| as m = h / |h|^2, capped at four: then m = 4 h / |h|.
         __m128 rc = _mm_rcp_ps(d2);
         rc = _mm_mul_ps(rc, _mm_sub_ps(two, _mm_mul_ps(d2, rc)));
-        __m128 rs = _mm_rsqrt_ps(d2);
-        rs = _mm_mul_ps(rs, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, d2), _mm_mul_ps(rs, rs))));
-        const __m128 long_mitre = _mm_cmplt_ps(d2, sixteenth);
-        const __m128 scale =
-            _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
-        // A reversal (the normals cancel): no sensible mitre, use one side's normal.
-        const __m128 reversal = _mm_cmplt_ps(d2, tiny);
-        const __m128 mx = _mm_mul_ps(
-            f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx)));
-        const __m128 my = _mm_mul_ps(
-            f, _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by)));
+        // The fringe's mitre (s) and the widening's (w), unit normals' mitres before their lengths.
+        __m128 sx, sy, wx, wy;
+        if (_mm_movemask_ps(_mm_cmplt_ps(d2, rare)) == 0) {
+            sx = wx = _mm_mul_ps(hx, rc);
+            sy = wy = _mm_mul_ps(hy, rc);
+        } else {
+            __m128 rs = _mm_rsqrt_ps(d2);
+            rs = _mm_mul_ps(rs,
+                            _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, d2), _mm_mul_ps(rs, rs))));
+            const __m128 long_mitre = _mm_cmplt_ps(d2, sixteenth);
+            const __m128 scale =
+                _mm_or_ps(_mm_andnot_ps(long_mitre, rc), _mm_and_ps(long_mitre, _mm_mul_ps(four, rs)));
+            // A reversal (the normals cancel): no sensible mitre, use one side's normal.
+            const __m128 reversal = _mm_cmplt_ps(d2, tiny);
+            sx = _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, scale)), _mm_and_ps(reversal, bx));
+            sy = _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, scale)), _mm_and_ps(reversal, by));
+            const __m128 short_w = _mm_cmplt_ps(_mm_mul_ps(_mm_mul_ps(d2, wcap), wcap), _mm_set1_ps(1.0f));
+            const __m128 sw =
+                _mm_or_ps(_mm_andnot_ps(short_w, rc), _mm_and_ps(short_w, _mm_mul_ps(wcap, rs)));
+            wx = _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, sw)), _mm_and_ps(reversal, bx));
+            wy = _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, sw)), _mm_and_ps(reversal, by));
+        }
+        const __m128 mx = _mm_mul_ps(f, sx), my = _mm_mul_ps(f, sy);
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
         __m128 px = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
                py = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
         if (widen != 0.0f) {
-            const __m128 short_w = _mm_cmplt_ps(_mm_mul_ps(_mm_mul_ps(d2, wcap), wcap), _mm_set1_ps(1.0f));
-            const __m128 sw =
-                _mm_or_ps(_mm_andnot_ps(short_w, rc), _mm_and_ps(short_w, _mm_mul_ps(wcap, rs)));
-            const __m128 wx =
-                _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hx, sw)), _mm_and_ps(reversal, bx));
-            const __m128 wy =
-                _mm_or_ps(_mm_andnot_ps(reversal, _mm_mul_ps(hy, sw)), _mm_and_ps(reversal, by));
             px = _mm_add_ps(px, _mm_mul_ps(wx, off));
             py = _mm_add_ps(py, _mm_mul_ps(wy, off));
         }
         const __m128 ix = _mm_sub_ps(px, mx), iy = _mm_sub_ps(py, my), ox = _mm_add_ps(px, mx),
                      oy = _mm_add_ps(py, my);
         Vertex* v = vtx + 2 * i;
-        if (cols == nullptr && i + 4 <= n) {
-            // Four points' vertex pairs straight from the lanes: per point (x, y, colour, u) and
-            // (v, x, y, clear) for its inner and outer vertex, then the outer one's (u, v).
+        if (cols == nullptr) {
+            // Four points' vertex pairs straight from the lanes (past the end too: the caller leaves room):
+            // per point (x, y, colour, u) and (v, x, y, clear) for its inner and outer vertex, then the outer
+            // one's (u, v).
             const __m128 in01 = _mm_unpacklo_ps(ix, iy), in23 = _mm_unpackhi_ps(ix, iy);
             const __m128 out01 = _mm_unpacklo_ps(ox, oy), out23 = _mm_unpackhi_ps(ox, oy);
             float* dst = &v[0].position.x;
@@ -551,12 +563,16 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
     const int base = static_cast<int>(_mesh->begin(nullptr, static_cast<size_t>(stride) * n));
     const uint32_t* cols = per_point ? _cols.data() : nullptr;
     const size_t ib = _mesh->indices.size();
-    _mesh->indices.resize(ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0));
+    // The runs below write whole runs of 24 indices: room for the last one's overhang.
+    const size_t index_count = ib + inside + (_aa ? 6 * static_cast<size_t>(n) : 0);
+    _mesh->indices.resize(index_count + 24);
+    _mesh->indices.resize(index_count);
     uint16_t* idx = _mesh->indices.data() + ib;
     if (convex) {
         int i = 1;
 #ifdef KHV_TESSELLATOR_SSE
-        // Eight triangles of the fan at a time: every third index is the hub, the rest step on.
+        // Eight triangles of the fan at a time: every third index is the hub, the rest step on. The
+        // last run's overhang lands where the fringe's indices go, or past the end.
         {
             const FanRun& run = FAN_RUNS[stride - 1];
             const __m128i at = _mm_set1_epi16(static_cast<short>(base));
@@ -565,13 +581,14 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
                 fan[v] = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(run.first[v])), at);
                 step[v] = _mm_load_si128(reinterpret_cast<const __m128i*>(run.step[v]));
             }
-            for (; i + 8 < n; i += 8) {
+            for (; i + 1 < n; i += 8) {
                 for (int v = 0; v < 3; ++v) {
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8 * v), fan[v]);
                     fan[v] = _mm_add_epi16(fan[v], step[v]);
                 }
                 idx += 24;
             }
+            idx = _mesh->indices.data() + ib + inside;
         }
 #endif
         for (; i + 1 < n; ++i) {
@@ -598,14 +615,17 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
 
     // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
     // outward normals, capped at four fringe widths.
-    _mesh->vertices.resize(vstart + 2 * n);
+    // Room for the last four points' pairs, which are written whole.
+    _mesh->vertices.resize(vstart + 2 * static_cast<size_t>(n) + 6);
+    _mesh->vertices.resize(vstart + 2 * static_cast<size_t>(n));
     Vertex* vtx = _mesh->vertices.data() + vstart;
     fringe_vertices(n, FEATHER * s, vtx, color, cols, normals_known, widen);
     // Fringe quads wound like the inside.
     const bool flip = s < 0.0f;
     int i = 0;
 #ifdef KHV_TESSELLATOR_SSE
-    // Four quads at a time; the last one, which closes the ring, is left to the loop below.
+    // Four quads at a time, past the end too; the last one, which closes the ring, is written again
+    // by the loop below.
     {
         const __m128i at = _mm_set1_epi16(static_cast<short>(base));
         __m128i quads[3];
