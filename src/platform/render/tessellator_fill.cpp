@@ -112,6 +112,18 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
     _pts.reserve(points.size() + 8);
     _pts.resize(points.size());
     Vec2* p = _pts.data();
+#if KHV_TESSELLATOR_AVX2
+    if (avx2_paths) {
+        PolygonFacts facts;
+        if (!take_polygon_eight(_xf, points.data(), n, p, facts)) return false;
+        _box_min = facts.box_min;
+        _box_max = facts.box_max;
+        _box_known = true;
+        _pts_ok = keep_polygon_shape(facts.area2, facts.left, facts.right, p[n - 1] - p[n - 2],
+                                     p[0] - p[n - 1], p[1] - p[0]);
+        return true;
+    }
+#endif
     // Points that are not finite are caught by the edge and area checks below.
     transform_wide(_xf, points.data(), n, p);
     for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];  // wrap-around, past the end

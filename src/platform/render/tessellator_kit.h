@@ -3,6 +3,7 @@
 // What the tessellator's parts share: its tolerances, colour helpers, fast reciprocals and the small
 // geometry of mitres, normals, areas and point tests. Internal to the tessellator's files.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -13,6 +14,13 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define KHV_TESSELLATOR_SSE 1
+#endif
+// The widest loops also have a path of eight points at a time for processors with AVX2, chosen at
+// run time (tessellator_avx2.cpp).
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KHV_TESSELLATOR_AVX2 1
+#else
+#define KHV_TESSELLATOR_AVX2 0
 #endif
 
 namespace khv::platform::tess {
@@ -100,6 +108,26 @@ inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec
     }
     return finite;
 }
+#endif
+
+#if KHV_TESSELLATOR_AVX2
+// Whether this processor runs the AVX2 paths (asked once, at start-up).
+extern const bool HAS_AVX2;
+// Whether the AVX2 paths are taken: HAS_AVX2, unless a test turns them off to hold the four-point
+// paths against them. Set it only while nothing tessellates.
+extern bool avx2_paths;
+
+// What take_polygon_eight finds of a polygon on screen.
+struct PolygonFacts {
+    float area2;       // twice the signed area
+    bool left, right;  // some turn, other than the two at the seam, turns that way (beyond rounding)
+    Vec2 box_min, box_max;
+};
+
+// Puts the `n` (at least 8) points of a polygon through `xf` into `out` (room for n + 8 points),
+// eight at a time, and measures it; false (facts undecided) when some point repeats its neighbour,
+// the last point the first included, or is not a number. AVX2 only: check avx2_paths first.
+bool take_polygon_eight(const Transform2D& xf, const Vec2* points, int n, Vec2* out, PolygonFacts& facts);
 #endif
 
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {
