@@ -122,9 +122,11 @@ private:
     // `normals_known`: _lanes holds the edges' normals already; `widen`: see widen_with_fringe.
     void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols,
                          bool normals_known = false, float widen = 0.0f);
-    // A stroke whose joints all mitre (or run straight), written from vertex `rel` of the batch at v0
-    // and index `idx`; false (having added nothing) when some joint needs a bevel.
-    bool stroke_mitred(bool per_point, bool closed, int n, int segs, Vertex* v0, size_t rel, uint16_t* idx);
+    // A stroke whose joints all mitre (or run straight), `half` px to either side, written from vertex
+    // `rel` of the batch at v0 and index `idx`; false (having added nothing) when some joint needs a
+    // bevel. Writes up to three segments' worth of vertices and indices past what it adds.
+    bool stroke_mitred(bool per_point, bool closed, int n, int segs, float half, Vertex* v0, size_t rel,
+                       uint16_t* idx);
     void triangulate(int n, float orientation, bool convex);
     float half_width_on_screen(Vec2 screen_dir, float width) const;
     // A ring between two contours of equal point counts (outer first), convex, screen space.
@@ -149,10 +151,10 @@ private:
     PodVector<Vec2> _pts;
     std::vector<Color> _colors;
     std::vector<uint32_t> _cols;
-    std::vector<Vec2> _normals;
+    PodVector<Vec2> _normals;
     PodVector<float> _lanes;  // fills: edge normals, four points at a time
-    std::vector<float> _halves;
-    std::vector<float> _lengths;
+    PodVector<float> _halves;
+    PodVector<float> _lengths;
     std::vector<int> _tri;
     std::vector<int> _prev, _next, _reflex;
     std::vector<uint8_t> _gone;

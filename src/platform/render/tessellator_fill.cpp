@@ -54,32 +54,52 @@ constexpr FringeQuads FRINGE_QUADS[2] = {fringe_quads(false), fringe_quads(true)
 bool Tessellator::take_points(std::span<const Vec2> points) {
 #ifdef KHV_TESSELLATOR_SSE
     if (points.size() >= 4) {
-        // Two points at a time through the transform, then every pair of neighbours four at a time:
-        // with no repeat and nothing infinite or not a number, nothing needs merging.
+        // Four points at a time through the transform, each one's distance from the point before
+        // found in the same registers: with no repeat and nothing infinite or not a number, nothing
+        // needs merging. The last block ends at the last point, doing some again: reading back what
+        // was just stored in other pieces would stall the loads.
         const int n = static_cast<int>(points.size());
-        _pts.reserve(points.size() + 4);
         _pts.resize(points.size());
         Vec2* p = _pts.data();
-        const bool finite = transform_wide(_xf, points.data(), n, p);
+        const float* src = &points[0].x;
+        const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
+        const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
+        const __m128 o = _mm_setr_ps(_xf.origin.x, _xf.origin.y, _xf.origin.x, _xf.origin.y);
         const __m128 same = _mm_set1_ps(SAME_POINT), zero = _mm_setzero_ps();
-        __m128 repeats = finite ? zero : _mm_castsi128_ps(_mm_set1_epi32(-1));
-        // The lanes past the end read the last point again; they are masked off below.
-        p[n] = p[n + 1] = p[n + 2] = p[n + 3] = p[n - 1];
-        for (int j = 0; j + 1 < n; j += 4) {
-            // Pairs (j + k, j + k + 1) for the lanes k with j + k + 1 < n.
-            const int valid = std::min(4, n - 1 - j);
-            const __m128 live =
-                _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(valid)));
-            const __m128 a = _mm_loadu_ps(&p[j].x), b = _mm_loadu_ps(&p[j + 2].x);
-            const __m128 c = _mm_loadu_ps(&p[j + 1].x), d = _mm_loadu_ps(&p[j + 3].x);
-            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
-                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
-                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            repeats = _mm_or_ps(repeats, _mm_and_ps(live, _mm_cmpngt_ps(l2, same)));
+        // Lane 0 pairs a block's first point with the one before: the first block has none, and the
+        // last one's was paired in the block before it.
+        const __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1)),
+                     not_first = _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1));
+        __m128 bad = zero, repeats = zero, before = zero;
+        for (int j = 0; j < n; j += 4) {
+            __m128 pairs = j == 0 ? not_first : all;
+            if (j + 4 > n) {
+                j = n - 4;
+                pairs = not_first;
+            }
+            const __m128 q0 = _mm_loadu_ps(src + 2 * j), q1 = _mm_loadu_ps(src + 2 * j + 4);
+            const __m128 t0 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, _mm_shuffle_ps(q0, q0, _MM_SHUFFLE(2, 2, 0, 0))),
+                                      _mm_mul_ps(ya, _mm_shuffle_ps(q0, q0, _MM_SHUFFLE(3, 3, 1, 1)))),
+                           o);
+            const __m128 t1 =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(xa, _mm_shuffle_ps(q1, q1, _MM_SHUFFLE(2, 2, 0, 0))),
+                                      _mm_mul_ps(ya, _mm_shuffle_ps(q1, q1, _MM_SHUFFLE(3, 3, 1, 1)))),
+                           o);
+            // Stays 0 unless something is not finite.
+            bad = _mm_add_ps(bad, _mm_add_ps(_mm_mul_ps(t0, zero), _mm_mul_ps(t1, zero)));
+            _mm_storeu_ps(&p[j].x, t0);
+            _mm_storeu_ps(&p[j + 2].x, t1);
+            // Each point's predecessor: the last point of the block before, then the block's own.
+            const __m128 d0 = _mm_sub_ps(t0, _mm_shuffle_ps(before, t0, _MM_SHUFFLE(1, 0, 3, 2))),
+                         d1 = _mm_sub_ps(t1, _mm_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 3, 2)));
+            const __m128 s0 = _mm_mul_ps(d0, d0), s1 = _mm_mul_ps(d1, d1);
+            const __m128 l2 = _mm_add_ps(_mm_shuffle_ps(s0, s1, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(s0, s1, _MM_SHUFFLE(3, 1, 3, 1)));
+            repeats = _mm_or_ps(repeats, _mm_and_ps(pairs, _mm_cmpngt_ps(l2, same)));
+            before = t1;
         }
-        if (_mm_movemask_ps(repeats) == 0) return true;
+        if (_mm_movemask_ps(_mm_or_ps(repeats, _mm_cmpneq_ps(bad, zero))) == 0) return true;
     }
 #endif
     _pts.resize(points.size());

@@ -28,6 +28,29 @@ constexpr StrokeQuads stroke_quads() {
 constexpr StrokeQuads STROKE_QUADS_TABLE = stroke_quads();
 constexpr const uint16_t (&STROKE_QUADS)[9][8] = STROKE_QUADS_TABLE.v;
 
+// The indices of an open end's cap: quads (cap k, cap k + 1, set slot k + 1, set slot k) for k = 0, 1,
+// 2, slots holding the set's vertices 1, 0, 2, 3. Each is `offset` from the set's first vertex, or
+// from the cap's first where `own` is all ones; six unused at the end.
+struct alignas(16) CapQuads {
+    uint16_t offset[3][8];
+    uint16_t own[3][8];
+};
+constexpr CapQuads cap_quads() {
+    constexpr int slot[4] = {1, 0, 2, 3};
+    CapQuads q{};
+    for (int k = 0; k < 3; ++k) {
+        const int at = 6 * k;
+        const int offsets[6] = {k, k + 1, slot[k + 1], k, slot[k + 1], slot[k]};
+        const bool own[6] = {true, true, false, true, false, false};
+        for (int j = 0; j < 6; ++j) {
+            q.offset[(at + j) / 8][(at + j) % 8] = static_cast<uint16_t>(offsets[j]);
+            q.own[(at + j) / 8][(at + j) % 8] = own[j] ? 0xFFFF : 0;
+        }
+    }
+    return q;
+}
+constexpr CapQuads CAP_QUADS = cap_quads();
+
 }  // namespace
 #endif
 
@@ -61,13 +84,13 @@ void Tessellator::stroke_polyline(std::span<const Vec2> points, std::span<const 
     stroke_screen(true, width, closed);
 }
 
-bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Vertex* v0, size_t rel,
-                                uint16_t* idx) {
+bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, float half, Vertex* v0,
+                                size_t rel, uint16_t* idx) {
     // Every joint here is either nearly straight or a mitre that neither passes the limit nor runs
     // past a segment, so each point gets one set of four vertices (core and fringe on either side)
     // and each segment three quads between its ends' sets. Same vertices, in the same order, as the
     // general path below gives such a line; a bevel anywhere hands the line back to it.
-    const float h = _halves[0], aa = FEATHER;
+    const float h = half, aa = FEATHER;
     const Vec2* __restrict pts = _pts.data();
     const Vec2* __restrict nrm = _normals.data();
     const float* __restrict len = _lengths.data();
@@ -103,17 +126,20 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         put(pts[i], a - m * aa, a + m * aa, cols[i * col_step]);
         return true;
     };
-    // A ring's first point joins its closing segment to its first one; a ring's last point is a joint
-    // like those between.
+    // A ring's first point joins its closing segment to its first one; the joints after it each
+    // join two segments, a ring's last point its last segment to the closing one.
     if (!closed)
         end(0, nrm[0]);
     else if (!joint(0, nrm[segs - 1], nrm[0], len[segs - 1], len[0]))
         return false;
+    const int last = closed ? n - 1 : n - 2;
     int i = 1;
 #ifdef KHV_TESSELLATOR_SSE
     if (!per_point) {
         // Four joints at a time with the same arithmetic; a block with a straight joint in it goes
-        // one by one.
+        // one by one. The last block ends at the last joint and works out again the sets of some
+        // joints before it (running on past the end instead would read what the passes before
+        // wrote moments ago in other pieces, which stalls the loads).
         const __m128 hv = _mm_set1_ps(h), aav = _mm_set1_ps(aa), one = _mm_set1_ps(1.0f),
                      two = _mm_set1_ps(2.0f);
         const __m128 straight_dot = _mm_set1_ps(0.9999f), reversed = _mm_set1_ps(-0.9999f),
@@ -133,7 +159,12 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
             _mm_storeu_ps(at + 16, _mm_unpacklo_ps(_mm_movehl_ps(u, u), paint_hi));
             v += 4;
         };
-        for (; i + 4 < n; i += 4) {
+        for (; i <= last; i += 4) {
+            if (i + 3 > last) {
+                if (last < 4) break;
+                i = last - 3;
+                v = v0 + rel + 4 * static_cast<size_t>(i);
+            }
             const __m128 a0 = _mm_loadu_ps(&nrm[i - 1].x), a1 = _mm_loadu_ps(&nrm[i + 1].x);
             const __m128 b0 = _mm_loadu_ps(&nrm[i].x), b1 = _mm_loadu_ps(&nrm[i + 2].x);
             const __m128 n0x = _mm_shuffle_ps(a0, a1, _MM_SHUFFLE(2, 0, 2, 0)),
@@ -181,12 +212,9 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         }
     }
 #endif
-    for (; i + 1 < n; ++i)
+    for (; i <= last; ++i)
         if (!joint(i, nrm[i - 1], nrm[i], len[i - 1], len[i])) return false;
-    if (!closed)
-        end(n - 1, nrm[n - 2]);
-    else if (!joint(n - 1, nrm[n - 2], nrm[n - 1], len[n - 2], len[n - 1]))
-        return false;
+    if (!closed) end(n - 1, nrm[n - 2]);
     // Sets hold, in slot order (fringe +, core +, core -, fringe -), vertices 1, 0, 2, 3 of a point.
     auto segment = [&](uint32_t s, uint32_t e) {
         const uint16_t s0 = static_cast<uint16_t>(s + 1), s1 = static_cast<uint16_t>(s),
@@ -201,19 +229,22 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
     const uint32_t first = static_cast<uint32_t>(rel);
     i = 1;
 #ifdef KHV_TESSELLATOR_SSE
-    // Four segments at a time: the same eighteen indices each, four vertices on from the last.
-    {
-        const __m128i at = _mm_set1_epi16(static_cast<short>(first)), sixteen = _mm_set1_epi16(16);
-        __m128i runs[9];
-        for (int v = 0; v < 9; ++v)
-            runs[v] = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(STROKE_QUADS[v])), at);
-        for (; i + 4 <= n; i += 4) {
-            for (int v = 0; v < 9; ++v) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(idx + 8 * v), runs[v]);
-                runs[v] = _mm_add_epi16(runs[v], sixteen);
-            }
-            idx += 72;
+    // Four segments at a time: the same eighteen indices each, four vertices on from the last. The
+    // last block ends at the last segment, writing some before it again. A line with a colour per
+    // point goes one by one, which the tests hold this to.
+    if (n >= 5 && !per_point) {
+        uint16_t* const from = idx;
+        __m128i quads[9];
+        for (int r = 0; r < 9; ++r)
+            quads[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(STROKE_QUADS[r]));
+        for (; i < n; i += 4) {
+            if (i + 4 > n) i = n - 4;
+            const __m128i at = _mm_set1_epi16(static_cast<short>(first + 4 * (i - 1)));
+            uint16_t* const to = from + 18 * static_cast<size_t>(i - 1);
+            for (int r = 0; r < 9; ++r)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8 * r), _mm_add_epi16(quads[r], at));
         }
+        idx = from + 18 * static_cast<size_t>(n - 1);
     }
 #endif
     for (; i < n; ++i) segment(first + 4 * (i - 1), first + 4 * i);
@@ -221,7 +252,59 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
         segment(first + 4 * (n - 1), first);
         return true;
     }
-    // Feathered ends: a strip one pixel long past each open end fading to nothing.
+    // Feathered ends: a strip one pixel long past each open end fading to nothing: the end's set in
+    // slot order moved out and made clear, and three quads back to the set.
+    auto dir_of = [](Vec2 e) { return Vec2{e.y, -e.x}; };
+    const Vec2 out_first = dir_of(nrm[0]) * (-2.0f * aa), out_last = dir_of(nrm[segs - 1]) * (2.0f * aa);
+#ifdef KHV_TESSELLATOR_SSE
+    if (!per_point) {
+        const __m128i cap_idx[3] = {_mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.offset[0])),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.offset[1])),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.offset[2]))};
+        const __m128i cap_own[3] = {_mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.own[0])),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.own[1])),
+                                    _mm_load_si128(reinterpret_cast<const __m128i*>(CAP_QUADS.own[2]))};
+        // The set is worked out again as `end` did (point i, normal e) rather than read back: it was
+        // written moments ago in pieces that a whole vertex's load would have to wait for.
+        auto cap = [&](uint32_t set, int i, Vec2 e, Vec2 outward) {
+            const Vec2 p = pts[i], core = e * (h - aa), fringe = e * (h + aa);
+            const __m128 pp = _mm_setr_ps(p.x, p.y, p.x, p.y),
+                         o = _mm_setr_ps(outward.x, outward.y, outward.x, outward.y);
+            // Slots fringe +, core + and core -, fringe -.
+            const __m128 plus =
+                _mm_add_ps(_mm_add_ps(pp, _mm_setr_ps(fringe.x, fringe.y, core.x, core.y)), o);
+            const __m128 minus =
+                _mm_add_ps(_mm_sub_ps(pp, _mm_setr_ps(core.x, core.y, fringe.x, fringe.y)), o);
+            const __m128 clear =
+                _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(transparent(cols[i * col_step])), 0, 0, 0));
+            // Each vertex as (x, y, colour, 0), packed five registers to the four.
+            const __m128i r0 = _mm_castps_si128(_mm_movelh_ps(plus, clear)),
+                          r1 = _mm_castps_si128(_mm_shuffle_ps(plus, clear, _MM_SHUFFLE(1, 0, 3, 2))),
+                          r2 = _mm_castps_si128(_mm_movelh_ps(minus, clear)),
+                          r3 = _mm_castps_si128(_mm_shuffle_ps(minus, clear, _MM_SHUFFLE(1, 0, 3, 2)));
+            const uint32_t c0 = static_cast<uint32_t>(v - v0);
+            __m128i* at = reinterpret_cast<__m128i*>(&v->position.x);
+            _mm_storeu_si128(at, r0);
+            _mm_storeu_si128(at + 1, _mm_slli_si128(r1, 4));
+            _mm_storeu_si128(at + 2, _mm_slli_si128(r2, 8));
+            _mm_storeu_si128(at + 3, _mm_or_si128(_mm_srli_si128(r2, 8), _mm_slli_si128(r3, 12)));
+            _mm_storeu_si128(at + 4, _mm_srli_si128(r3, 4));
+            v += 4;
+            // Twenty-four written, eighteen kept: what follows starts over the last six.
+            const __m128i base = _mm_set1_epi16(static_cast<short>(set)),
+                          step = _mm_set1_epi16(static_cast<short>(c0 - set));
+            for (int r = 0; r < 3; ++r)
+                _mm_storeu_si128(
+                    reinterpret_cast<__m128i*>(idx + 8 * r),
+                    _mm_add_epi16(_mm_add_epi16(cap_idx[r], base), _mm_and_si128(cap_own[r], step)));
+            idx += 18;
+        };
+        cap(first, 0, nrm[0], out_first);
+        cap(first + 4 * (n - 1), n - 1, nrm[n - 2], out_last);
+        return true;
+    }
+#endif
+    // One vertex at a time from the sets as written: also what the faster caps above are held to.
     auto cap = [&](uint32_t set, Vec2 outward) {
         const uint32_t s[4] = {set + 1, set, set + 2, set + 3};
         const uint32_t c0 = static_cast<uint32_t>(v - v0);
@@ -236,9 +319,8 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, Ve
             idx += 6;
         }
     };
-    auto dir_of = [](Vec2 e) { return Vec2{e.y, -e.x}; };
-    cap(first, dir_of(nrm[0]) * (-2.0f * aa));
-    cap(first + 4 * (n - 1), dir_of(nrm[segs - 1]) * (2.0f * aa));
+    cap(first, out_first);
+    cap(first + 4 * (n - 1), out_last);
     return true;
 }
 
@@ -271,20 +353,24 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     // Segment directions, normals (a quarter turn from the direction), lengths and half widths.
     _normals.resize(segs);
     _lengths.resize(segs);
-    _halves.resize(segs);
+    // Under a transform that scales every direction the same, every segment has this half width and
+    // _halves is filled only when the general path below needs it.
+    const float uniform_half = 0.5f * width * _uniform_scale;
+    bool halves_known = false;
     float max_half = 0.0f;
-    int done = 0;
 #ifdef KHV_TESSELLATOR_SSE
-    if (_uniform_scale > 0.0f) {
-        // Every segment has the same half width: four segments at a time, the same arithmetic as
-        // the one-by-one loop below. Segment i runs to point i + 1, or back to point 0 when closed.
-        _pts.reserve(static_cast<size_t>(n) + 4);
+    if (_uniform_scale > 0.0f && !per_point) {
+        // Four segments at a time, the last block ending at the last segment (working some out
+        // again), the same arithmetic as the one-by-one loop below: segment i runs to point i + 1,
+        // or back to point 0 when closed.
+        _pts.reserve(static_cast<size_t>(n) + 1);
         Vec2* p = _pts.data();
         p[n] = p[0];
         const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f);
         Vec2* nrm = _normals.data();
         float* len = _lengths.data();
-        for (; done + 4 <= segs; done += 4) {
+        for (int done = 0; done < segs && segs >= 4; done += 4) {
+            if (done + 4 > segs) done = segs - 4;
             const __m128 a = _mm_loadu_ps(&p[done].x), b = _mm_loadu_ps(&p[done + 2].x);
             const __m128 c = _mm_loadu_ps(&p[done + 1].x), d = _mm_loadu_ps(&p[done + 3].x);
             const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
@@ -301,28 +387,33 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
             _mm_storeu_ps(&nrm[done].x, _mm_unpacklo_ps(nx, ny));
             _mm_storeu_ps(&nrm[done + 2].x, _mm_unpackhi_ps(nx, ny));
         }
-        const float h = 0.5f * width * _uniform_scale;
-        for (int i = 0; i < done; ++i) _halves[i] = h;
-        if (done > 0) max_half = h;
-    }
+        for (int i = 0; i < segs && segs < 4; ++i) {
+            const Vec2 d = p[i + 1] - p[i];
+            const float inv = inv_sqrt(d.length_squared());
+            _lengths[i] = d.length_squared() * inv;
+            _normals[i] = {0.0f - d.y * inv, d.x * inv};
+        }
+        max_half = uniform_half;
+    } else
 #endif
-    for (int i = done; i < segs; ++i) {
-        const Vec2 d = _pts[i + 1 < n ? i + 1 : 0] - _pts[i];
-        const float inv = inv_sqrt(d.length_squared());
-        const float len = d.length_squared() * inv;
-        const Vec2 u = d * inv;
-        _normals[i] = u.orthogonal();
-        _lengths[i] = len;
-        _halves[i] = half_width_on_screen(u, width);
-        max_half = std::max(max_half, _halves[i]);
+    {
+        _halves.resize(segs);
+        halves_known = true;
+        for (int i = 0; i < segs; ++i) {
+            const Vec2 d = _pts[i + 1 < n ? i + 1 : 0] - _pts[i];
+            const float inv = inv_sqrt(d.length_squared());
+            const float len = d.length_squared() * inv;
+            const Vec2 u = d * inv;
+            _normals[i] = {0.0f - u.y, u.x};  // a quarter turn, as the four-at-a-time pass rounds it
+            _lengths[i] = len;
+            _halves[i] = half_width_on_screen(u, width);
+            max_half = std::max(max_half, _halves[i]);
+        }
     }
     // Thinner than a pixel: one pixel wide, faded by the width.
     float alpha = 1.0f;
     const bool thin = _aa && max_half < 0.5f;
-    if (thin) {
-        alpha = std::max(0.0f, 2.0f * max_half);
-        for (float& h : _halves) h = 0.5f;
-    }
+    if (thin) alpha = std::max(0.0f, 2.0f * max_half);
     const float aa = _aa ? FEATHER : 0.0f;
 
     _cols.resize(per_point ? n : 1);
@@ -359,11 +450,16 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
     };
 
     if (_aa && !thin && _uniform_scale > 0.0f &&
-        stroke_mitred(per_point, closed, n, segs, v0, rel, i0 + ibase)) {
+        stroke_mitred(per_point, closed, n, segs, uniform_half, v0, rel, i0 + ibase)) {
         _mesh->vertices.resize(vbase + 4 * static_cast<size_t>(n) + (closed ? 0 : 8));
         _mesh->indices.resize(ibase + 18 * static_cast<size_t>(segs) + (closed ? 0 : 36));
         return;
     }
+    if (!halves_known) {
+        _halves.resize(segs);
+        std::fill(_halves.begin(), _halves.end(), uniform_half);
+    }
+    if (thin) std::fill(_halves.begin(), _halves.end(), 0.5f);
 
     // Slots of a point's vertex set: 0 fringe on the +normal side, 1 core +, 2 core -, 3 fringe -.
     // Thin lines share one centre vertex for both cores; without antialiasing fringes equal cores.
