@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
@@ -14,12 +15,32 @@ using namespace tess;
 // ---------------------------------------------------------------------------------------------
 // Thinning
 
+namespace {
+
+// Room to spare for a chord of m segments along a curve: its points' deviations from a chord grow about
+// as the square of the chord's length, so one of m + 1 segments may fit when these of m lie within
+// (m / (m + 1))^2 of the tolerance; a fifth more than that, as a longer chord missed costs a point.
+struct RoomTable {
+    float share[40];
+};
+constexpr RoomTable room_table() {
+    RoomTable t{};
+    for (int m = 1; m < 40; ++m)
+        t.share[m] = 1.2f * static_cast<float>(m * m) / static_cast<float>((m + 1) * (m + 1));
+    return t;
+}
+constexpr RoomTable ROOM_TABLE = room_table();
+constexpr const float (&ROOM)[40] = ROOM_TABLE.share;
+
+}  // namespace
+
 int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     if (!_thinning || n < (closed ? 4 : 3)) return n;
     // Past this many points a chord is taken as it is: long straight runs stay linear in cost.
     constexpr int MAX_SPAN = 32;
+    static_assert(MAX_SPAN < static_cast<int>(std::size(ROOM)));
     const float tol = THIN_TOLERANCE, tol2 = tol * tol;
-    _pts.reserve(static_cast<size_t>(n) + 1);
+    _pts.reserve(static_cast<size_t>(n) + 4);
     Vec2* p = _pts.data();
     // A ring runs on to its first point again.
     const int last = closed ? n : n - 1;
@@ -57,19 +78,38 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     // Squared inverse lengths of the segments (segment k ends at point k), for the stroke's sides.
     float* inv_seg = nullptr;
     if (reach > 0.0f) {
-        _lanes.resize(static_cast<size_t>(last) + 1);
+        _lanes.resize(static_cast<size_t>(last) + 4);
         inv_seg = _lanes.data();
-        for (int k = first; k <= last; ++k) {
+        int k = first;
+#ifdef KHV_TESSELLATOR_SSE
+        // Four at a time (the lanes past the last point write slots nothing reads).
+        const __m128 two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+        for (; k <= last; k += 4) {
+            const __m128 a = _mm_loadu_ps(&p[k - 1].x), b = _mm_loadu_ps(&p[k + 1].x);
+            const __m128 c = _mm_loadu_ps(&p[k].x), d = _mm_loadu_ps(&p[k + 2].x);
+            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
+                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            const __m128 s2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
+            __m128 r = _mm_rcp_ps(s2);
+            r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(s2, r)));
+            _mm_storeu_ps(inv_seg + k, _mm_and_ps(_mm_cmpgt_ps(s2, zero), r));
+        }
+#endif
+        for (; k <= last; ++k) {
             const float s2 = (p[k] - p[k - 1]).length_squared();
             inv_seg[k] = s2 > 0.0f ? reciprocal(s2) : 0.0f;
         }
     }
-    // Whether the chord from p[a] to p[j] can stand for every point between them.
-    auto fits = [&](int a, int j) {
-        if (j - a > MAX_SPAN) return false;
+    // Whether the chord from p[a] to p[j] can stand for every point between them: 0 when it cannot, 1
+    // when it can, 2 when it can with room to spare: everything it leaves out lies within `share` of
+    // the tolerance (a longer chord along the same curve is then likely to fit too).
+    auto fits = [&](int a, int j, float share) {
+        if (j - a > MAX_SPAN) return 0;
         const Vec2 anchor = p[a], c = p[j] - anchor;
         const float l2 = c.length_squared();
-        if (!(l2 > SAME_POINT)) return false;
+        if (!(l2 > SAME_POINT)) return 0;
         const float lim = tol2 * l2;
         // The chord's length is only needed for a point that lies past one of its ends, or for a
         // stroke's sides: most chords that fail never take a square root.
@@ -78,44 +118,55 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
         for (int k = a + 1; k < j; ++k) {
             const Vec2 d = p[k] - anchor;
             const float along = d.dot(c), cr = c.cross(d);
-            if (!(cr * cr <= lim)) return false;
+            if (!(cr * cr <= lim)) return 0;
             if (!(along >= 0.0f && along <= l2)) {
                 // Within the tolerance of the chord's ends too (along it, in units of its length).
                 if (inv < 0.0f) inv = inv_sqrt(l2);
                 const float slack = tol * l2 * inv;
-                if (!(along >= -slack && along <= l2 + slack)) return false;
+                if (!(along >= -slack && along <= l2 + slack)) return 0;
             }
             worst = std::max(worst, std::fabs(cr));
         }
-        if (inv_seg == nullptr) return true;
+        if (inv_seg == nullptr) return worst * worst <= lim * share * share ? 2 : 1;
         if (inv < 0.0f) inv = inv_sqrt(l2);
         // Each side of a stroke `reach` away moves off its old place by about reach (1 - cos a), a
         // the angle between a segment and the chord; sin^2 a bounds it.
-        const float room = (tol - worst * inv) * l2;
+        const float off = worst * inv * l2;
         float turn = 0.0f;
         for (int k = a + 1; k <= j; ++k) {
             const float sc = (p[k] - p[k - 1]).cross(c);
             turn = std::max(turn, sc * sc * inv_seg[k]);
         }
-        if (!(reach * turn <= room)) return false;
+        const float moved = off + reach * turn;
+        if (!(moved <= tol * l2)) return 0;
         // An open end turns with its chord: its corners move by reach sin a.
         if (!closed && (a == 0 || j == last)) {
             const int k = a == 0 ? 1 : j;
             const float sc = (p[k] - p[k - 1]).cross(c);
-            return reach * reach * sc * sc * inv_seg[k] <= lim;
+            if (!(reach * reach * sc * sc * inv_seg[k] <= lim)) return 0;
         }
-        return true;
+        return moved <= tol * l2 * share ? 2 : 1;
     };
+    // Each chord is first tried as long as the one before it: along a smooth curve they keep about
+    // the same length, and most chords are then found in one test. Only a chord with room to spare
+    // is tried further, one end at a time, and a chord that does not fit starts again from the
+    // shortest. Every chord taken fits.
     int kept = first;
     int a = first - 1;
-    for (int j = first + 1; j <= last;) {
-        if (fits(a, j)) {
-            ++j;
-            continue;
+    int span = 0;
+    while (a + 1 < last) {
+        int fail = a + span + 1;
+        int fit = 0;
+        if (span > 1 && fail <= last + 1) {
+            fit = fits(a, fail - 1, ROOM[span]);
         }
-        a = j - 1;
+        if (fit == 0) fail = a + 2;
+        if (fit != 1)
+            while (fail <= last && fits(a, fail, 0.0f) != 0) ++fail;
+        span = fail - 1 - a;
+        if (fail > last) break;
+        a = fail - 1;
         p[kept++] = p[a];
-        j = a + 2;
     }
     if (!closed) {
         p[kept++] = p[n - 1];

@@ -790,6 +790,50 @@ TEST(Tessellator, ThinningHoldsOnRandomOutlinesAndLines) {
     }
 }
 
+// How many points of a closed outline (in screen pixels) are left when each chord runs from the last point
+// kept as far as every point it passes stays within the tolerance of it.
+size_t kept_one_end_at_a_time(const std::vector<Vec2>& outline) {
+    std::vector<Vec2> ring = outline;
+    ring.push_back(outline.front());
+    const int last = static_cast<int>(outline.size());
+    auto fits = [&](int a, int j) {
+        for (int k = a + 1; k < j; ++k)
+            if (distance_to_segment(ring[k], ring[a], ring[j]) > Tessellator::THIN_TOLERANCE) return false;
+        return true;
+    };
+    size_t kept = 1;
+    for (int a = 0, j = 2; j <= last;) {
+        if (fits(a, j)) {
+            ++j;
+            continue;
+        }
+        a = j - 1;
+        ++kept;
+        j = a + 2;
+    }
+    return kept;
+}
+
+TEST(Tessellator, ThinningLeavesChordsAsLongAsTheyFit) {
+    // Circles and ellipses of many sizes and densities, thinned: never many more points left than a
+    // walk that tries every chord one end at a time (a chord taken short costs a point).
+    for (const float r : {3.0f, 5.0f, 8.0f, 12.0f, 17.0f, 25.0f, 40.0f, 90.0f}) {
+        for (const float squash : {1.0f, 0.6f, 0.35f}) {
+            for (const int n : {40, 64, 200}) {
+                SCOPED_TRACE(std::to_string(r) + " px, squashed to " + std::to_string(squash) + ", " +
+                             std::to_string(n) + " points");
+                const std::vector<Vec2> outline = ellipse({128, 128}, {r, r * squash}, n);
+                Mesh mesh;
+                Tessellator t(mesh);
+                t.set_antialiased(false);
+                t.fill_polygon(outline, Color(0, 0, 0));
+                const size_t best = kept_one_end_at_a_time(outline);
+                EXPECT_LE(mesh.vertices.size(), best + 1) << "one end at a time keeps " << best;
+            }
+        }
+    }
+}
+
 // Fills and mitred strokes of one colour are worked out several points at a time; the same shapes with
 // a colour given per point go one point at a time. Unthinned, both must make the same mesh to the bit,
 // whatever the count of points (whole runs of four or eight and what is left over), the winding, a
