@@ -75,15 +75,19 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     }
     if (first >= last) return n;
     const Vec2 saved[2] = {p[1], p[2]};
-    // Squared inverse lengths of the segments (segment k ends at point k), for the stroke's sides.
-    float* inv_seg = nullptr;
+    // The segments' directions as unit vectors (segment k ends at point k; none for a repeat), for the
+    // stroke's sides.
+    float* ux = nullptr;
+    float* uy = nullptr;
     if (reach > 0.0f) {
-        _lanes.resize(static_cast<size_t>(last) + 4);
-        inv_seg = _lanes.data();
+        const size_t stride = static_cast<size_t>(last) + 4;
+        _lanes.resize(2 * stride);
+        ux = _lanes.data();
+        uy = ux + stride;
         int k = first;
 #ifdef KHV_TESSELLATOR_SSE
         // Four at a time (the lanes past the last point write slots nothing reads).
-        const __m128 two = _mm_set1_ps(2.0f), zero = _mm_setzero_ps();
+        const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
         for (; k <= last; k += 4) {
             const __m128 a = _mm_loadu_ps(&p[k - 1].x), b = _mm_loadu_ps(&p[k + 1].x);
             const __m128 c = _mm_loadu_ps(&p[k].x), d = _mm_loadu_ps(&p[k + 2].x);
@@ -92,14 +96,19 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
             const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
                                          _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
             const __m128 s2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            __m128 r = _mm_rcp_ps(s2);
-            r = _mm_mul_ps(r, _mm_sub_ps(two, _mm_mul_ps(s2, r)));
-            _mm_storeu_ps(inv_seg + k, _mm_and_ps(_mm_cmpgt_ps(s2, zero), r));
+            __m128 r = _mm_rsqrt_ps(s2);
+            r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, s2), _mm_mul_ps(r, r))));
+            r = _mm_and_ps(_mm_cmpgt_ps(s2, zero), r);
+            _mm_storeu_ps(ux + k, _mm_mul_ps(dx, r));
+            _mm_storeu_ps(uy + k, _mm_mul_ps(dy, r));
         }
 #endif
         for (; k <= last; ++k) {
-            const float s2 = (p[k] - p[k - 1]).length_squared();
-            inv_seg[k] = s2 > 0.0f ? reciprocal(s2) : 0.0f;
+            const Vec2 d = p[k] - p[k - 1];
+            const float s2 = d.length_squared();
+            const float r = s2 > 0.0f ? inv_sqrt(s2) : 0.0f;
+            ux[k] = d.x * r;
+            uy[k] = d.y * r;
         }
     }
     // Whether the chord from p[a] to p[j] can stand for every point between them: 0 when it cannot, 1
@@ -127,23 +136,23 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
             }
             worst = std::max(worst, std::fabs(cr));
         }
-        if (inv_seg == nullptr) return worst * worst <= lim * share * share ? 2 : 1;
+        if (ux == nullptr) return worst * worst <= lim * share * share ? 2 : 1;
         if (inv < 0.0f) inv = inv_sqrt(l2);
         // Each side of a stroke `reach` away moves off its old place by about reach (1 - cos a), a
         // the angle between a segment and the chord; sin^2 a bounds it.
         const float off = worst * inv * l2;
         float turn = 0.0f;
         for (int k = a + 1; k <= j; ++k) {
-            const float sc = (p[k] - p[k - 1]).cross(c);
-            turn = std::max(turn, sc * sc * inv_seg[k]);
+            const float sc = ux[k] * c.y - uy[k] * c.x;
+            turn = std::max(turn, sc * sc);
         }
         const float moved = off + reach * turn;
         if (!(moved <= tol * l2)) return 0;
         // An open end turns with its chord: its corners move by reach sin a.
         if (!closed && (a == 0 || j == last)) {
             const int k = a == 0 ? 1 : j;
-            const float sc = (p[k] - p[k - 1]).cross(c);
-            if (!(reach * reach * sc * sc * inv_seg[k] <= lim)) return 0;
+            const float sc = ux[k] * c.y - uy[k] * c.x;
+            if (!(reach * reach * sc * sc <= lim)) return 0;
         }
         return moved <= tol * l2 * share ? 2 : 1;
     };
