@@ -73,7 +73,9 @@ private:
     // half width): the chord turns them too. The first point stays, and an open line's last; a
     // ring keeps at least four or stays whole. Returns how many points are left, packed at the
     // front of _pts.
-    int thin_screen_points(int n, bool closed, float reach);
+    // `from`, when known (> 0), is the first point that lies within THIN_TOLERANCE of the chord of its
+    // neighbours, looked for up to n - 2 (n - 1 when none does); 0 to look for it here.
+    int thin_screen_points(int n, bool closed, float reach, int from = 0);
     // Moves the outline of the convex polygon in _pts out until twice its area is about `area2`
     // again (what it had before thinning); keeps _area2 up to date.
     void widen_to_area(float area2);
@@ -109,6 +111,8 @@ private:
     bool _pts_ok = false;
     // The screen box of the polygon take_polygon last took, when its path measured one.
     bool _box_known = false;
+    // What take_polygon found of where thinning could start (thin_screen_points' `from`).
+    int _thin_first = 0;
     Vec2 _box_min, _box_max;
     // The end of both polygon paths: the two turns at the seam (into `close`, the edge from the last
     // point back to the first, and out of it into `first`) count whatever their size; keeps the area

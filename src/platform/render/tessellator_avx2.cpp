@@ -1,5 +1,6 @@
 // The tessellator's fill loops eight points at a time, for processors with AVX2 (chosen at run time):
 // the same points on screen and the same tests of each as the four-point paths.
+#include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
 
 #if KHV_TESSELLATOR_AVX2
@@ -45,6 +46,9 @@ namespace {
     __m256 prev_x = _mm256_set1_ps(xf.x_axis.x * last.x + xf.y_axis.x * last.y + xf.origin.x),
            prev_y = _mm256_set1_ps(xf.x_axis.y * last.x + xf.y_axis.y * last.y + xf.origin.y);
     const __m256 zero = _mm256_setzero_ps(), same = _mm256_set1_ps(SAME_POINT), tol = _mm256_set1_ps(25e-6f);
+    const __m256 thin2 = _mm256_set1_ps(Tessellator::THIN_TOLERANCE * Tessellator::THIN_TOLERANCE);
+    const __m256i past = _mm256_set1_epi32(1);
+    facts.thin_first = n - 1;
     __m256 prev_ex = zero, prev_ey = zero, prev_l = zero;
     __m256 repeats = zero, lefts = zero, rights = zero, area = zero;
     __m256 min_x = prev_x, max_x = prev_x, min_y = prev_y, max_y = prev_y;
@@ -87,6 +91,18 @@ namespace {
         const __m256 real = _mm256_and_ps(
             turning,
             _mm256_cmp_ps(_mm256_mul_ps(turn, turn), _mm256_mul_ps(tol, _mm256_mul_ps(pl, l)), _CMP_GT_OQ));
+        // Point j - 1 near the chord of its neighbours (for the thinning): turn^2 <= tol^2 |pe + e|^2.
+        if (facts.thin_first == n - 1) {
+            const __m256 cx = _mm256_add_ps(pex, ex), cy = _mm256_add_ps(pey, ey);
+            const __m256 near = _mm256_and_ps(
+                _mm256_and_ps(live, _mm256_castsi256_ps(_mm256_cmpgt_epi32(j, past))),
+                _mm256_cmp_ps(
+                    _mm256_mul_ps(turn, turn),
+                    _mm256_mul_ps(thin2, _mm256_add_ps(_mm256_mul_ps(cx, cx), _mm256_mul_ps(cy, cy))),
+                    _CMP_LE_OQ));
+            if (const int mask = _mm256_movemask_ps(near); mask != 0)
+                facts.thin_first = b + __builtin_ctz(static_cast<unsigned>(mask)) - 1;
+        }
         lefts = _mm256_or_ps(lefts, _mm256_and_ps(real, _mm256_cmp_ps(turn, zero, _CMP_GT_OQ)));
         rights = _mm256_or_ps(rights, _mm256_and_ps(real, _mm256_cmp_ps(turn, zero, _CMP_LT_OQ)));
         area = _mm256_add_ps(area,

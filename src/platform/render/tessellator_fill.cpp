@@ -139,6 +139,7 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
         _box_min = facts.box_min;
         _box_max = facts.box_max;
         _box_known = true;
+        _thin_first = facts.thin_first;
         _pts_ok = keep_polygon_shape(facts.area2, facts.left, facts.right, p[n - 1] - p[n - 2],
                                      p[0] - p[n - 1], p[1] - p[0]);
         return true;
@@ -150,7 +151,9 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
 
     // Lanes j = i .. i + 3 for the points 1 .. n - 2; their previous and next points exist.
     const __m128 same = _mm_set1_ps(SAME_POINT), tol = _mm_set1_ps(25e-6f), zero = _mm_setzero_ps();
+    const __m128 thin2 = _mm_set1_ps(THIN_TOLERANCE * THIN_TOLERANCE);
     __m128 repeats = zero, lefts = zero, rights = zero, area = zero;
+    _thin_first = n - 1;
     // The bounding box on the way (lanes past the end hold the first points again, which belong to it).
     __m128 min_x = _mm_set1_ps(p[0].x), max_x = min_x, min_y = _mm_set1_ps(p[0].y), max_y = min_y;
     auto soa = [&](int at, __m128& x, __m128& y) {
@@ -178,6 +181,15 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
             _mm_and_ps(live, _mm_cmpgt_ps(_mm_mul_ps(turn, turn), _mm_mul_ps(tol, _mm_mul_ps(le, lf))));
         lefts = _mm_or_ps(lefts, _mm_and_ps(real, _mm_cmpgt_ps(turn, zero)));
         rights = _mm_or_ps(rights, _mm_and_ps(real, _mm_cmplt_ps(turn, zero)));
+        // Point j near the chord of its neighbours (for the thinning): turn^2 <= tol^2 |e + f|^2.
+        if (_thin_first == n - 1) {
+            const __m128 cx = _mm_add_ps(ex, fx), cy = _mm_add_ps(ey, fy);
+            const __m128 near = _mm_and_ps(
+                live, _mm_cmple_ps(_mm_mul_ps(turn, turn),
+                                   _mm_mul_ps(thin2, _mm_add_ps(_mm_mul_ps(cx, cx), _mm_mul_ps(cy, cy)))));
+            if (const int mask = _mm_movemask_ps(near); mask != 0)
+                _thin_first = j + __builtin_ctz(static_cast<unsigned>(mask));
+        }
         area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x1, y2), _mm_mul_ps(y1, x2))));
         min_x = _mm_min_ps(min_x, x1);
         max_x = _mm_max_ps(max_x, x1);
@@ -207,6 +219,7 @@ bool Tessellator::take_polygon_wide(std::span<const Vec2> points) {
 
 bool Tessellator::take_polygon(std::span<const Vec2> points) {
     _box_known = false;
+    _thin_first = 0;
 #ifdef KHV_TESSELLATOR_SSE
     if (points.size() >= 8 && take_polygon_wide(points)) return _pts_ok;
 #endif
@@ -259,7 +272,7 @@ void Tessellator::fill_polygon(std::span<const Vec2> points, Color color) {
     const bool convex = _area2 > 0.0f ? !_turn_right : !_turn_left;
     if (convex && wide_enough_to_thin()) {
         const int n = static_cast<int>(_pts.size());
-        const int kept = thin_screen_points(n, true, 0.0f);
+        const int kept = thin_screen_points(n, true, 0.0f, _thin_first);
         if (kept < n) {
             _pts.resize(static_cast<size_t>(kept));
             widen_to_area(_area2);

@@ -122,6 +122,9 @@ struct PolygonFacts {
     float area2;       // twice the signed area
     bool left, right;  // some turn, other than the two at the seam, turns that way (beyond rounding)
     Vec2 box_min, box_max;
+    // The first point (from 1) that lies within Tessellator::THIN_TOLERANCE of the chord joining its
+    // neighbours, looked for up to n - 2; n - 1 when none of these does.
+    int thin_first;
 };
 
 // Puts the `n` (at least 8) points of a polygon through `xf` into `out` (room for n + 8 points),

@@ -34,7 +34,7 @@ constexpr const float (&ROOM)[40] = ROOM_TABLE.share;
 
 }  // namespace
 
-int Tessellator::thin_screen_points(int n, bool closed, float reach) {
+int Tessellator::thin_screen_points(int n, bool closed, float reach, int from) {
     if (!_thinning || n < (closed ? 4 : 3)) return n;
     // Past this many points a chord is taken as it is: long straight runs stay linear in cost.
     constexpr int MAX_SPAN = 32;
@@ -46,11 +46,12 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach) {
     const int last = closed ? n : n - 1;
     if (closed) p[n] = p[0];
     // A point can only go when it lies near the chord of its two neighbours: up to the first such
-    // point everything stays where it is, and outlines as fine as the tolerance cost one pass.
-    int first = 1;
+    // point everything stays where it is, and outlines as fine as the tolerance cost one pass (or
+    // none, when the caller found that point on its own pass over them).
+    int first = from > 0 ? std::min(from, last) : 1;
 #ifdef KHV_TESSELLATOR_SSE
     // Four points at a time while none of them does.
-    {
+    if (from <= 0) {
         const __m128 lim = _mm_set1_ps(tol2);
         for (; first + 4 <= last; first += 4) {
             const __m128 a0 = _mm_loadu_ps(&p[first - 1].x), a1 = _mm_loadu_ps(&p[first + 1].x);
