@@ -83,6 +83,9 @@ private:
     // fringe_vertices (_fringe_normals) and the move to it (_widen_out along mitres capped at
     // _widen_cap, the winding's sign folded in).
     void widen_with_fringe(float area2, float s);
+    // The end of widen_with_fringe, from the thinned outline's twice area `a2`, perimeter and
+    // tan(turn / 2) summed over its corners.
+    void widen_by(float area2, float s, float a2, float around, float corners);
     void move_out_now();
     bool _fringe_normals = false;
     float _widen_out = 0.0f, _widen_cap = 1.0f;
@@ -122,7 +125,7 @@ private:
     // The fringe of the polygon in _pts (n points, no closing repeat): per point an inner vertex and
     // an outer, clear one along the mitre of its two edges' unit normals times `feather` (the
     // winding's sign folded in), written to vtx[2i] and vtx[2i + 1]. Without `cols` the pairs go four
-    // points at a time: vtx needs room for 2n + 6 vertices (those past 2n are left undefined).
+    // or eight points at a time: vtx needs room for 2n + 14 vertices (those past 2n are left undefined).
     // `normals_known`: _lanes holds the edges' normals already; `widen`: see widen_with_fringe.
     void fringe_vertices(int n, float feather, Vertex* vtx, uint32_t color, const uint32_t* cols,
                          bool normals_known = false, float widen = 0.0f);

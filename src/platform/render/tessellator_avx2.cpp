@@ -26,6 +26,37 @@ namespace {
     return _mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(cur), _mm256_castps_si256(joined), 12));
 }
 
+// Eight points' x and y lanes from p[0 .. 7].
+[[gnu::target("avx2")]] inline void load_eight(const Vec2* p, __m256& x, __m256& y) {
+    const __m256 lo = _mm256_loadu_ps(&p[0].x), hi = _mm256_loadu_ps(&p[4].x);
+    // Lanes in the order 0 1 4 5 | 2 3 6 7, then the middle quarters swapped.
+    x = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), _MM_SHUFFLE(3, 1, 2, 0)));
+    y = _mm256_castpd_ps(_mm256_permute4x64_pd(
+        _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+
+// 1 / sqrt(x): the estimate refined by one Newton step, as the four-point paths refine it.
+[[gnu::target("avx2")]] inline __m256 inv_sqrt_eight(__m256 x) {
+    const __m256 r = _mm256_rsqrt_ps(x);
+    return _mm256_mul_ps(
+        r, _mm256_sub_ps(_mm256_set1_ps(1.5f),
+                         _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), x), _mm256_mul_ps(r, r))));
+}
+
+// Edge normals of points p[i .. i + 8] into slots i + 1 .. i + 8; returns the edges' squared lengths
+// and their inverse square roots.
+[[gnu::target("avx2")]] inline void edge_normals(const Vec2* p, int i, float* nx, float* ny, __m256& x0,
+                                                 __m256& y0, __m256& x1, __m256& y1, __m256& l2, __m256& r) {
+    load_eight(p + i, x0, y0);
+    load_eight(p + i + 1, x1, y1);
+    const __m256 dx = _mm256_sub_ps(x1, x0), dy = _mm256_sub_ps(y1, y0);
+    l2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+    r = inv_sqrt_eight(l2);
+    _mm256_storeu_ps(nx + i + 1, _mm256_mul_ps(dy, r));
+    _mm256_storeu_ps(ny + i + 1, _mm256_sub_ps(_mm256_setzero_ps(), _mm256_mul_ps(dx, r)));
+}
+
 [[gnu::target("avx2")]] inline float lane_sum(__m256 v) {
     alignas(32) float s[8];
     _mm256_store_ps(s, v);
@@ -60,24 +91,18 @@ namespace {
     unsigned repeats = 0, lefts = 0, rights = 0;
     alignas(32) Vec2 tail[8];
     for (int b = 0; b < n; b += 8) {
-        const float* src = &points[b].x;
+        const Vec2* src = points + b;
         unsigned live = 0xFF;
         if (b + 8 > n) {
             // The last few, made up to eight with the last point: it belongs to the box, and its
             // zero edges add no area and no turn. Only their repeats are to be left out.
             std::memcpy(tail, points + b, static_cast<size_t>(n - b) * sizeof(Vec2));
             std::fill(tail + (n - b), tail + 8, last);
-            src = &tail[0].x;
+            src = tail;
             live = (1u << (n - b)) - 1;
         }
-        const __m256 lo = _mm256_loadu_ps(src), hi = _mm256_loadu_ps(src + 8);
-        // Lanes in the order 0 1 4 5 | 2 3 6 7, then the middle quarters swapped.
-        const __m256 qx = _mm256_castpd_ps(_mm256_permute4x64_pd(
-                         _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
-                         _MM_SHUFFLE(3, 1, 2, 0))),
-                     qy = _mm256_castpd_ps(_mm256_permute4x64_pd(
-                         _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
-                         _MM_SHUFFLE(3, 1, 2, 0)));
+        __m256 qx, qy;
+        load_eight(src, qx, qy);
         const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ax, qx), _mm256_mul_ps(bx, qy)), ox),
                      y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ay, qx), _mm256_mul_ps(by, qy)), oy);
         const __m256 xy_lo = _mm256_unpacklo_ps(x, y), xy_hi = _mm256_unpackhi_ps(x, y);
@@ -135,6 +160,142 @@ namespace {
     facts.left = lefts != 0;
     facts.right = rights != 0;
     return true;
+}
+
+[[gnu::target("avx2")]] OutlineSums outline_normals_eight(const Vec2* p, int n, float* nx, float* ny) {
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), least = _mm256_set1_ps(1e-3f),
+                 sign = _mm256_set1_ps(-0.0f);
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256 area = zero, perimeter = zero, corners = zero;
+    // The first eight's lane 0 pairs the first edge with a zero normal, which adds no corner; the
+    // first point's corner, with the closing edge, comes last.
+    __m256 prev_x = zero, prev_y = zero;
+    for (int i = 0; i < n; i += 8) {
+        __m256 x0, y0, x1, y1, l2, r;
+        edge_normals(p, i, nx, ny, x0, y0, x1, y1, l2, r);
+        const __m256 bx = _mm256_loadu_ps(nx + i + 1), by = _mm256_loadu_ps(ny + i + 1);
+        const __m256 live = _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), lane));
+        area = _mm256_add_ps(
+            area, _mm256_and_ps(live, _mm256_sub_ps(_mm256_mul_ps(x0, y1), _mm256_mul_ps(y0, x1))));
+        perimeter = _mm256_add_ps(perimeter, _mm256_and_ps(live, _mm256_mul_ps(l2, r)));
+        // Moved out by d, a convex polygon gains P d + d^2 (the sum of tan(turn / 2) over its corners).
+        const __m256 ax = after(prev_x, bx), ay = after(prev_y, by);
+        const __m256 cross =
+            _mm256_andnot_ps(sign, _mm256_sub_ps(_mm256_mul_ps(ax, by), _mm256_mul_ps(ay, bx)));
+        const __m256 dot = _mm256_add_ps(one, _mm256_add_ps(_mm256_mul_ps(ax, bx), _mm256_mul_ps(ay, by)));
+        corners =
+            _mm256_add_ps(corners, _mm256_and_ps(live, _mm256_div_ps(cross, _mm256_max_ps(dot, least))));
+        prev_x = bx;
+        prev_y = by;
+    }
+    nx[0] = nx[n];
+    ny[0] = ny[n];
+    const float ax = nx[0], ay = ny[0], bx = nx[1], by = ny[1];
+    const float first = std::fabs(ax * by - ay * bx) / std::max(1.0f + (ax * bx + ay * by), 1e-3f);
+    return {lane_sum(area), lane_sum(perimeter), lane_sum(corners) + first};
+}
+
+[[gnu::target("avx2")]] void fringe_vertices_eight(const Vec2* p, int n, float* nx, float* ny,
+                                                   bool normals_known, float feather, float widen,
+                                                   float widen_cap, Vertex* vtx, uint32_t color,
+                                                   const uint32_t* cols) {
+    if (!normals_known) {
+        for (int i = 0; i < n; i += 8) {
+            __m256 x0, y0, x1, y1, l2, r;
+            edge_normals(p, i, nx, ny, x0, y0, x1, y1, l2, r);
+        }
+        nx[0] = nx[n];
+        ny[0] = ny[n];
+    }
+    const uint32_t clear = transparent(color);
+    const __m256 half = _mm256_set1_ps(0.5f), two = _mm256_set1_ps(2.0f);
+    const __m256 off = _mm256_set1_ps(widen), wcap = _mm256_set1_ps(widen_cap);
+    const __m256 f = _mm256_set1_ps(feather), sixteenth = _mm256_set1_ps(1.0f / 16.0f),
+                 four = _mm256_set1_ps(4.0f), tiny = _mm256_set1_ps(1e-6f);
+    // As in the four-point path: lanes clear of both caps (and of reversals) need no square root.
+    const __m256 rare = _mm256_set1_ps(
+        widen != 0.0f ? std::max(1.0f / 16.0f, 1.0001f / (widen_cap * widen_cap)) : 1.0f / 16.0f);
+    const __m128 paint =
+        _mm_castsi128_ps(_mm_setr_epi32(static_cast<int>(color), 0, static_cast<int>(clear), 0));
+    const __m128 zero_pair = _mm_setzero_ps();
+    alignas(32) float in_x[8], in_y[8], out_x[8], out_y[8];
+    for (int i = 0; i < n; i += 8) {
+        const __m256 ax = _mm256_loadu_ps(nx + i), ay = _mm256_loadu_ps(ny + i);
+        const __m256 bx = _mm256_loadu_ps(nx + i + 1), by = _mm256_loadu_ps(ny + i + 1);
+        const __m256 hx = _mm256_mul_ps(half, _mm256_add_ps(ax, bx)),
+                     hy = _mm256_mul_ps(half, _mm256_add_ps(ay, by));
+        const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(hx, hx), _mm256_mul_ps(hy, hy));
+        __m256 rc = _mm256_rcp_ps(d2);
+        rc = _mm256_mul_ps(rc, _mm256_sub_ps(two, _mm256_mul_ps(d2, rc)));
+        __m256 sx, sy, wx, wy;
+        if (_mm256_movemask_ps(_mm256_cmp_ps(d2, rare, _CMP_LT_OQ)) == 0) {
+            sx = wx = _mm256_mul_ps(hx, rc);
+            sy = wy = _mm256_mul_ps(hy, rc);
+        } else {
+            const __m256 rs = inv_sqrt_eight(d2);
+            const __m256 long_mitre = _mm256_cmp_ps(d2, sixteenth, _CMP_LT_OQ);
+            const __m256 scale = _mm256_or_ps(_mm256_andnot_ps(long_mitre, rc),
+                                              _mm256_and_ps(long_mitre, _mm256_mul_ps(four, rs)));
+            const __m256 reversal = _mm256_cmp_ps(d2, tiny, _CMP_LT_OQ);
+            sx = _mm256_or_ps(_mm256_andnot_ps(reversal, _mm256_mul_ps(hx, scale)),
+                              _mm256_and_ps(reversal, bx));
+            sy = _mm256_or_ps(_mm256_andnot_ps(reversal, _mm256_mul_ps(hy, scale)),
+                              _mm256_and_ps(reversal, by));
+            const __m256 short_w =
+                _mm256_cmp_ps(_mm256_mul_ps(_mm256_mul_ps(d2, wcap), wcap), _mm256_set1_ps(1.0f), _CMP_LT_OQ);
+            const __m256 sw =
+                _mm256_or_ps(_mm256_andnot_ps(short_w, rc), _mm256_and_ps(short_w, _mm256_mul_ps(wcap, rs)));
+            wx = _mm256_or_ps(_mm256_andnot_ps(reversal, _mm256_mul_ps(hx, sw)), _mm256_and_ps(reversal, bx));
+            wy = _mm256_or_ps(_mm256_andnot_ps(reversal, _mm256_mul_ps(hy, sw)), _mm256_and_ps(reversal, by));
+        }
+        const __m256 mx = _mm256_mul_ps(f, sx), my = _mm256_mul_ps(f, sy);
+        __m256 px, py;
+        load_eight(p + i, px, py);
+        if (widen != 0.0f) {
+            px = _mm256_add_ps(px, _mm256_mul_ps(wx, off));
+            py = _mm256_add_ps(py, _mm256_mul_ps(wy, off));
+        }
+        const __m256 ix = _mm256_sub_ps(px, mx), iy = _mm256_sub_ps(py, my), ox = _mm256_add_ps(px, mx),
+                     oy = _mm256_add_ps(py, my);
+        Vertex* v = vtx + 2 * i;
+        if (cols == nullptr) {
+            // Per four points, their vertex pairs as the four-point path writes them: per point
+            // (x, y, colour, u) and (v, x, y, clear) for its inner and outer vertex, then the outer
+            // one's (u, v). Past the end too: the caller leaves room.
+            const __m256 in_lo = _mm256_unpacklo_ps(ix, iy), in_hi = _mm256_unpackhi_ps(ix, iy);
+            const __m256 out_lo = _mm256_unpacklo_ps(ox, oy), out_hi = _mm256_unpackhi_ps(ox, oy);
+            auto pair = [&](__m128 inner, __m128 outer, float* at) {
+                _mm_storeu_ps(at, inner);
+                _mm_storeu_ps(at + 4, _mm_shuffle_ps(outer, outer, _MM_SHUFFLE(2, 1, 0, 3)));
+                _mm_storel_pi(reinterpret_cast<__m64*>(at + 8), zero_pair);
+            };
+            auto four_points = [&](__m128 in01, __m128 in23, __m128 out01, __m128 out23, float* dst) {
+                pair(_mm_movelh_ps(in01, paint), _mm_shuffle_ps(out01, paint, _MM_SHUFFLE(3, 2, 1, 0)), dst);
+                pair(_mm_shuffle_ps(in01, paint, _MM_SHUFFLE(1, 0, 3, 2)),
+                     _mm_shuffle_ps(out01, paint, _MM_SHUFFLE(3, 2, 3, 2)), dst + 10);
+                pair(_mm_movelh_ps(in23, paint), _mm_shuffle_ps(out23, paint, _MM_SHUFFLE(3, 2, 1, 0)),
+                     dst + 20);
+                pair(_mm_shuffle_ps(in23, paint, _MM_SHUFFLE(1, 0, 3, 2)),
+                     _mm_shuffle_ps(out23, paint, _MM_SHUFFLE(3, 2, 3, 2)), dst + 30);
+            };
+            float* dst = &v[0].position.x;
+            four_points(_mm256_castps256_ps128(in_lo), _mm256_castps256_ps128(in_hi),
+                        _mm256_castps256_ps128(out_lo), _mm256_castps256_ps128(out_hi), dst);
+            four_points(_mm256_extractf128_ps(in_lo, 1), _mm256_extractf128_ps(in_hi, 1),
+                        _mm256_extractf128_ps(out_lo, 1), _mm256_extractf128_ps(out_hi, 1), dst + 40);
+            continue;
+        }
+        _mm256_store_ps(in_x, ix);
+        _mm256_store_ps(in_y, iy);
+        _mm256_store_ps(out_x, ox);
+        _mm256_store_ps(out_y, oy);
+        const int lanes = std::min(8, n - i);
+        for (int k = 0; k < lanes; ++k) {
+            const uint32_t c = cols[i + k];
+            v[2 * k] = {{in_x[k], in_y[k]}, c, {}};
+            v[2 * k + 1] = {{out_x[k], out_y[k]}, transparent(c), {}};
+        }
+    }
 }
 
 }  // namespace khv::platform::tess

@@ -423,16 +423,22 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
                                   bool normals_known, float widen) {
     // Edge normals first (slot k holds edge k - 1, slot 0 the closing edge), then per point the
     // mitre of its two edges' normals, capped at four fringe widths, gives its inner and outer vertex.
-    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    const size_t stride = normal_stride(n);
     _lanes.resize(2 * stride);
     float* nx = _lanes.data();
     float* ny = nx + stride;
     const uint32_t clear = transparent(color);
 #ifdef KHV_TESSELLATOR_SSE
     // The points wrap around: edge k runs from point k to point k + 1 (mod n).
-    _pts.reserve(static_cast<size_t>(n) + 5);
+    _pts.reserve(static_cast<size_t>(n) + WRAP_POINTS);
     Vec2* p = _pts.data();
-    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
+    for (int k = 0; k < WRAP_POINTS; ++k) p[n + k] = p[k % n];
+#if KHV_TESSELLATOR_AVX2
+    if (avx2_paths) {
+        fringe_vertices_eight(p, n, nx, ny, normals_known, feather, widen, _widen_cap, vtx, color, cols);
+        return;
+    }
+#endif
     const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), two = _mm_set1_ps(2.0f);
     for (int i = 0; i < n && !normals_known; i += 4) {
         const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
@@ -660,8 +666,8 @@ void Tessellator::fill_screen(bool per_point, uint32_t color, bool known_convex,
 
     // Per vertex an inner (opaque) and an outer (clear) point along the mitre of its two edges'
     // outward normals, capped at four fringe widths.
-    // Room for the last four points' pairs, which are written whole.
-    _mesh->vertices.resize(vstart + 2 * static_cast<size_t>(n) + 6);
+    // Room for the last eight points' pairs, which are written whole.
+    _mesh->vertices.resize(vstart + 2 * static_cast<size_t>(n) + 14);
     _mesh->vertices.resize(vstart + 2 * static_cast<size_t>(n));
     Vertex* vtx = _mesh->vertices.data() + vstart;
     fringe_vertices(n, FEATHER * s, vtx, color, cols, normals_known, widen);

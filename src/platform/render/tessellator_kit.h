@@ -10,6 +10,7 @@
 
 #include "platform/math/transform2d.h"
 #include "platform/math/vec2.h"
+#include "platform/render/mesh.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -110,6 +111,12 @@ inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec
 }
 #endif
 
+// Floats per lane of edge normals a fill keeps side by side (x lane, then y lane) for `n` points: slot
+// 0 for the closing edge, slot k + 1 for edge k, and room for whole runs of eight past the end.
+inline size_t normal_stride(int n) { return (static_cast<size_t>(n) + 16) & ~size_t{7}; }
+// Points a fill's loops read past the last one: the first ones again (p[n + k] = p[k]).
+constexpr int WRAP_POINTS = 9;
+
 #if KHV_TESSELLATOR_AVX2
 // Whether this processor runs the AVX2 paths (asked once, at start-up).
 extern const bool HAS_AVX2;
@@ -131,6 +138,26 @@ struct PolygonFacts {
 // eight at a time, and measures it; false (facts undecided) when some point repeats its neighbour,
 // the last point the first included, or is not a number. AVX2 only: check avx2_paths first.
 bool take_polygon_eight(const Transform2D& xf, const Vec2* points, int n, Vec2* out, PolygonFacts& facts);
+
+// What outline_normals_eight sums over a polygon.
+struct OutlineSums {
+    float area2;      // twice the signed area
+    float perimeter;  // px
+    float corners;    // tan(turn / 2) summed over the corners
+};
+
+// The unit normals (without the winding's sign) of the edges of polygon `p` (n points, WRAP_POINTS
+// more wrapped around) into slots 1 .. n of the lanes nx and ny (normal_stride(n) floats each; slot 0
+// gets the closing edge's again), eight edges at a time, with the sums. AVX2 only.
+OutlineSums outline_normals_eight(const Vec2* p, int n, float* nx, float* ny);
+
+// The fringe of polygon `p` (n points, WRAP_POINTS more wrapped around) eight points at a time, as
+// Tessellator::fringe_vertices makes it: per point an inner and an outer, clear vertex along the mitre
+// of its edges' normals (in the lanes nx, ny, made first unless `normals_known`) times `feather`,
+// the point first moved out by `widen` along its mitre capped at `widen_cap` widths. Without `cols`
+// vtx needs room for 2n + 14 vertices (those past 2n are left undefined). AVX2 only.
+void fringe_vertices_eight(const Vec2* p, int n, float* nx, float* ny, bool normals_known, float feather,
+                           float widen, float widen_cap, Vertex* vtx, uint32_t color, const uint32_t* cols);
 #endif
 
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {

@@ -259,13 +259,20 @@ void Tessellator::widen_to_area(float area2) {
 #ifdef KHV_TESSELLATOR_SSE
 void Tessellator::widen_with_fringe(float area2, float s) {
     const int n = static_cast<int>(_pts.size());
-    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    const size_t stride = normal_stride(n);
     _lanes.resize(2 * stride);
     float* nx = _lanes.data();
     float* ny = nx + stride;
-    _pts.reserve(static_cast<size_t>(n) + 5);
+    _pts.reserve(static_cast<size_t>(n) + WRAP_POINTS);
     Vec2* p = _pts.data();
-    for (int k = 0; k < 5; ++k) p[n + k] = p[k % n];
+    for (int k = 0; k < WRAP_POINTS; ++k) p[n + k] = p[k % n];
+#if KHV_TESSELLATOR_AVX2
+    if (avx2_paths) {
+        const OutlineSums sums = outline_normals_eight(p, n, nx, ny);
+        widen_by(area2, s, sums.area2, sums.perimeter, sums.corners);
+        return;
+    }
+#endif
     // Slot k + 1 holds edge k (point k to k + 1), slot 0 the closing edge; normals without the
     // winding's sign, as fringe_vertices keeps them.
     const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
@@ -295,9 +302,10 @@ void Tessellator::widen_with_fringe(float area2, float s) {
     _mm_store_ps(sums[1], perimeter);
     const float a2 = sums[0][0] + sums[0][1] + sums[0][2] + sums[0][3];
     const float around = sums[1][0] + sums[1][1] + sums[1][2] + sums[1][3];
-    _area2 = a2;
-    _fringe_normals = true;
-    if (!(a2 * area2 > 0.0f)) return;
+    if (!(a2 * area2 > 0.0f)) {
+        widen_by(area2, s, a2, around, 0.0f);
+        return;
+    }
     // Moved out by d, a convex polygon gains P d + d^2 (the sum of tan(turn / 2) over its corners).
     const __m128 one = _mm_set1_ps(1.0f), least = _mm_set1_ps(1e-3f), sign = _mm_set1_ps(-0.0f);
     __m128 corner_sum = zero;
@@ -311,7 +319,13 @@ void Tessellator::widen_with_fringe(float area2, float s) {
     }
     alignas(16) float cs[4];
     _mm_store_ps(cs, corner_sum);
-    const float corners = cs[0] + cs[1] + cs[2] + cs[3];
+    widen_by(area2, s, a2, around, cs[0] + cs[1] + cs[2] + cs[3]);
+}
+
+void Tessellator::widen_by(float area2, float s, float a2, float around, float corners) {
+    _area2 = a2;
+    _fringe_normals = true;
+    if (!(a2 * area2 > 0.0f)) return;
     const float lost = 0.5f * (std::fabs(area2) - std::fabs(a2));
     const float out = 2.0f * lost / (around + std::sqrt(around * around + 4.0f * corners * lost));
     if (!(out > 0.0f) || !(out <= THIN_TOLERANCE)) return;
@@ -323,7 +337,7 @@ void Tessellator::widen_with_fringe(float area2, float s) {
 void Tessellator::move_out_now() {
     // The move widen_with_fringe left to a fringe that is not drawn after all.
     const int n = static_cast<int>(_pts.size());
-    const size_t stride = (static_cast<size_t>(n) + 8) & ~size_t{3};
+    const size_t stride = normal_stride(n);
     const float* nx = _lanes.data();
     const float* ny = nx + stride;
     for (int i = 0; i < n; ++i)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -99,7 +100,7 @@ TEST(TessellatorAvx2, FillsMatchTheFourPointPaths) {
                                 const Vertex &u = eight.vertices[i], &v = four.vertices[i];
                                 ASSERT_EQ(u.color, v.color) << "vertex " << i;
                                 if (thinning)
-                                    ASSERT_NEAR((u.position - v.position).length(), 0.0f, 2e-3f)
+                                    ASSERT_NEAR((u.position - v.position).length(), 0.0f, 5e-4f)
                                         << "vertex " << i;
                                 else
                                     ASSERT_TRUE(u.position == v.position)
@@ -109,6 +110,54 @@ TEST(TessellatorAvx2, FillsMatchTheFourPointPaths) {
                         }
                     }
                 }
+            }
+        }
+    }
+}
+
+// The normals and sums a thinned fill is widened by, against the same worked out one edge at a time
+// in double precision, for outlines of every length around the runs of eight, both windings, with
+// dents and sharp corners.
+TEST(TessellatorAvx2, OutlineNormalsAndSumsMatchThePlainOnes) {
+    if (!tess::HAS_AVX2) GTEST_SKIP() << "this processor has no AVX2";
+    for (const int n : {3, 4, 7, 8, 9, 15, 16, 17, 31, 40}) {
+        for (const bool clockwise : {true, false}) {
+            for (const bool dented : {false, true}) {
+                SCOPED_TRACE(std::to_string(n) + (clockwise ? " clockwise" : " anticlockwise") +
+                             (dented ? ", dented" : ""));
+                std::vector<Vec2> p;
+                for (int i = 0; i < n; ++i) {
+                    const float a =
+                        2 * PI * static_cast<float>(i) / static_cast<float>(n) * (clockwise ? 1.0f : -1.0f);
+                    const float r = dented && i % 3 == 1 ? 0.4f : 1.0f;
+                    p.push_back(Vec2{300 + 80 * r * std::cos(a), 200 + 30 * r * std::sin(a)});
+                }
+                for (int k = 0; k < tess::WRAP_POINTS; ++k) p.push_back(p[static_cast<size_t>(k % n)]);
+                std::vector<float> lanes(2 * tess::normal_stride(n), -7.0f);
+                float* nx = lanes.data();
+                float* ny = nx + tess::normal_stride(n);
+                const tess::OutlineSums sums = tess::outline_normals_eight(p.data(), n, nx, ny);
+                double area2 = 0, perimeter = 0, corners = 0;
+                std::vector<Vec2> normals(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    const Vec2 a = p[static_cast<size_t>(i)], b = p[static_cast<size_t>(i + 1)];
+                    area2 += static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+                    perimeter += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+                    normals[static_cast<size_t>(i)] = tess::unit_normal(a, b, 1.0f);
+                }
+                for (int i = 0; i < n; ++i) {
+                    const Vec2 a = normals[static_cast<size_t>((i + n - 1) % n)],
+                               b = normals[static_cast<size_t>(i)];
+                    corners += std::fabs(a.cross(b)) / std::max(1.0 + a.dot(b), 1e-3);
+                    // Slot i + 1 holds edge i; slot 0 the closing edge again.
+                    EXPECT_NEAR(nx[i + 1], b.x, 1e-6f) << "edge " << i;
+                    EXPECT_NEAR(ny[i + 1], b.y, 1e-6f) << "edge " << i;
+                }
+                EXPECT_EQ(nx[0], nx[n]);
+                EXPECT_EQ(ny[0], ny[n]);
+                EXPECT_NEAR(sums.area2, area2, 1e-5 * std::fabs(area2));
+                EXPECT_NEAR(sums.perimeter, perimeter, 1e-5 * perimeter);
+                EXPECT_NEAR(sums.corners, corners, 1e-4 * corners + 1e-5);
             }
         }
     }
