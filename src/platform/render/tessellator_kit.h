@@ -158,6 +158,15 @@ OutlineSums outline_normals_eight(const Vec2* p, int n, float* nx, float* ny);
 // vtx needs room for 2n + 14 vertices (those past 2n are left undefined). AVX2 only.
 void fringe_vertices_eight(const Vec2* p, int n, float* nx, float* ny, bool normals_known, float feather,
                            float widen, float widen_cap, Vertex* vtx, uint32_t color, const uint32_t* cols);
+
+// Joints i .. last of a one-coloured stroke, eight at a time, each as stroke_mitred's four-at-a-time
+// loop works it out, into the vertex sets from `sets` (four vertices a point); stops at a block with a
+// nearly straight joint. Returns the next joint to do, or -1 when some joint needs a bevel. The
+// points and normals are read from i - 1 to i + 7. AVX2 only (tessellator_stroke_avx2.cpp).
+int mitre_joints_eight(const Vec2* pts, const Vec2* nrm, const float* len, int i, int last, float h,
+                       uint32_t color, Vertex* sets);
+// The indices of segments 1 .. n - 1 (n at least 9) of a mitred stroke, eight at a time. AVX2 only.
+void stroke_indices_eight(uint16_t* idx, uint32_t first, int n);
 #endif
 
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {

@@ -159,6 +159,13 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, fl
             _mm_storeu_ps(at + 16, _mm_unpacklo_ps(_mm_movehl_ps(u, u), paint_hi));
             v += 4;
         };
+#if KHV_TESSELLATOR_AVX2
+        if (avx2_paths) {
+            i = mitre_joints_eight(pts, nrm, len, i, last, h, cols[0], v0 + rel);
+            if (i < 0) return false;
+            v = v0 + rel + 4 * static_cast<size_t>(i);
+        }
+#endif
         for (; i <= last; i += 4) {
             if (i + 3 > last) {
                 if (last < 4) break;
@@ -232,7 +239,14 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, fl
     // Four segments at a time: the same eighteen indices each, four vertices on from the last. The
     // last block ends at the last segment, writing some before it again. A line with a colour per
     // point goes one by one, which the tests hold this to.
-    if (n >= 5 && !per_point) {
+#if KHV_TESSELLATOR_AVX2
+    if (n >= 9 && !per_point && avx2_paths) {
+        stroke_indices_eight(idx, first, n);
+        i = n;
+        idx += 18 * static_cast<size_t>(n - 1);
+    }
+#endif
+    if (n >= 5 && !per_point && i < n) {
         uint16_t* const from = idx;
         __m128i quads[9];
         for (int r = 0; r < 9; ++r)
