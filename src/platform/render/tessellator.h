@@ -67,6 +67,8 @@ public:
 private:
     // Takes points through the transform into _pts, merging repeats; false if any is not finite.
     bool take_points(std::span<const Vec2> points);
+    // take_points one point at a time, merging repeats as it goes.
+    bool take_points_one_by_one(std::span<const Vec2> points);
     // Leaves out of the first `n` screen points in _pts (a ring when `closed`) every run of points
     // that the chord between the points kept around it passes within THIN_TOLERANCE of, each lying
     // along the chord. `reach` (px) is how far from the points the shape's edges lie (a stroke's

@@ -61,6 +61,10 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
         const int n = static_cast<int>(points.size());
         _pts.resize(points.size());
         Vec2* p = _pts.data();
+#if KHV_TESSELLATOR_AVX2
+        if (avx2_paths && n >= 8)
+            return take_points_eight(_xf, points.data(), n, p) || take_points_one_by_one(points);
+#endif
         const float* src = &points[0].x;
         const __m128 xa = _mm_setr_ps(_xf.x_axis.x, _xf.x_axis.y, _xf.x_axis.x, _xf.x_axis.y);
         const __m128 ya = _mm_setr_ps(_xf.y_axis.x, _xf.y_axis.y, _xf.y_axis.x, _xf.y_axis.y);
@@ -102,6 +106,10 @@ bool Tessellator::take_points(std::span<const Vec2> points) {
         if (_mm_movemask_ps(_mm_or_ps(repeats, _mm_cmpneq_ps(bad, zero))) == 0) return true;
     }
 #endif
+    return take_points_one_by_one(points);
+}
+
+bool Tessellator::take_points_one_by_one(std::span<const Vec2> points) {
     _pts.resize(points.size());
     Vec2* out = _pts.data();
     size_t n = 0;

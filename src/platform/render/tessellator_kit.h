@@ -167,6 +167,13 @@ int mitre_joints_eight(const Vec2* pts, const Vec2* nrm, const float* len, int i
                        uint32_t color, Vertex* sets);
 // The indices of segments 1 .. n - 1 (n at least 9) of a mitred stroke, eight at a time. AVX2 only.
 void stroke_indices_eight(uint16_t* idx, uint32_t first, int n);
+// The normals (a quarter turn from the unit direction) and lengths of the `segs` (at least 8) segments
+// from each point of `p` to the next, eight at a time, as stroke_screen's four-at-a-time pass finds
+// them. AVX2 only.
+void stroke_normals_eight(const Vec2* p, int segs, Vec2* nrm, float* len);
+// Puts the `n` (at least 8) points of a line through `xf` into `out`, eight at a time; false
+// (nothing decided) when some point repeats the one before or is not finite. AVX2 only.
+bool take_points_eight(const Transform2D& xf, const Vec2* points, int n, Vec2* out);
 #endif
 
 inline bool point_in_triangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float s) {

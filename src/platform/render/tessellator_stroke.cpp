@@ -379,11 +379,18 @@ void Tessellator::stroke_screen(bool per_point, float width, bool closed) {
         // or back to point 0 when closed.
         _pts.reserve(static_cast<size_t>(n) + 1);
         Vec2* p = _pts.data();
-        p[n] = p[0];
+        if (closed) p[n] = p[0];
         const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f);
         Vec2* nrm = _normals.data();
         float* len = _lengths.data();
-        for (int done = 0; done < segs && segs >= 4; done += 4) {
+        int from = 0;
+#if KHV_TESSELLATOR_AVX2
+        if (avx2_paths && segs >= 8) {
+            stroke_normals_eight(p, segs, nrm, len);
+            from = segs;
+        }
+#endif
+        for (int done = from; done < segs && segs >= 4; done += 4) {
             if (done + 4 > segs) done = segs - 4;
             const __m128 a = _mm_loadu_ps(&p[done].x), b = _mm_loadu_ps(&p[done + 2].x);
             const __m128 c = _mm_loadu_ps(&p[done + 1].x), d = _mm_loadu_ps(&p[done + 3].x);

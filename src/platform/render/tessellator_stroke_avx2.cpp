@@ -59,6 +59,12 @@ template <int HALVES>
     _mm256_storeu_ps(at + 32, _mm256_permute2f128_ps(b.r[3], b.r[4], HALVES));
 }
 
+// Each lane's left neighbour: (prev7, cur0 .. cur6).
+[[gnu::target("avx2")]] inline __m256 before(__m256 prev, __m256 cur) {
+    const __m256 joined = _mm256_permute2f128_ps(prev, cur, 0x21);  // prev's upper half, cur's lower
+    return _mm256_castsi256_ps(_mm256_alignr_epi8(_mm256_castps_si256(cur), _mm256_castps_si256(joined), 12));
+}
+
 enum class Block { DONE, STRAIGHT, BEVEL };
 
 // Joints i .. i + 7 (lanes in the order 0 1 4 5 | 2 3 6 7, as pairs of points load), each as the
@@ -145,6 +151,74 @@ enum class Block { DONE, STRAIGHT, BEVEL };
         if (b == Block::STRAIGHT) return i;
         if (at != i) return last + 1;
     }
+}
+
+[[gnu::target("avx2")]] void stroke_normals_eight(const Vec2* p, int segs, Vec2* nrm, float* len) {
+    const __m256 half = _mm256_set1_ps(0.5f), three_halves = _mm256_set1_ps(1.5f), zero = _mm256_setzero_ps();
+    for (int k = 0; k < segs; k += 8) {
+        // The last block ends at the last segment, working some out again.
+        if (k + 8 > segs) k = segs - 8;
+        // Lanes in the order 0 1 4 5 | 2 3 6 7, as pairs of points load.
+        const __m256 a = _mm256_loadu_ps(&p[k].x), b = _mm256_loadu_ps(&p[k + 4].x);
+        const __m256 c = _mm256_loadu_ps(&p[k + 1].x), d = _mm256_loadu_ps(&p[k + 5].x);
+        const __m256 dx = _mm256_sub_ps(_mm256_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
+                                        _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m256 dy = _mm256_sub_ps(_mm256_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
+                                        _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+        const __m256 l2 = _mm256_add_ps(_mm256_mul_ps(dx, dx), _mm256_mul_ps(dy, dy));
+        __m256 inv = _mm256_rsqrt_ps(l2);
+        inv = _mm256_mul_ps(
+            inv,
+            _mm256_sub_ps(three_halves, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(half, l2), inv), inv)));
+        // Lengths back in order (the middle quarters swapped again); the normals (-u.y, u.x)
+        // interleave back to pairs in order as they are.
+        _mm256_storeu_ps(len + k, _mm256_castpd_ps(_mm256_permute4x64_pd(
+                                      _mm256_castps_pd(_mm256_mul_ps(l2, inv)), _MM_SHUFFLE(3, 1, 2, 0))));
+        const __m256 nx = _mm256_sub_ps(zero, _mm256_mul_ps(dy, inv)), ny = _mm256_mul_ps(dx, inv);
+        _mm256_storeu_ps(&nrm[k].x, _mm256_unpacklo_ps(nx, ny));
+        _mm256_storeu_ps(&nrm[k + 4].x, _mm256_unpackhi_ps(nx, ny));
+    }
+}
+
+[[gnu::target("avx2")]] bool take_points_eight(const Transform2D& xf, const Vec2* points, int n, Vec2* out) {
+    // Points through the transform as (x_axis x + y_axis y) + origin, as the other paths take them.
+    const __m256 ax = _mm256_set1_ps(xf.x_axis.x), ay = _mm256_set1_ps(xf.x_axis.y),
+                 bx = _mm256_set1_ps(xf.y_axis.x), by = _mm256_set1_ps(xf.y_axis.y),
+                 ox = _mm256_set1_ps(xf.origin.x), oy = _mm256_set1_ps(xf.origin.y);
+    const __m256 zero = _mm256_setzero_ps(), same = _mm256_set1_ps(SAME_POINT);
+    // Lane 0 pairs a block's first point with the one before: the first block has none, and the last
+    // one's was paired in the block before it.
+    const __m256 all = _mm256_castsi256_ps(_mm256_set1_epi32(-1)),
+                 not_first = _mm256_castsi256_ps(_mm256_setr_epi32(0, -1, -1, -1, -1, -1, -1, -1));
+    __m256 bad = zero, repeats = zero, prev_x = zero, prev_y = zero;
+    for (int b = 0; b < n; b += 8) {
+        __m256 pairs = b == 0 ? not_first : all;
+        if (b + 8 > n) {
+            b = n - 8;
+            pairs = not_first;
+        }
+        const __m256 lo = _mm256_loadu_ps(&points[b].x), hi = _mm256_loadu_ps(&points[b + 4].x);
+        // In order: the lanes as pairs load them (0 1 4 5 | 2 3 6 7), the middle quarters swapped.
+        const __m256 qx = _mm256_castpd_ps(_mm256_permute4x64_pd(
+                         _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))),
+                         _MM_SHUFFLE(3, 1, 2, 0))),
+                     qy = _mm256_castpd_ps(_mm256_permute4x64_pd(
+                         _mm256_castps_pd(_mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))),
+                         _MM_SHUFFLE(3, 1, 2, 0)));
+        const __m256 x = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ax, qx), _mm256_mul_ps(bx, qy)), ox),
+                     y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(ay, qx), _mm256_mul_ps(by, qy)), oy);
+        // Stays 0 unless something is not finite.
+        bad = _mm256_add_ps(bad, _mm256_add_ps(_mm256_mul_ps(x, zero), _mm256_mul_ps(y, zero)));
+        const __m256 xy_lo = _mm256_unpacklo_ps(x, y), xy_hi = _mm256_unpackhi_ps(x, y);
+        _mm256_storeu_ps(&out[b].x, _mm256_permute2f128_ps(xy_lo, xy_hi, 0x20));
+        _mm256_storeu_ps(&out[b + 4].x, _mm256_permute2f128_ps(xy_lo, xy_hi, 0x31));
+        const __m256 ex = _mm256_sub_ps(x, before(prev_x, x)), ey = _mm256_sub_ps(y, before(prev_y, y));
+        const __m256 l2 = _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey));
+        repeats = _mm256_or_ps(repeats, _mm256_and_ps(pairs, _mm256_cmp_ps(l2, same, _CMP_NGT_UQ)));
+        prev_x = x;
+        prev_y = y;
+    }
+    return _mm256_movemask_ps(_mm256_or_ps(repeats, _mm256_cmp_ps(bad, zero, _CMP_NEQ_UQ))) == 0;
 }
 
 [[gnu::target("avx2")]] void stroke_indices_eight(uint16_t* idx, uint32_t first, int n) {

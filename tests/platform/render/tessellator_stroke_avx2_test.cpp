@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -38,10 +39,11 @@ Mesh stroke(const Line& line) {
     return mesh;
 }
 
-// Lines and rings of every length around the runs of eight joints and segments (and what is left
-// over), both ways round, under plain, turned, mirrored and squashed transforms, with a straight run
-// or a corner sharp enough for a bevel anywhere along them: the eight-at-a-time paths must make the
-// same mesh, to the bit, as the four-at-a-time ones, thinned or not.
+// Lines and rings of every length around the runs of eight points, joints and segments (and what is
+// left over), both ways round, under plain, turned, mirrored and squashed transforms, with a straight
+// run, a corner sharp enough for a bevel, a repeated point or one that is not finite anywhere
+// along them: the eight-at-a-time paths must make the same mesh, to the bit, as the four-at-a-time
+// ones, thinned or not.
 TEST(TessellatorStrokeAvx2, StrokesMatchTheFourAtATimePaths) {
     const Transform2D transforms[] = {
         {},
@@ -49,7 +51,7 @@ TEST(TessellatorStrokeAvx2, StrokesMatchTheFourAtATimePaths) {
         Transform2D::from_parts({300, 200}, -2.1f, {-1.2f, 1.2f}),
         Transform2D::from_parts({640, 360}, 0.1f, {3.0f, 0.35f}),
     };
-    for (const int n : {8, 9, 10, 11, 12, 16, 17, 18, 19, 25, 26, 40, 41}) {
+    for (const int n : {4, 5, 6, 7, 8, 9, 10, 11, 12, 16, 17, 18, 19, 25, 26, 40, 41}) {
         for (const bool closed : {false, true}) {
             for (const bool reversed : {false, true}) {
                 std::vector<Vec2> base;
@@ -62,8 +64,19 @@ TEST(TessellatorStrokeAvx2, StrokesMatchTheFourAtATimePaths) {
                 struct Change {
                     std::string name;
                     std::vector<Vec2> points;
+                    bool drawn = true;
                 };
                 std::vector<Change> changes = {{"whole", base}};
+                for (const int k : {0, 1, 7, 8, 9, 15, 16, n / 2, n - 2, n - 1}) {
+                    if (k >= n) continue;
+                    std::vector<Vec2> repeat = base, broken = base, endless = base;
+                    repeat.insert(repeat.begin() + k, repeat[k]);
+                    broken[k].x = std::numeric_limits<float>::quiet_NaN();
+                    endless[k].y = std::numeric_limits<float>::infinity();
+                    changes.push_back({"repeat at " + std::to_string(k), repeat});
+                    changes.push_back({"not a number at " + std::to_string(k), broken, false});
+                    changes.push_back({"infinite at " + std::to_string(k), endless, false});
+                }
                 for (const int k : {1, 2, 7, 8, 9, n / 2, n - 3, n - 2}) {
                     if (k < 1 || k + 2 >= n) continue;
                     std::vector<Vec2> straight = base, sharp = base;
@@ -87,7 +100,7 @@ TEST(TessellatorStrokeAvx2, StrokesMatchTheFourAtATimePaths) {
                                 FourAtATime off;
                                 four = stroke(line);
                             }
-                            ASSERT_FALSE(eight.vertices.empty());
+                            ASSERT_EQ(eight.vertices.empty(), !change.drawn);
                             ASSERT_EQ(eight.vertices.size(), four.vertices.size());
                             ASSERT_EQ(eight.indices.size(), four.indices.size());
                             for (size_t i = 0; i < eight.indices.size(); ++i) {
