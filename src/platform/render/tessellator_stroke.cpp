@@ -135,7 +135,14 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, fl
     const int last = closed ? n - 1 : n - 2;
     int i = 1;
 #ifdef KHV_TESSELLATOR_SSE
-    if (!per_point) {
+#if KHV_TESSELLATOR_AVX2
+    if (!per_point && avx2_paths && last >= 8) {
+        i = mitre_joints_eight(pts, nrm, len, i, last, h, cols[0], v0 + rel);
+        if (i < 0) return false;
+        v = v0 + rel + 4 * static_cast<size_t>(i);
+    }
+#endif
+    if (!per_point && i <= last) {
         // Four joints at a time with the same arithmetic; a block with a straight joint in it goes
         // one by one. The last block ends at the last joint and works out again the sets of some
         // joints before it (running on past the end instead would read what the passes before
@@ -159,13 +166,6 @@ bool Tessellator::stroke_mitred(bool per_point, bool closed, int n, int segs, fl
             _mm_storeu_ps(at + 16, _mm_unpacklo_ps(_mm_movehl_ps(u, u), paint_hi));
             v += 4;
         };
-#if KHV_TESSELLATOR_AVX2
-        if (avx2_paths) {
-            i = mitre_joints_eight(pts, nrm, len, i, last, h, cols[0], v0 + rel);
-            if (i < 0) return false;
-            v = v0 + rel + 4 * static_cast<size_t>(i);
-        }
-#endif
         for (; i <= last; i += 4) {
             if (i + 3 > last) {
                 if (last < 4) break;

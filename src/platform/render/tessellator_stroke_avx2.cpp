@@ -137,11 +137,11 @@ enum class Block { DONE, STRAIGHT, BEVEL };
 
 [[gnu::target("avx2")]] int mitre_joints_eight(const Vec2* pts, const Vec2* nrm, const float* len, int i,
                                                int last, float h, uint32_t color, Vertex* sets) {
+    if (last - i < 7) return i;
     const __m256 paint = _mm256_castsi256_ps(
         _mm256_setr_epi32(static_cast<int>(color), 0, static_cast<int>(transparent(color)), 0,
                           static_cast<int>(color), 0, static_cast<int>(transparent(color)), 0));
     const __m256 paint_high = high_pairs(paint, paint);
-    if (last - i < 7) return i;
     for (;; i += 8) {
         // The last block ends at the last joint, working out again some joints before it.
         if (i > last) return i;
