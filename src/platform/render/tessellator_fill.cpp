@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
@@ -368,6 +369,19 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     _gone.assign(n, 0);
     for (int i = 0, seen = 0; seen < remaining; ++seen, i = _next[i])
         if (s * (p[i] - p[_prev[i]]).cross(p[_next[i]] - p[i]) < 0.0f) _reflex.push_back(i);
+#ifdef KHV_TESSELLATOR_SSE
+    // The reflex corners' points also side by side, four at a time, padded with points that are not
+    // a number (never inside anything); clipped ones stay, the one-by-one check below turns them away.
+    const size_t reflex_count = _reflex.size(), lanes = (reflex_count + 3) & ~size_t{3};
+    _reflex_lanes.resize(2 * lanes);
+    float* rx = _reflex_lanes.data();
+    float* ry = rx + lanes;
+    for (size_t k = 0; k < lanes; ++k) {
+        const Vec2 q = k < reflex_count ? p[_reflex[k]] : Vec2{std::numeric_limits<float>::quiet_NaN(), 0.0f};
+        rx[k] = q.x;
+        ry[k] = q.y;
+    }
+#endif
     auto unlink = [&](int a, int b, int c) {
         _next[a] = c;
         _prev[c] = a;
@@ -387,18 +401,58 @@ void Tessellator::triangulate(int n, float s, bool convex) {
                 break;
             }
             if (turn < 0.0f) continue;  // reflex
-            bool empty = true;
-            for (const int w : _reflex) {
-                if (_gone[w] || w == a || w == v || w == c) continue;
+            // The ear's corners and edges in locals: the stores to the lists below could otherwise
+            // alias the points. Most reflex corners lie outside the ear, so the test whether one sits
+            // on a corner (which lets it be) comes after the test whether it is inside at all.
+            const Vec2 pa = p[a], pv = p[v], pc = p[c];
+            const Vec2 e0 = pv - pa, e1 = pc - pv, e2 = pa - pc;
+            const uint8_t* gone = _gone.data();
+            // A reflex corner inside the ear (inclusive of its edges, as point_in_triangle) blocks it,
+            // unless it was clipped, is a corner of the ear or sits on one.
+            auto blocks = [&](int w) {
+                if (gone[w] || w == a || w == v || w == c) return false;
                 const Vec2 q = p[w];
-                if ((q - p[a]).length_squared() <= SAME_POINT || (q - p[v]).length_squared() <= SAME_POINT ||
-                    (q - p[c]).length_squared() <= SAME_POINT)
-                    continue;
-                if (point_in_triangle(q, p[a], p[v], p[c], s)) {
+                return (q - pa).length_squared() > SAME_POINT && (q - pv).length_squared() > SAME_POINT &&
+                       (q - pc).length_squared() > SAME_POINT;
+            };
+            bool empty = true;
+#ifdef KHV_TESSELLATOR_SSE
+            {
+                const __m128 ax = _mm_set1_ps(pa.x), ay = _mm_set1_ps(pa.y), vx = _mm_set1_ps(pv.x),
+                             vy = _mm_set1_ps(pv.y), cx = _mm_set1_ps(pc.x), cy = _mm_set1_ps(pc.y);
+                const __m128 e0x = _mm_set1_ps(e0.x), e0y = _mm_set1_ps(e0.y), e1x = _mm_set1_ps(e1.x),
+                             e1y = _mm_set1_ps(e1.y), e2x = _mm_set1_ps(e2.x), e2y = _mm_set1_ps(e2.y);
+                const __m128 sign = _mm_set1_ps(s), zero = _mm_setzero_ps();
+                // s * e.cross(q - corner) >= 0 for each edge, as the one-point test works it out.
+                auto side = [&](__m128 ex, __m128 ey, __m128 ox, __m128 oy, __m128 qx, __m128 qy) {
+                    const __m128 cr =
+                        _mm_sub_ps(_mm_mul_ps(ex, _mm_sub_ps(qy, oy)), _mm_mul_ps(ey, _mm_sub_ps(qx, ox)));
+                    return _mm_cmpge_ps(_mm_mul_ps(sign, cr), zero);
+                };
+                for (size_t k = 0; k < lanes && empty; k += 4) {
+                    const __m128 qx = _mm_loadu_ps(rx + k), qy = _mm_loadu_ps(ry + k);
+                    const __m128 in =
+                        _mm_and_ps(_mm_and_ps(side(e0x, e0y, ax, ay, qx, qy), side(e1x, e1y, vx, vy, qx, qy)),
+                                   side(e2x, e2y, cx, cy, qx, qy));
+                    for (unsigned inside = static_cast<unsigned>(_mm_movemask_ps(in)); inside != 0;
+                         inside &= inside - 1) {
+                        if (blocks(_reflex[k + static_cast<size_t>(__builtin_ctz(inside))])) {
+                            empty = false;
+                            break;
+                        }
+                    }
+                }
+            }
+#else
+            for (const int w : _reflex) {
+                const Vec2 q = p[w];
+                if (s * e0.cross(q - pa) >= 0.0f && s * e1.cross(q - pv) >= 0.0f &&
+                    s * e2.cross(q - pc) >= 0.0f && blocks(w)) {
                     empty = false;
                     break;
                 }
             }
+#endif
             if (!empty) continue;
             _tri.push_back(a);
             _tri.push_back(v);

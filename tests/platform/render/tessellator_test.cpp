@@ -84,8 +84,15 @@ std::vector<PolygonCase> concave_cases() {
     // A hill line with a valley that dips below its neighbours, as scenery outlines do.
     std::vector<Vec2> hills{{0, 100}, {0, 40},  {20, 10},  {35, 60},  {50, 5},
                             {70, 70}, {90, 20}, {110, 50}, {110, 100}};
+    // A wavy blob: a score of reflex corners, so the ones that block an ear sit anywhere among them.
+    std::vector<Vec2> blob;
+    for (int i = 0; i < 48; ++i) {
+        const float a = 2 * PI * static_cast<float>(i) / 48;
+        blob.push_back(Vec2::from_angle(a) * (30.0f * (1 - 0.4f * (0.5f + 0.5f * std::sin(7 * a)))));
+    }
     return {
         {"L", {{0, 0}, {20, 0}, {20, 50}, {60, 50}, {60, 70}, {0, 70}}},
+        {"blob", blob},
         {"arrow", {{0, 10}, {40, 10}, {40, 0}, {60, 20}, {40, 40}, {40, 30}, {0, 30}}},
         {"star", star},
         {"comb", comb},
