@@ -342,8 +342,8 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     _prev.resize(n);
     _next.resize(n);
     for (int i = 0; i < n; ++i) {
-        _prev[i] = (i + n - 1) % n;
-        _next[i] = (i + 1) % n;
+        _prev[i] = i == 0 ? n - 1 : i - 1;
+        _next[i] = i + 1 == n ? 0 : i + 1;
     }
     const Vec2* p = _pts.data();
     // Points on a straight run add no area; they are dropped (without a triangle) wherever they turn up.
@@ -364,31 +364,54 @@ void Tessellator::triangulate(int n, float s, bool convex) {
         v = c;
     }
     // Only reflex corners can lie inside an ear, so only they are tested: near-convex outlines with
-    // thousands of points stay fast. Entries that later turn convex or get clipped are skipped.
+    // thousands of points stay fast. Entries that later turn convex are skipped; clipped ones too,
+    // and once they are half the list they leave it. Per point: CLIPPED, and LISTED as reflex.
+    constexpr uint8_t CLIPPED = 1, LISTED = 2;
     _reflex.clear();
     _gone.assign(n, 0);
-    for (int i = 0, seen = 0; seen < remaining; ++seen, i = _next[i])
-        if (s * (p[i] - p[_prev[i]]).cross(p[_next[i]] - p[i]) < 0.0f) _reflex.push_back(i);
+    for (int i = 0, seen = 0; seen < remaining; ++seen, i = _next[i]) {
+        if (s * (p[i] - p[_prev[i]]).cross(p[_next[i]] - p[i]) < 0.0f) {
+            _reflex.push_back(i);
+            _gone[i] = LISTED;
+        }
+    }
+    size_t listed_clipped = 0;
 #ifdef KHV_TESSELLATOR_SSE
     // The reflex corners' points also side by side, four at a time, padded with points that are not
-    // a number (never inside anything); clipped ones stay, the one-by-one check below turns them away.
-    const size_t reflex_count = _reflex.size(), lanes = (reflex_count + 3) & ~size_t{3};
-    _reflex_lanes.resize(2 * lanes);
-    float* rx = _reflex_lanes.data();
-    float* ry = rx + lanes;
-    for (size_t k = 0; k < lanes; ++k) {
-        const Vec2 q = k < reflex_count ? p[_reflex[k]] : Vec2{std::numeric_limits<float>::quiet_NaN(), 0.0f};
-        rx[k] = q.x;
-        ry[k] = q.y;
-    }
+    // a number (never inside anything); clipped ones stay until the list is cut down, the
+    // one-by-one check below turns them away.
+    size_t lanes = 0;
+    float *rx = nullptr, *ry = nullptr;
+    auto lay_out = [&] {
+        const size_t count = _reflex.size();
+        lanes = (count + 3) & ~size_t{3};
+        _reflex_lanes.resize(2 * lanes);
+        rx = _reflex_lanes.data();
+        ry = rx + lanes;
+        for (size_t k = 0; k < lanes; ++k) {
+            const Vec2 q = k < count ? p[_reflex[k]] : Vec2{std::numeric_limits<float>::quiet_NaN(), 0.0f};
+            rx[k] = q.x;
+            ry[k] = q.y;
+        }
+    };
+    lay_out();
 #endif
     auto unlink = [&](int a, int b, int c) {
         _next[a] = c;
         _prev[c] = a;
-        _gone[b] = 1;
+        listed_clipped += (_gone[b] & LISTED) != 0;
+        _gone[b] |= CLIPPED;
         --remaining;
     };
     while (remaining > 3) {
+        if (_reflex.size() >= 16 && 2 * listed_clipped >= _reflex.size()) {
+            // Which corners are tested, not their order, decides an ear.
+            std::erase_if(_reflex, [&](int w) { return (_gone[w] & CLIPPED) != 0; });
+            listed_clipped = 0;
+#ifdef KHV_TESSELLATOR_SSE
+            lay_out();
+#endif
+        }
         bool clipped = false;
         for (int tries = 0; tries < remaining; ++tries, v = _next[v]) {
             const int a = _prev[v], c = _next[v];
@@ -410,7 +433,7 @@ void Tessellator::triangulate(int n, float s, bool convex) {
             // A reflex corner inside the ear (inclusive of its edges, as point_in_triangle) blocks it,
             // unless it was clipped, is a corner of the ear or sits on one.
             auto blocks = [&](int w) {
-                if (gone[w] || w == a || w == v || w == c) return false;
+                if ((gone[w] & CLIPPED) || w == a || w == v || w == c) return false;
                 const Vec2 q = p[w];
                 return (q - pa).length_squared() > SAME_POINT && (q - pv).length_squared() > SAME_POINT &&
                        (q - pc).length_squared() > SAME_POINT;
