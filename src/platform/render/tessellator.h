@@ -166,7 +166,7 @@ private:
     PodVector<float> _lengths;
     std::vector<int> _tri;
     std::vector<int> _prev, _next, _reflex;
-    PodVector<float> _reflex_lanes;  // the reflex corners' x, then y, four at a time
+    PodVector<float> _reflex_lanes;  // the reflex corners' x, y and index bits, four at a time
     std::vector<uint8_t> _gone;
     std::vector<Vec2> _contour_a, _contour_b, _local;
 };

@@ -1,6 +1,7 @@
 // The tessellator's fills: points taken to the screen, convex and concave polygons, circles, their
 // antialiased fringes.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -382,16 +383,19 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     // one-by-one check below turns them away.
     size_t lanes = 0;
     float *rx = nullptr, *ry = nullptr;
+    float* rw = nullptr;  // which corner each lane holds (its index's bits)
     auto lay_out = [&] {
         const size_t count = _reflex.size();
         lanes = (count + 3) & ~size_t{3};
-        _reflex_lanes.resize(2 * lanes);
+        _reflex_lanes.resize(3 * lanes);
         rx = _reflex_lanes.data();
         ry = rx + lanes;
+        rw = ry + lanes;
         for (size_t k = 0; k < lanes; ++k) {
             const Vec2 q = k < count ? p[_reflex[k]] : Vec2{std::numeric_limits<float>::quiet_NaN(), 0.0f};
             rx[k] = q.x;
             ry[k] = q.y;
+            rw[k] = std::bit_cast<float>(k < count ? _reflex[k] : -1);
         }
     };
     lay_out();
@@ -452,11 +456,18 @@ void Tessellator::triangulate(int n, float s, bool convex) {
                         _mm_sub_ps(_mm_mul_ps(ex, _mm_sub_ps(qy, oy)), _mm_mul_ps(ey, _mm_sub_ps(qx, ox)));
                     return _mm_cmpge_ps(_mm_mul_ps(sign, cr), zero);
                 };
+                // The ear's own corners lie on it and never block it.
+                const __m128i wa = _mm_set1_epi32(a), wv = _mm_set1_epi32(v), wc = _mm_set1_epi32(c);
                 for (size_t k = 0; k < lanes && empty; k += 4) {
                     const __m128 qx = _mm_loadu_ps(rx + k), qy = _mm_loadu_ps(ry + k);
-                    const __m128 in =
+                    const __m128i w = _mm_castps_si128(_mm_loadu_ps(rw + k));
+                    const __m128 own = _mm_castsi128_ps(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(w, wa), _mm_cmpeq_epi32(w, wv)),
+                                     _mm_cmpeq_epi32(w, wc)));
+                    const __m128 in = _mm_andnot_ps(
+                        own,
                         _mm_and_ps(_mm_and_ps(side(e0x, e0y, ax, ay, qx, qy), side(e1x, e1y, vx, vy, qx, qy)),
-                                   side(e2x, e2y, cx, cy, qx, qy));
+                                   side(e2x, e2y, cx, cy, qx, qy)));
                     for (unsigned inside = static_cast<unsigned>(_mm_movemask_ps(in)); inside != 0;
                          inside &= inside - 1) {
                         if (blocks(_reflex[k + static_cast<size_t>(__builtin_ctz(inside))])) {
