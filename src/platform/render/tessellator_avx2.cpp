@@ -298,5 +298,41 @@ namespace {
     }
 }
 
+[[gnu::target("avx2")]] size_t find_in_ear_eight(const float* rx, const float* ry, const float* rw,
+                                                 size_t from, size_t lanes, const Ear& ear,
+                                                 unsigned& inside) {
+    const __m256 ax = _mm256_set1_ps(ear.pa.x), ay = _mm256_set1_ps(ear.pa.y), vx = _mm256_set1_ps(ear.pv.x),
+                 vy = _mm256_set1_ps(ear.pv.y), cx = _mm256_set1_ps(ear.pc.x), cy = _mm256_set1_ps(ear.pc.y);
+    const __m256 e0x = _mm256_set1_ps(ear.e0.x), e0y = _mm256_set1_ps(ear.e0.y),
+                 e1x = _mm256_set1_ps(ear.e1.x), e1y = _mm256_set1_ps(ear.e1.y),
+                 e2x = _mm256_set1_ps(ear.e2.x), e2y = _mm256_set1_ps(ear.e2.y);
+    const __m256 sign = _mm256_set1_ps(ear.s), zero = _mm256_setzero_ps();
+    const __m256i wa = _mm256_set1_epi32(ear.a), wv = _mm256_set1_epi32(ear.v), wc = _mm256_set1_epi32(ear.c);
+    for (size_t k = from; k < lanes; k += 8) {
+        const __m256 qx = _mm256_loadu_ps(rx + k), qy = _mm256_loadu_ps(ry + k);
+        // s * e.cross(q - corner) >= 0 for each edge, as the one-point test works it out.
+        const __m256 c0 = _mm256_sub_ps(_mm256_mul_ps(e0x, _mm256_sub_ps(qy, ay)),
+                                        _mm256_mul_ps(e0y, _mm256_sub_ps(qx, ax)));
+        const __m256 c1 = _mm256_sub_ps(_mm256_mul_ps(e1x, _mm256_sub_ps(qy, vy)),
+                                        _mm256_mul_ps(e1y, _mm256_sub_ps(qx, vx)));
+        const __m256 c2 = _mm256_sub_ps(_mm256_mul_ps(e2x, _mm256_sub_ps(qy, cy)),
+                                        _mm256_mul_ps(e2y, _mm256_sub_ps(qx, cx)));
+        const __m256 in =
+            _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(_mm256_mul_ps(sign, c0), zero, _CMP_GE_OQ),
+                                        _mm256_cmp_ps(_mm256_mul_ps(sign, c1), zero, _CMP_GE_OQ)),
+                          _mm256_cmp_ps(_mm256_mul_ps(sign, c2), zero, _CMP_GE_OQ));
+        const __m256i w = _mm256_castps_si256(_mm256_loadu_ps(rw + k));
+        const __m256 own = _mm256_castsi256_ps(
+            _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(w, wa), _mm256_cmpeq_epi32(w, wv)),
+                            _mm256_cmpeq_epi32(w, wc)));
+        if (const unsigned m = static_cast<unsigned>(_mm256_movemask_ps(_mm256_andnot_ps(own, in))); m != 0) {
+            inside = m;
+            return k;
+        }
+    }
+    inside = 0;
+    return lanes;
+}
+
 }  // namespace khv::platform::tess
 #endif

@@ -378,15 +378,15 @@ void Tessellator::triangulate(int n, float s, bool convex) {
     }
     size_t listed_clipped = 0;
 #ifdef KHV_TESSELLATOR_SSE
-    // The reflex corners' points also side by side, four at a time, padded with points that are not
-    // a number (never inside anything); clipped ones stay until the list is cut down, the
+    // The reflex corners' points also side by side, four or eight at a time, padded with points that
+    // are not a number (never inside anything); clipped ones stay until the list is cut down, the
     // one-by-one check below turns them away.
     size_t lanes = 0;
     float *rx = nullptr, *ry = nullptr;
     float* rw = nullptr;  // which corner each lane holds (its index's bits)
     auto lay_out = [&] {
         const size_t count = _reflex.size();
-        lanes = (count + 3) & ~size_t{3};
+        lanes = (count + 7) & ~size_t{7};
         _reflex_lanes.resize(3 * lanes);
         rx = _reflex_lanes.data();
         ry = rx + lanes;
@@ -458,7 +458,26 @@ void Tessellator::triangulate(int n, float s, bool convex) {
                 };
                 // The ear's own corners lie on it and never block it.
                 const __m128i wa = _mm_set1_epi32(a), wv = _mm_set1_epi32(v), wc = _mm_set1_epi32(c);
-                for (size_t k = 0; k < lanes && empty; k += 4) {
+                size_t k = 0;
+#if KHV_TESSELLATOR_AVX2
+                // Long lists eight at a time.
+                if (avx2_paths && lanes >= 16) {
+                    const Ear ear{a, v, c, pa, pv, pc, e0, e1, e2, s};
+                    while (empty) {
+                        unsigned inside = 0;
+                        k = find_in_ear_eight(rx, ry, rw, k, lanes, ear, inside);
+                        if (k >= lanes) break;
+                        for (; inside != 0; inside &= inside - 1) {
+                            if (blocks(_reflex[k + static_cast<size_t>(__builtin_ctz(inside))])) {
+                                empty = false;
+                                break;
+                            }
+                        }
+                        k += 8;
+                    }
+                }
+#endif
+                for (; k < lanes && empty; k += 4) {
                     const __m128 qx = _mm_loadu_ps(rx + k), qy = _mm_loadu_ps(ry + k);
                     const __m128i w = _mm_castps_si128(_mm_loadu_ps(rw + k));
                     const __m128 own = _mm_castsi128_ps(

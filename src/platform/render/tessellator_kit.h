@@ -159,6 +159,20 @@ OutlineSums outline_normals_eight(const Vec2* p, int n, float* nx, float* ny);
 void fringe_vertices_eight(const Vec2* p, int n, float* nx, float* ny, bool normals_known, float feather,
                            float widen, float widen_cap, Vertex* vtx, uint32_t color, const uint32_t* cols);
 
+// An ear the ear clipper tries: its corners (indices and points), edges (e0 from a to v, e1 from v to
+// c, e2 from c to a) and the polygon's orientation sign.
+struct Ear {
+    int a, v, c;
+    Vec2 pa, pv, pc, e0, e1, e2;
+    float s;
+};
+// From lane `from` (a multiple of eight) of the reflex corners laid out side by side (x, y and index
+// bits, `lanes` of each, a multiple of eight), the first eight lanes that hold a corner inside `ear`
+// (inclusive of its edges, as point_in_triangle) other than the ear's own: returns where they start,
+// with those lanes' bits in `inside`, or `lanes` when no lane does. AVX2 only.
+size_t find_in_ear_eight(const float* rx, const float* ry, const float* rw, size_t from, size_t lanes,
+                         const Ear& ear, unsigned& inside);
+
 // Joints i .. last of a one-coloured stroke, eight at a time, each as stroke_mitred's four-at-a-time
 // loop works it out, into the vertex sets from `sets` (four vertices a point); stops at a block with a
 // nearly straight joint. Returns the next joint to do, or -1 when some joint needs a bevel. The

@@ -115,6 +115,41 @@ TEST(TessellatorAvx2, FillsMatchTheFourPointPaths) {
     }
 }
 
+// Wavy outlines with from a few to a hundred reflex corners, so the ones that block an ear sit
+// anywhere in the runs of eight: the same triangles as the four-point test finds, to the bit.
+TEST(TessellatorAvx2, ConcaveFillsMatchTheFourPointPaths) {
+    for (const int n : {24, 48, 97, 150, 301}) {
+        for (const int bumps : {3, 7, 13, 40}) {
+            for (const bool antialiased : {false, true}) {
+                SCOPED_TRACE(std::to_string(n) + " points, " + std::to_string(bumps) + " bumps" +
+                             (antialiased ? ", antialiased" : ""));
+                std::vector<Vec2> blob;
+                for (int i = 0; i < n; ++i) {
+                    const float a = 2 * PI * static_cast<float>(i) / static_cast<float>(n);
+                    const float r =
+                        60.0f * (1 - 0.45f * (0.5f + 0.5f * std::sin(static_cast<float>(bumps) * a)));
+                    blob.push_back(Vec2{r * std::cos(a), 0.8f * r * std::sin(a)});
+                }
+                const Drawing d{blob, Transform2D::from_parts({320, 200}, 0.4f, {1.7f, 1.7f}), false,
+                                antialiased};
+                const Mesh eight = fill(d);
+                Mesh four;
+                {
+                    FourPointPaths off;
+                    four = fill(d);
+                }
+                ASSERT_GT(eight.indices.size(), 0u);
+                ASSERT_EQ(eight.indices.size(), four.indices.size());
+                for (size_t i = 0; i < eight.indices.size(); ++i)
+                    ASSERT_EQ(eight.indices[i], four.indices[i]) << "index " << i;
+                ASSERT_EQ(eight.vertices.size(), four.vertices.size());
+                for (size_t i = 0; i < eight.vertices.size(); ++i)
+                    ASSERT_TRUE(eight.vertices[i].position == four.vertices[i].position) << "vertex " << i;
+            }
+        }
+    }
+}
+
 // The normals and sums a thinned fill is widened by, against the same worked out one edge at a time
 // in double precision, for outlines of every length around the runs of eight, both windings, with
 // dents and sharp corners.
