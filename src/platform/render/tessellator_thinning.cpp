@@ -124,38 +124,39 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach, int from) {
         // The chord's length is only needed for a point that lies past one of its ends, or for a
         // stroke's sides: most chords that fail never take a square root.
         float inv = -1.0f;
-        float worst = 0.0f;
+        float worst = 0.0f;  // the largest cross product squared: |c|^2 times the farthest point's distance^2
         for (int k = a + 1; k < j; ++k) {
             const Vec2 d = p[k] - anchor;
-            const float along = d.dot(c), cr = c.cross(d);
-            if (!(cr * cr <= lim)) return 0;
+            const float along = d.dot(c), cr = c.cross(d), cr2 = cr * cr;
+            if (!(cr2 <= lim)) return 0;
             if (!(along >= 0.0f && along <= l2)) {
                 // Within the tolerance of the chord's ends too (along it, in units of its length).
                 if (inv < 0.0f) inv = inv_sqrt(l2);
                 const float slack = tol * l2 * inv;
                 if (!(along >= -slack && along <= l2 + slack)) return 0;
             }
-            worst = std::max(worst, std::fabs(cr));
+            worst = std::max(worst, cr2);
         }
-        if (ux == nullptr) return worst * worst <= lim * share * share ? 2 : 1;
-        if (inv < 0.0f) inv = inv_sqrt(l2);
+        if (ux == nullptr) return worst <= lim * share * share ? 2 : 1;
         // Each side of a stroke `reach` away moves off its old place by about reach (1 - cos a), a
-        // the angle between a segment and the chord; sin^2 a bounds it.
-        const float off = worst * inv * l2;
+        // the angle between a segment and the chord; sin^2 a bounds it. With the farthest point's
+        // distance that is at most the tolerance: distance |c| <= tol |c|^2 - reach turn (in units
+        // of |c|^2), compared squared.
         float turn = 0.0f;
         for (int k = a + 1; k <= j; ++k) {
             const float sc = ux[k] * c.y - uy[k] * c.x;
             turn = std::max(turn, sc * sc);
         }
-        const float moved = off + reach * turn;
-        if (!(moved <= tol * l2)) return 0;
+        const float room = tol * l2 - reach * turn;
+        if (!(room >= 0.0f && worst * l2 <= room * room)) return 0;
         // An open end turns with its chord: its corners move by reach sin a.
         if (!closed && (a == 0 || j == last)) {
             const int k = a == 0 ? 1 : j;
             const float sc = ux[k] * c.y - uy[k] * c.x;
             if (!(reach * reach * sc * sc <= lim)) return 0;
         }
-        return moved <= tol * l2 * share ? 2 : 1;
+        const float spare = tol * l2 * share - reach * turn;
+        return spare >= 0.0f && worst * l2 <= spare * spare ? 2 : 1;
     };
     // Each chord is first tried as long as the one before it: along a smooth curve they keep about
     // the same length, and most chords are then found in one test. Only a chord with room to spare
