@@ -555,20 +555,7 @@ void Tessellator::fringe_vertices(int n, float feather, Vertex* vtx, uint32_t co
     }
 #endif
     const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), two = _mm_set1_ps(2.0f);
-    for (int i = 0; i < n && !normals_known; i += 4) {
-        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
-        const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
-        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
-                     y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
-                     y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
-        const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        __m128 r = _mm_rsqrt_ps(l2);
-        r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, l2), _mm_mul_ps(r, r))));
-        _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
-        _mm_storeu_ps(ny + i + 1, _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(dx, r)));
-    }
+    for (int i = 0; i < n && !normals_known; i += 4) store_edge_normals(edge_lanes(p, i), nx, ny, i);
     if (!normals_known) {
         nx[0] = nx[n];
         ny[0] = ny[n];

@@ -85,6 +85,35 @@ inline float signed_area(const Vec2* p, int n) {
 }
 
 #ifdef KHV_TESSELLATOR_SSE
+// Edges i .. i + 3 of a ring (edge k runs from point k to k + 1, the points wrapped past the end):
+// their first points' and last points' lanes, the edges and their inverse lengths.
+struct EdgeLanes {
+    __m128 x0, y0, x1, y1, dx, dy, l2, inv;
+};
+
+inline EdgeLanes edge_lanes(const Vec2* p, int i) {
+    const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
+    const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
+    EdgeLanes e;
+    e.x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    e.y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    e.x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0));
+    e.y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
+    e.dx = _mm_sub_ps(e.x1, e.x0);
+    e.dy = _mm_sub_ps(e.y1, e.y0);
+    e.l2 = _mm_add_ps(_mm_mul_ps(e.dx, e.dx), _mm_mul_ps(e.dy, e.dy));
+    const __m128 r = _mm_rsqrt_ps(e.l2);
+    e.inv = _mm_mul_ps(
+        r, _mm_sub_ps(_mm_set1_ps(1.5f), _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.5f), e.l2), _mm_mul_ps(r, r))));
+    return e;
+}
+
+// The edges' unit normals (without the winding's sign) into slots i + 1 .. i + 4, as the fringe keeps them.
+inline void store_edge_normals(const EdgeLanes& e, float* nx, float* ny, int i) {
+    _mm_storeu_ps(nx + i + 1, _mm_mul_ps(e.dy, e.inv));
+    _mm_storeu_ps(ny + i + 1, _mm_sub_ps(_mm_setzero_ps(), _mm_mul_ps(e.dx, e.inv)));
+}
+
 // Puts `n` points through `xf` into `out`, two at a time; true when every result is finite.
 inline bool transform_wide(const Transform2D& xf, const Vec2* points, int n, Vec2* out) {
     const __m128 xa = _mm_setr_ps(xf.x_axis.x, xf.x_axis.y, xf.x_axis.x, xf.x_axis.y);

@@ -276,25 +276,15 @@ void Tessellator::widen_with_fringe(float area2, float s) {
 #endif
     // Slot k + 1 holds edge k (point k to k + 1), slot 0 the closing edge; normals without the
     // winding's sign, as fringe_vertices keeps them.
-    const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
+    const __m128 zero = _mm_setzero_ps();
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     __m128 area = zero, perimeter = zero;
     for (int i = 0; i < n; i += 4) {
-        const __m128 a = _mm_loadu_ps(&p[i].x), b = _mm_loadu_ps(&p[i + 2].x);
-        const __m128 c = _mm_loadu_ps(&p[i + 1].x), d = _mm_loadu_ps(&p[i + 3].x);
-        const __m128 x0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)),
-                     y0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 x1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
-                     y1 = _mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 dx = _mm_sub_ps(x1, x0), dy = _mm_sub_ps(y1, y0);
-        const __m128 l2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-        __m128 r = _mm_rsqrt_ps(l2);
-        r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, l2), _mm_mul_ps(r, r))));
+        const EdgeLanes e = edge_lanes(p, i);
         const __m128 live = _mm_castsi128_ps(_mm_cmplt_epi32(lanes, _mm_set1_epi32(n - i)));
-        area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(x0, y1), _mm_mul_ps(y0, x1))));
-        perimeter = _mm_add_ps(perimeter, _mm_and_ps(live, _mm_mul_ps(l2, r)));
-        _mm_storeu_ps(nx + i + 1, _mm_mul_ps(dy, r));
-        _mm_storeu_ps(ny + i + 1, _mm_sub_ps(zero, _mm_mul_ps(dx, r)));
+        area = _mm_add_ps(area, _mm_and_ps(live, _mm_sub_ps(_mm_mul_ps(e.x0, e.y1), _mm_mul_ps(e.y0, e.x1))));
+        perimeter = _mm_add_ps(perimeter, _mm_and_ps(live, _mm_mul_ps(e.l2, e.inv)));
+        store_edge_normals(e, nx, ny, i);
     }
     nx[0] = nx[n];
     ny[0] = ny[n];

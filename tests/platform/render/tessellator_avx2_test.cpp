@@ -9,19 +9,13 @@
 
 #include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
+#include "support/four_point_paths.h"
 
 namespace khv::platform {
 namespace {
 
 #if KHV_TESSELLATOR_AVX2
 constexpr float PI = std::numbers::pi_v<float>;
-
-// The four-point paths for as long as it lives.
-struct FourPointPaths {
-    bool saved = tess::avx2_paths;
-    FourPointPaths() { tess::avx2_paths = false; }
-    ~FourPointPaths() { tess::avx2_paths = saved; }
-};
 
 struct Drawing {
     std::vector<Vec2> points;
@@ -88,7 +82,7 @@ TEST(TessellatorAvx2, FillsMatchTheFourPointPaths) {
                             const Mesh eight = fill(d);
                             Mesh four;
                             {
-                                FourPointPaths off;
+                                test::FourPointPaths off;
                                 four = fill(d);
                             }
                             ASSERT_EQ(eight.vertices.empty(), !change.drawn);
@@ -135,7 +129,7 @@ TEST(TessellatorAvx2, ConcaveFillsMatchTheFourPointPaths) {
                 const Mesh eight = fill(d);
                 Mesh four;
                 {
-                    FourPointPaths off;
+                    test::FourPointPaths off;
                     four = fill(d);
                 }
                 ASSERT_GT(eight.indices.size(), 0u);

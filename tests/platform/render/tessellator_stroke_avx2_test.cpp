@@ -8,19 +8,13 @@
 
 #include "platform/render/tessellator.h"
 #include "platform/render/tessellator_kit.h"
+#include "support/four_point_paths.h"
 
 namespace khv::platform {
 namespace {
 
 #if KHV_TESSELLATOR_AVX2
 constexpr float PI = std::numbers::pi_v<float>;
-
-// The four-at-a-time paths for as long as it lives.
-struct FourAtATime {
-    bool saved = tess::avx2_paths;
-    FourAtATime() { tess::avx2_paths = false; }
-    ~FourAtATime() { tess::avx2_paths = saved; }
-};
 
 struct Line {
     std::vector<Vec2> points;
@@ -97,7 +91,7 @@ TEST(TessellatorStrokeAvx2, StrokesMatchTheFourAtATimePaths) {
                             const Mesh eight = stroke(line);
                             Mesh four;
                             {
-                                FourAtATime off;
+                                test::FourPointPaths off;
                                 four = stroke(line);
                             }
                             ASSERT_EQ(eight.vertices.empty(), !change.drawn);
