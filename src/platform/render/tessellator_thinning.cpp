@@ -88,20 +88,12 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach, int from) {
         int k = first;
 #ifdef KHV_TESSELLATOR_SSE
         // Four at a time (the lanes past the last point write slots nothing reads).
-        const __m128 half = _mm_set1_ps(0.5f), three_halves = _mm_set1_ps(1.5f), zero = _mm_setzero_ps();
+        const __m128 zero = _mm_setzero_ps();
         for (; k <= last; k += 4) {
-            const __m128 a = _mm_loadu_ps(&p[k - 1].x), b = _mm_loadu_ps(&p[k + 1].x);
-            const __m128 c = _mm_loadu_ps(&p[k].x), d = _mm_loadu_ps(&p[k + 2].x);
-            const __m128 dx = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(2, 0, 2, 0)),
-                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-            const __m128 dy = _mm_sub_ps(_mm_shuffle_ps(c, d, _MM_SHUFFLE(3, 1, 3, 1)),
-                                         _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-            const __m128 s2 = _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy));
-            __m128 r = _mm_rsqrt_ps(s2);
-            r = _mm_mul_ps(r, _mm_sub_ps(three_halves, _mm_mul_ps(_mm_mul_ps(half, s2), _mm_mul_ps(r, r))));
-            r = _mm_and_ps(_mm_cmpgt_ps(s2, zero), r);
-            _mm_storeu_ps(ux + k, _mm_mul_ps(dx, r));
-            _mm_storeu_ps(uy + k, _mm_mul_ps(dy, r));
+            const EdgeLanes e = edge_lanes(p, k - 1);
+            const __m128 r = _mm_and_ps(_mm_cmpgt_ps(e.l2, zero), e.inv);
+            _mm_storeu_ps(ux + k, _mm_mul_ps(e.dx, r));
+            _mm_storeu_ps(uy + k, _mm_mul_ps(e.dy, r));
         }
 #endif
         for (; k <= last; ++k) {
@@ -121,8 +113,8 @@ int Tessellator::thin_screen_points(int n, bool closed, float reach, int from) {
         const float l2 = c.length_squared();
         if (!(l2 > SAME_POINT)) return 0;
         const float lim = tol2 * l2;
-        // The chord's length is only needed for a point that lies past one of its ends, or for a
-        // stroke's sides: most chords that fail never take a square root.
+        // The chord's length is only needed for a point that lies past one of its ends: most chords
+        // never take a square root.
         float inv = -1.0f;
         float worst = 0.0f;  // the largest cross product squared: |c|^2 times the farthest point's distance^2
         for (int k = a + 1; k < j; ++k) {
